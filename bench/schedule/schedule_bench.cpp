@@ -198,7 +198,7 @@ public:
             lastPosition_ = v;
         });
         dispatch_ = f.terminal.OnRxLine;
-        f.terminal.OnRxLine = [this](const QString& line) {
+        f.terminal.OnRxLine = [this](std::string_view line) {
             const std::size_t n = sent_.size();
             const std::int32_t before = engine_.TimerTag();
             // Arrival time: the dispatch of the last answer runs the end of the operation
@@ -233,11 +233,12 @@ public:
 private:
     void OnSend()
     {
-        if (engine_.CommandList().isEmpty())
+        if (engine_.CommandList().empty())
             return;
         Sent s;
-        s.command = engine_.CommandList().at(0);
-        s.intervalMs = ParseCommandOption(engine_.CommandOptList().at(0)).intervalMs;
+        const TQueuedCommand& head = engine_.CommandList().front();
+        s.command = QString::fromStdString(head.Command);
+        s.intervalMs = ParseCommandOption(head.Option).intervalMs;
         s.sentMs = Now();
         sent_.push_back(s);
     }
@@ -245,7 +246,7 @@ private:
     Forms& forms_;
     CommandEngine& engine_;
     QMetaObject::Connection progress_;
-    std::function<void(const QString&)> dispatch_;
+    std::function<void(std::string_view)> dispatch_;
     std::vector<Sent> sent_;
     QElapsedTimer clock_;
     int lastPosition_ = 0;

@@ -93,7 +93,7 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     };
     BuildFileMenu();
     PageControl1->setProperty("Tag", engine_->BusyMark());
-    terminal_.OnRxLine = [this](const QString& line) { MemoryRes_Rx1Line(line); };
+    terminal_.OnRxLine = [this](std::string_view line) { MemoryRes_Rx1Line(line); };
 }
 
 void TFormMemory::ConnectDialogs(TFormMemChEdit& memChEdit, TFormSearchBankEdit& searchBankEdit)
@@ -339,7 +339,7 @@ void TFormMemory::SetSearchBankTableRedraw(std::function<void()> redraw)
     redrawSearchBankTable_ = std::move(redraw);
 }
 
-void TFormMemory::MemoryRes_Rx1Line(const QString& RxString) { engine_->MemoryRes_Rx1Line(RxString); }
+void TFormMemory::MemoryRes_Rx1Line(std::string_view RxString) { engine_->MemoryRes_Rx1Line(RxString); }
 
 void TFormMemory::MemBankAbortButtonClick() { engine_->Abort(OpTab::MemCh); }
 void TFormMemory::ScanGrpAbortButtonClick() { engine_->Abort(OpTab::ScanGroup); }
@@ -387,7 +387,10 @@ void TFormMemory::WriteLineEnd()
 
 void TFormMemory::LogProgress(const QString& text) { terminal_.TerminalLog_Add(text, QColor(Qt::black)); }
 
-void TFormMemory::LogSentCommand(const QString& cmd) { terminal_.TerminalLog_AddSent(cmd); }
+void TFormMemory::LogSentCommand(std::string_view cmd)
+{
+    terminal_.TerminalLog_AddSent(QString::fromLatin1(cmd.data(), static_cast<qsizetype>(cmd.size())));
+}
 
 bool TFormMemory::ClickComOpen()
 {

@@ -69,7 +69,7 @@ public:
     void SetSearchBankTableRedraw(std::function<void()> redraw);
 
     // The terminal hands every received line here.
-    void MemoryRes_Rx1Line(const QString& RxString);
+    void MemoryRes_Rx1Line(std::string_view RxString);
 
     void MemBankAbortButtonClick();
     void ScanGrpAbortButtonClick();
@@ -104,7 +104,7 @@ private:
     void WriteCommand(const std::string& bytes) override;
     void WriteLineEnd() override;
     void LogProgress(const QString& text) override;
-    void LogSentCommand(const QString& cmd) override;
+    void LogSentCommand(std::string_view cmd) override;
     bool ClickComOpen() override;
     void ClickComClose() override;
     void RedrawTables() override;

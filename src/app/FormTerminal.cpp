@@ -242,7 +242,7 @@ void TFormTerminal::TerminalRx_1byte(std::uint8_t d)
     TrafficLog::addEntry(*RichEdit1, text, TrafficLog::kReceivedColour, true);
     TrafficLog::pageDown(*RichEdit1);
     if (line->answer && OnRxLine)
-        OnRxLine(text);
+        OnRxLine(line->bytes);
 }
 
 void TFormTerminal::TerminalRxBufClear()

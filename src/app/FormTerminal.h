@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -60,7 +61,7 @@ public:
     void TerminalRxBufClear();
 
     // Receives every complete answer line (the data window's dispatcher).
-    std::function<void(const QString&)> OnRxLine;
+    std::function<void(std::string_view)> OnRxLine;
 
     // True after a successful "COM Open" here until "COM Close": the component's Tag holds
     // the port number. A failed open has already shown its error box.

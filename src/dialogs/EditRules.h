@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Records.h"
+#include "ValueRanges.h"
 
 #include <QString>
 
@@ -10,10 +11,10 @@
 
 namespace editrules {
 
-constexpr int kTitleChars = 12;
-constexpr std::int64_t kMinFreq = 100000;
-constexpr std::int64_t kMaxFreq = 3000000000;
-constexpr std::int64_t kAmpMinFreq = 18000000;
+using protocol::kAmpMinFreq;
+using protocol::kMaxFreq;
+using protocol::kMinFreq;
+using protocol::kTitleChars;
 
 // A typed frequency in Hz, or -1 when the text is no frequency the dialogs accept.
 std::int64_t FreqFromInput(const QString& text);

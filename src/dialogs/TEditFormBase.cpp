@@ -346,48 +346,48 @@ void TEditFormBase::LoadSharedControls()
 {
     const SharedFields f = Fields();
     TitleEdit->setText(QString::fromStdU16String(TitleText(*f.Title)));
-    F_AUCheckBox->setChecked(*f.Dem_AutoBand == 1);
+    F_AUCheckBox->setChecked(f.Params->Dem_AutoBand == 1);
     RefreshFromBandPlan();
     ProtectCheckBox->setChecked(*f.ProtectFlag == 1);
-    SelectPosition(ATT_AMPComboBox, *f.RF_ATT);
+    SelectPosition(ATT_AMPComboBox, f.Params->RF_ATT);
 
     const std::pair<QComboBox*, std::uint8_t> lists[] = {
-        {SQ_TypeComboBox, *f.RF_SQ_N_L_Type}, {NRComboBox, *f.Dem_DENOIS},
-        {AGCComboBox, *f.RF_AGC},             {SQLComboBox, *f.Dem_SQL_Type},
-        {CTCSSComboBox, *f.CTCSS_CODE},       {DCSComboBox, *f.DCS_CODE},
-        {IFDIRComboBox, *f.RF_IF_Inv},        {DMR_SlotComboBox, *f.Dem_DMR_Slot},
-        {T_TC_SlotComboBox, *f.RF_TETRA_Slot},
+        {SQ_TypeComboBox, f.Params->RF_SQ_N_L_Type}, {NRComboBox, f.Params->Dem_DENOIS},
+        {AGCComboBox, f.Params->RF_AGC},             {SQLComboBox, f.Params->Dem_SQL_Type},
+        {CTCSSComboBox, f.Params->CTCSS_CODE},       {DCSComboBox, f.Params->DCS_CODE},
+        {IFDIRComboBox, f.Params->RF_IF_Inv},        {DMR_SlotComboBox, f.Params->Dem_DMR_Slot},
+        {T_TC_SlotComboBox, f.Params->RF_TETRA_Slot},
     };
     for (const auto& [box, value] : lists)
         SelectPosition(box, value);
 
     const std::pair<QCheckBox*, std::uint8_t> checks[] = {
-        {DigiDecodeCheckBox, *f.Dem_DigiDecode},
-        {NXDN_RANCheckBox, *f.NXDN_RANCodeMute},
-        {DMR_ColorCheckBox, *f.DMR_ColorCodeMute},
-        {P25_NACCheckBox, *f.P25_NACCodeMute},
+        {DigiDecodeCheckBox, f.Params->Dem_DigiDecode},
+        {NXDN_RANCheckBox, f.Params->NXDN_RANCodeMute},
+        {DMR_ColorCheckBox, f.Params->DMR_ColorCodeMute},
+        {P25_NACCheckBox, f.Params->P25_NACCodeMute},
     };
     for (const auto& [box, value] : checks)
         box->setChecked(value == 1);
 
-    V_SCREdit->setText(QString::number(*f.VoiceSCR * 10));
-    DCR_EncCodeEdit->setText(QString::number(*f.DCR_CODE));
-    DCR_WCEdit->setText(QString::number(*f.DCR_WHITE));
-    NXDN_RANEdit->setText(QString::number(*f.NXDN_RANCode));
-    DMR_ColorEdit->setText(QString::number(*f.DMR_ColorCode));
-    P25_NACEdit->setText(editrules::NacText(*f.P25_NACCode));
+    V_SCREdit->setText(QString::number(f.Params->VoiceSCR * 10));
+    DCR_EncCodeEdit->setText(QString::number(f.Params->DCR_CODE));
+    DCR_WCEdit->setText(QString::number(f.Params->DCR_WHITE));
+    NXDN_RANEdit->setText(QString::number(f.Params->NXDN_RANCode));
+    DMR_ColorEdit->setText(QString::number(f.Params->DMR_ColorCode));
+    P25_NACEdit->setText(editrules::NacText(f.Params->P25_NACCode));
 }
 
 void TEditFormBase::RefreshFromBandPlan()
 {
     const SharedFields f = Fields();
-    const int mode = ModePosition(*f.Dem_DModeEnable, *f.DMode, *f.AMode);
+    const int mode = ModePosition(f.Params->Dem_DModeEnable, f.Params->DMode, f.Params->AMode);
     SelectPosition(ModeComboBox, mode);
     // A mode the list does not hold shows no mode, and the bandwidth list then follows the
     // "no mode selected" row instead of keeping the previous record's items.
-    IFBWComboBox_ItemSet(ModeComboBox->currentIndex(), *f.IFBW);
-    OffsetMinusCheckBox->setChecked(OffsetMinus(*f.OffsetFreq));
-    SelectPosition(OffsetIndexComboBox, OffsetPosition(*f.OffsetFreq));
+    IFBWComboBox_ItemSet(ModeComboBox->currentIndex(), f.Params->IFBW);
+    OffsetMinusCheckBox->setChecked(OffsetMinus(f.Params->OffsetFreq));
+    SelectPosition(OffsetIndexComboBox, OffsetPosition(f.Params->OffsetFreq));
 }
 
 // ---- List operations ----
@@ -418,7 +418,7 @@ void TEditFormBase::SetOffsetIndexComboBoxItems()
     for (const std::string& item : OffsetItems(Store.OffsetFreqTable))
         OffsetIndexComboBox->addItem(QString::fromStdString(item));
     // Keep showing the working record's offset rather than whatever the rebuild selected.
-    SelectPosition(OffsetIndexComboBox, OffsetPosition(*Fields().OffsetFreq));
+    SelectPosition(OffsetIndexComboBox, OffsetPosition(Fields().Params->OffsetFreq));
 }
 
 // ---- Handlers ----
@@ -434,7 +434,7 @@ void TEditFormBase::TouchReadState(Effect effect)
 
 void TEditFormBase::SwitchOffAutoBand()
 {
-    *Fields().Dem_AutoBand = 0;
+    Fields().Params->Dem_AutoBand = 0;
     F_AUCheckBox->setChecked(false);
 }
 
@@ -448,7 +448,7 @@ void TEditFormBase::ApplyBandPlanIfChecked()
 
 void TEditFormBase::F_AUCheckBoxClick()
 {
-    *Fields().Dem_AutoBand = F_AUCheckBox->isChecked() ? 1 : 0;
+    Fields().Params->Dem_AutoBand = F_AUCheckBox->isChecked() ? 1 : 0;
     // Unchecking keeps the settings the band plan gave.
     ApplyBandPlanIfChecked();
 }
@@ -464,10 +464,10 @@ void TEditFormBase::TitleEditExit()
 void TEditFormBase::ModeComboBoxChange(int index)
 {
     const SharedFields f = Fields();
-    ModeRefs mode{*f.Dem_DModeEnable, *f.DMode, *f.AMode, *f.IFBW, *f.Dem_AutoBand, *f.ReadState};
+    ModeRefs mode{f.Params->Dem_DModeEnable, f.Params->DMode, f.Params->AMode, f.Params->IFBW, f.Params->Dem_AutoBand, *f.ReadState};
     if (!ApplyModePick(mode, index))
         return;
-    IFBWComboBox_ItemSet(index, *f.IFBW);
+    IFBWComboBox_ItemSet(index, f.Params->IFBW);
     F_AUCheckBox->setChecked(false);
 }
 
@@ -475,7 +475,7 @@ void TEditFormBase::IFBWComboBoxChange(int index)
 {
     if (index < 0)
         return;
-    *Fields().IFBW = static_cast<std::uint8_t>(index);
+    Fields().Params->IFBW = static_cast<std::uint8_t>(index);
     SwitchOffAutoBand();
     TouchReadState(Effect::MainField);
 }
@@ -489,13 +489,13 @@ void TEditFormBase::ATT_AMPComboBoxChange(int index)
         ATT_AMPComboBox->setCurrentIndex(kAttOffPosition);
         index = kAttOffPosition;
     }
-    *Fields().RF_ATT = static_cast<std::uint8_t>(index);
+    Fields().Params->RF_ATT = static_cast<std::uint8_t>(index);
     TouchReadState(Effect::MainField);
 }
 
 void TEditFormBase::StoreOffsetChoice()
 {
-    std::int16_t& offset = *Fields().OffsetFreq;
+    std::int16_t& offset = Fields().Params->OffsetFreq;
     int position = OffsetIndexComboBox->currentIndex();
     // Without a selection (the list is empty before the first offset answer) "Minus"
     // turns only the direction of the offset the record already holds.
@@ -529,19 +529,19 @@ void TEditFormBase::SetCheck(std::uint8_t* field, const QCheckBox* box, Effect e
 }
 
 void TEditFormBase::ProtectCheckBoxClick() { SetCheck(Fields().ProtectFlag, ProtectCheckBox, Effect::MainField); }
-void TEditFormBase::SQ_TypeComboBoxChange(int i) { SetList(Fields().RF_SQ_N_L_Type, i, Effect::DetailField); }
-void TEditFormBase::NRComboBoxChange(int i) { SetList(Fields().Dem_DENOIS, i, Effect::DetailField); }
-void TEditFormBase::AGCComboBoxChange(int i) { SetList(Fields().RF_AGC, i, Effect::DetailField); }
-void TEditFormBase::SQLComboBoxChange(int i) { SetList(Fields().Dem_SQL_Type, i, Effect::DetailField); }
-void TEditFormBase::CTCSSComboBoxChange(int i) { SetList(Fields().CTCSS_CODE, i, Effect::DetailField); }
-void TEditFormBase::DCSComboBoxChange(int i) { SetList(Fields().DCS_CODE, i, Effect::DetailField); }
-void TEditFormBase::IFDIRComboBoxChange(int i) { SetList(Fields().RF_IF_Inv, i, Effect::DetailField); }
-void TEditFormBase::DMR_SlotComboBoxChange(int i) { SetList(Fields().Dem_DMR_Slot, i, Effect::DetailField); }
-void TEditFormBase::T_TC_SlotComboBoxChange(int i) { SetList(Fields().RF_TETRA_Slot, i, Effect::DetailField); }
-void TEditFormBase::DigiDecodeCheckBoxClick() { SetCheck(Fields().Dem_DigiDecode, DigiDecodeCheckBox, Effect::DetailField); }
-void TEditFormBase::NXDN_RANCheckBoxClick() { SetCheck(Fields().NXDN_RANCodeMute, NXDN_RANCheckBox, Effect::DetailField); }
-void TEditFormBase::DMR_ColorCheckBoxClick() { SetCheck(Fields().DMR_ColorCodeMute, DMR_ColorCheckBox, Effect::DetailField); }
-void TEditFormBase::P25_NACCheckBoxClick() { SetCheck(Fields().P25_NACCodeMute, P25_NACCheckBox, Effect::DetailField); }
+void TEditFormBase::SQ_TypeComboBoxChange(int i) { SetList(&Fields().Params->RF_SQ_N_L_Type, i, Effect::DetailField); }
+void TEditFormBase::NRComboBoxChange(int i) { SetList(&Fields().Params->Dem_DENOIS, i, Effect::DetailField); }
+void TEditFormBase::AGCComboBoxChange(int i) { SetList(&Fields().Params->RF_AGC, i, Effect::DetailField); }
+void TEditFormBase::SQLComboBoxChange(int i) { SetList(&Fields().Params->Dem_SQL_Type, i, Effect::DetailField); }
+void TEditFormBase::CTCSSComboBoxChange(int i) { SetList(&Fields().Params->CTCSS_CODE, i, Effect::DetailField); }
+void TEditFormBase::DCSComboBoxChange(int i) { SetList(&Fields().Params->DCS_CODE, i, Effect::DetailField); }
+void TEditFormBase::IFDIRComboBoxChange(int i) { SetList(&Fields().Params->RF_IF_Inv, i, Effect::DetailField); }
+void TEditFormBase::DMR_SlotComboBoxChange(int i) { SetList(&Fields().Params->Dem_DMR_Slot, i, Effect::DetailField); }
+void TEditFormBase::T_TC_SlotComboBoxChange(int i) { SetList(&Fields().Params->RF_TETRA_Slot, i, Effect::DetailField); }
+void TEditFormBase::DigiDecodeCheckBoxClick() { SetCheck(&Fields().Params->Dem_DigiDecode, DigiDecodeCheckBox, Effect::DetailField); }
+void TEditFormBase::NXDN_RANCheckBoxClick() { SetCheck(&Fields().Params->NXDN_RANCodeMute, NXDN_RANCheckBox, Effect::DetailField); }
+void TEditFormBase::DMR_ColorCheckBoxClick() { SetCheck(&Fields().Params->DMR_ColorCodeMute, DMR_ColorCheckBox, Effect::DetailField); }
+void TEditFormBase::P25_NACCheckBoxClick() { SetCheck(&Fields().Params->P25_NACCodeMute, P25_NACCheckBox, Effect::DetailField); }
 
 void TEditFormBase::V_SCREditExit()
 {
@@ -549,14 +549,14 @@ void TEditFormBase::V_SCREditExit()
     // A valid text stays as typed, even when its last digit was cut off.
     if (v.replaced)
         V_SCREdit->setText(QString::number(v.stored * 10));
-    *Fields().VoiceSCR = v.stored;
+    Fields().Params->VoiceSCR = v.stored;
     TouchReadState(Effect::DetailField);
 }
 
 void TEditFormBase::DCR_EncCodeEditExit()
 {
     const std::uint16_t v = editrules::NumberFromInput(DCR_EncCodeEdit->text(), 32767);
-    *Fields().DCR_CODE = v;
+    Fields().Params->DCR_CODE = v;
     DCR_EncCodeEdit->setText(QString::number(v));
     TouchReadState(Effect::DetailField);
 }
@@ -564,7 +564,7 @@ void TEditFormBase::DCR_EncCodeEditExit()
 void TEditFormBase::ApplyWcBox()
 {
     const std::uint16_t v = editrules::NumberFromInput(DCR_WCEdit->text(), 511);
-    *Fields().DCR_WHITE = v;
+    Fields().Params->DCR_WHITE = v;
     const QString shown = QString::number(v);
     if (DCR_WCEdit->text() != shown)
         DCR_WCEdit->setText(shown);
@@ -574,7 +574,7 @@ void TEditFormBase::ApplyWcBox()
 void TEditFormBase::NXDN_RANEditExit()
 {
     const std::uint16_t v = editrules::NumberFromInput(NXDN_RANEdit->text(), 64);
-    *Fields().NXDN_RANCode = static_cast<std::uint8_t>(v);
+    Fields().Params->NXDN_RANCode = static_cast<std::uint8_t>(v);
     NXDN_RANEdit->setText(QString::number(v));
     TouchReadState(Effect::DetailField);
 }
@@ -582,7 +582,7 @@ void TEditFormBase::NXDN_RANEditExit()
 void TEditFormBase::DMR_ColorEditExit()
 {
     const std::uint16_t v = editrules::NumberFromInput(DMR_ColorEdit->text(), 16);
-    *Fields().DMR_ColorCode = static_cast<std::uint8_t>(v);
+    Fields().Params->DMR_ColorCode = static_cast<std::uint8_t>(v);
     DMR_ColorEdit->setText(QString::number(v));
     TouchReadState(Effect::DetailField);
 }
@@ -590,7 +590,7 @@ void TEditFormBase::DMR_ColorEditExit()
 void TEditFormBase::P25_NACEditExit()
 {
     const std::uint16_t v = editrules::NacFromInput(P25_NACEdit->text());
-    *Fields().P25_NACCode = v;
+    Fields().Params->P25_NACCode = v;
     P25_NACEdit->setText(editrules::NacText(v));
     TouchReadState(Effect::DetailField);
 }

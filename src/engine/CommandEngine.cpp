@@ -1,5 +1,6 @@
 #include "CommandEngine.h"
 
+#include "AnswerLine.h"
 #include "IntText.h"
 
 #include <QObject>
@@ -44,14 +45,13 @@ std::int32_t TimerMs(std::int32_t ms)
 
 // The text between the first `open` and the first `close`, or nothing when either is
 // missing or they stand the wrong way round.
-bool Between(const QString& s, QChar open, QChar close, QString* out)
+std::optional<std::string_view> Between(std::string_view s, char open, char close)
 {
-    const qsizetype o = s.indexOf(open);
-    const qsizetype c = s.indexOf(close);
-    if (o < 0 || c < 0 || c <= o)
-        return false;
-    *out = s.mid(o + 1, c - o - 1);
-    return true;
+    const std::size_t o = s.find(open);
+    const std::size_t c = s.find(close);
+    if (o == std::string_view::npos || c == std::string_view::npos || c <= o)
+        return std::nullopt;
+    return s.substr(o + 1, c - o - 1);
 }
 
 class QtEngineTimer : public EngineTimer {
@@ -121,52 +121,27 @@ std::vector<OpButton> ButtonsOf(OpTab tab)
     return out;
 }
 
-bool ReadInt32(const QString& text, std::int32_t* value)
+bool ReadInt32(std::string_view text, std::int32_t* value)
 {
-    // Any text that is not Latin-1 cannot be a number; toLatin1 turns it into '?'.
     constexpr std::int64_t kUnreadable = std::numeric_limits<std::int64_t>::min();
-    const QByteArray bytes = text.toLatin1();
-    const std::int64_t v = ReadInt(std::string_view(bytes.constData(), bytes.size()), kUnreadable);
+    const std::int64_t v = ReadInt(text, kUnreadable);
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
         return false;
     *value = static_cast<std::int32_t>(v);
     return true;
 }
 
-CommandOption ParseCommandOption(const QString& opt)
+CommandOption ParseCommandOption(std::string_view opt)
 {
     CommandOption o;
-    QString text;
     std::int32_t v = 0;
-    if (Between(opt, QLatin1Char('['), QLatin1Char(']'), &text) && ReadInt32(text, &v) && v != 999) {
+    if (const auto count = Between(opt, '[', ']'); count && ReadInt32(*count, &v) && v != 999) {
         o.count = v;
         o.countGiven = true;
     }
-    if (Between(opt, QLatin1Char('('), QLatin1Char(')'), &text) && ReadInt32(text, &v))
+    if (const auto interval = Between(opt, '(', ')'); interval && ReadInt32(*interval, &v))
         o.intervalMs = v;
     return o;
-}
-
-bool IsErrorAnswer(const QString& line)
-{
-    const qsizetype q = line.indexOf(QLatin1Char('?'));
-    return q == 0 || q == 2;
-}
-
-std::string CommandBytes(const QString& cmd)
-{
-    // One byte per character; characters outside Latin-1 become '?'.
-    return cmd.toLatin1().toStdString();
-}
-
-QString LinkListText(const std::uint8_t (&link)[5])
-{
-    QString out;
-    for (int bank = 0; bank < 40; ++bank) {
-        if ((link[bank / 8] >> (bank % 8)) & 1)
-            out += QStringLiteral("%1").arg(bank, 2, 10, QLatin1Char('0'));
-    }
-    return out.isEmpty() ? QStringLiteral("99") : out;
 }
 
 std::unique_ptr<EngineTimer> MakeQtEngineTimer(QObject* parent)
@@ -242,16 +217,28 @@ void CommandEngine::SetProgress(std::int32_t position, std::int32_t maximum)
     host_.ProgressChanged(progressPos_, progressMax_);
 }
 
-void CommandEngine::QueueRaw(const QString& cmd, const QString& opt)
+void CommandEngine::QueueRaw(std::string cmd, std::string opt)
 {
-    commandList_.append(cmd);
-    commandOptList_.append(opt);
+    commandList_.push_back({std::move(cmd), std::move(opt)});
 }
 
-void CommandEngine::AppendCommand(const QString& cmd, const QString& opt)
+void CommandEngine::AppendCommand(std::string cmd, std::string opt)
 {
-    QueueRaw(cmd, opt);
+    QueueRaw(std::move(cmd), std::move(opt));
     SetProgress(progressPos_, progressMax_ + 1);
+}
+
+void CommandEngine::AppendCommands(const TCommandList& commands)
+{
+    if (commands.empty())
+        return;
+    commandList_.insert(commandList_.end(), commands.begin(), commands.end());
+    SetProgress(progressPos_, progressMax_ + static_cast<std::int32_t>(commands.size()));
+}
+
+void CommandEngine::SetEndHook(OpTab tab, EndHook hook)
+{
+    endHooks_[Index(tab)] = std::move(hook);
 }
 
 void CommandEngine::SetAnswerParser(OpFamily family, AnswerParser parser)
@@ -263,8 +250,6 @@ void CommandEngine::LogProgressText()
 {
     host_.LogProgress(QStringLiteral("%1 / %2").arg(progressPos_).arg(progressMax_));
 }
-
-QString CommandEngine::Make_BK_Param() const { return LinkListText(SearchLinkBackup.Link); }
 
 bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue,
                                    const std::function<void()>& prepare,
@@ -296,7 +281,7 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue,
     return true;
 }
 
-void CommandEngine::AddSentListener(std::function<void(const QString& cmd)> listener)
+void CommandEngine::AddSentListener(std::function<void(std::string_view cmd)> listener)
 {
     sentListeners_.push_back(std::move(listener));
 }
@@ -306,7 +291,7 @@ void CommandEngine::MemoryCommandExec_send()
     StopTimer();
     commandRxCount_ = 0;
     commandRxLimit_ = 1;
-    if (commandList_.isEmpty()) {
+    if (commandList_.empty()) {
         // Nothing queued (the queue was emptied under a pending send): stay idle.
         SetMode(kTimerIdle);
         return;
@@ -314,19 +299,19 @@ void CommandEngine::MemoryCommandExec_send()
     SetProgress(progressPos_ + 1, progressMax_);
     LogProgressText();
 
-    const CommandOption opt = ParseCommandOption(commandOptList_.at(0));
+    const CommandOption opt = ParseCommandOption(commandList_.front().Option);
     if (opt.countGiven)
         commandRxLimit_ = opt.count;
 
-    const QString cmd = commandList_.at(0);
-    if (cmd.contains(QLatin1String("wait"))) {
+    const std::string cmd = commandList_.front().Command;
+    if (cmd.find("wait") != std::string::npos) {
         if (opt.intervalMs > 0)
             host_.Sleep(std::max<std::int32_t>(1, opt.intervalMs / g_intervalDivisor));
         MemoryCommandExec_Next();
         return;
     }
 
-    host_.WriteCommand(CommandBytes(cmd));
+    host_.WriteCommand(cmd);
     sendedCommand_ = cmd;
     host_.WriteLineEnd();
     host_.LogSentCommand(cmd);
@@ -335,7 +320,7 @@ void CommandEngine::MemoryCommandExec_send()
 
     // A write that lets window messages through may have run an Abort meanwhile; then
     // nothing is left to wait for.
-    if (commandList_.isEmpty())
+    if (commandList_.empty())
         return;
     commandRetry_ = kCommandRetries;
     StartTimer(kTimerAwaitAnswer, opt.intervalMs);
@@ -343,19 +328,18 @@ void CommandEngine::MemoryCommandExec_send()
 
 void CommandEngine::MemoryCommandExec_Next()
 {
-    if (commandList_.isEmpty())
+    if (commandList_.empty())
         return;
     StopTimer();
-    commandList_.removeFirst();
-    commandOptList_.removeFirst();
+    commandList_.pop_front();
 
-    if (!commandList_.isEmpty()) {
+    if (!commandList_.empty()) {
         StartTimer(kTimerSendPending, kSendPauseMs);
         return;
     }
-    if (sendedCommand_ != QLatin1String("EX")) {
+    if (sendedCommand_ != "EX") {
         // The closing "EX" goes out at once and does not raise the progress maximum.
-        QueueRaw(QStringLiteral("EX"), QStringLiteral("[-1](200)"));
+        QueueRaw("EX", "[-1](200)");
         MemoryCommandExec_send();
         return;
     }
@@ -372,13 +356,12 @@ void CommandEngine::EndOperation()
     if (TabRunning(OpTab::ScanGroup))
         ResetTab(OpTab::ScanGroup);
     if (TabRunning(OpTab::SearchBank)) {
-        if (SearchBankState >= 4) {
-            // Send the saved search link list back before the tab is given back.
-            QueueRaw(QStringLiteral("BK") + Make_BK_Param(), QStringLiteral("[1](200)"));
-            SearchBankState = 6;
-            SetProgress(progressPos_, progressMax_ + 1);
-            StartTimer(kTimerSendPending, kSendPauseMs);
-            return;
+        if (const EndHook& hook = endHooks_[Index(OpTab::SearchBank)]) {
+            if (std::optional<TQueuedCommand> last = hook()) {
+                AppendCommand(std::move(last->Command), std::move(last->Option));
+                StartTimer(kTimerSendPending, kSendPauseMs);
+                return;
+            }
         }
         ResetTab(OpTab::SearchBank);
     }
@@ -422,7 +405,7 @@ void CommandEngine::Timer1Timer()
     }
 }
 
-void CommandEngine::MemoryRes_Rx1Line(const QString& RxString)
+void CommandEngine::MemoryRes_Rx1Line(std::string_view RxString)
 {
     std::array<bool, kOpFamilyCount> running{};
     for (int f = 0; f < kOpFamilyCount; ++f)
@@ -440,7 +423,7 @@ void CommandEngine::MemoryRes_Rx1Line(const QString& RxString)
     if (timerMode_ == kTimerSendPending)
         return;
 
-    if (IsErrorAnswer(RxString)) {
+    if (protocol::IsErrorAnswer(RxString)) {
         if (commandRxLimit_ == -1)
             MemoryCommandExec_Next();
         return;
@@ -454,7 +437,6 @@ void CommandEngine::Abort(OpTab tab)
 {
     StopTimer();
     commandList_.clear();
-    commandOptList_.clear();
     SetProgress(0, progressMax_);
     busyMark_ = kBusyIdle;
     ResetTab(tab);

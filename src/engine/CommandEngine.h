@@ -12,35 +12,39 @@
 //    and wires the Abort button to the engine.
 // 2. Answers: the family registers its parser once:
 //        engine.SetAnswerParser(OpFamily::SearchBankRead,
-//                               [this](const QString& RxString) { return ...; });
-//    The parser gets every received line while one of the family's buttons runs; it
-//    returns true when the line belongs to it (only claimed lines are counted). It may read
-//    engine.SendedCommand() and append follow-up commands with engine.AppendCommand(), which
-//    also raises the progress maximum.
+//                               [this](std::string_view RxString) { return ...; });
+//    The parser gets every received line (8-bit text without CR/LF) while one of the
+//    family's buttons runs; it returns true when the line belongs to it (only claimed lines
+//    are counted). It may read engine.SendedCommand() and append follow-up commands with
+//    engine.AppendCommands(), which also raises the progress maximum.
 // 3. Starting: the button's click handler calls
 //        engine.StartOperation(OpButton::SearchBankAllReadButton, 3,
-//                              [&] { engine.SearchBankState = 1; },          // step 4
-//                              [&](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); });
+//                              [&] { /* state of the family */ },           // step 4
+//                              [&](CommandEngine& e) { e.AppendCommands(commands); });
 //    It returns false when the start was refused ("Now Busy!") or the port did not open;
 //    the tab then stays as the refusal or failure left it.
-// 4. End: the engine resets the tab's buttons, closes the port after memory-tab
-//    operations and asks the host to redraw the tables.
+// 4. End: a tab's end hook may queue one last command before the tab is given back (the
+//    search bank family restores the receiver's search link list this way); then the
+//    engine resets the tab's buttons, closes the port after memory-tab operations and asks
+//    the host to redraw the tables.
 //
 // Everything runs on the window thread. The engine writes through a small host interface
 // (the data window implements it with the terminal and the serial component) and ticks
 // through an EngineTimer, so tests drive it with a fake host and a fake clock.
 #pragma once
 
-#include "Records.h"
+#include "QueuedCommand.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QObject;
@@ -109,29 +113,20 @@ struct CommandOption {
     std::int32_t intervalMs = 1000;  // tick interval; a command is given up after 3 ticks
     bool countGiven = false;         // the brackets held an integer
 };
-CommandOption ParseCommandOption(const QString& opt);
+CommandOption ParseCommandOption(std::string_view opt);
 
 // The shared integer reading rule (IntText.h) for 32-bit fields. Returns false (and leaves
 // *value alone) when the text cannot be read or does not fit in 32 bits.
-bool ReadInt32(const QString& text, std::int32_t* value);
-
-// An answer line whose first "?" is its first or third character.
-bool IsErrorAnswer(const QString& line);
-
-// The bytes written for a command line (8-bit, one byte per character).
-std::string CommandBytes(const QString& cmd);
-
-// Link list text: the two-digit numbers of the linked banks in ascending order, or "99".
-QString LinkListText(const std::uint8_t (&link)[5]);
+bool ReadInt32(std::string_view text, std::int32_t* value);
 
 // What the engine needs of the outside world.
 class CommandEngineHost {
 public:
     virtual ~CommandEngineHost() = default;
-    virtual void WriteCommand(const std::string& bytes) = 0;  // the command's bytes
+    virtual void WriteCommand(const std::string& bytes) = 0;  // the command's 8-bit bytes
     virtual void WriteLineEnd() = 0;                          // CR LF
     virtual void LogProgress(const QString& text) = 0;        // black progress entry
-    virtual void LogSentCommand(const QString& cmd) = 0;      // blue sent-command entry
+    virtual void LogSentCommand(std::string_view cmd) = 0;    // blue sent-command entry
     // Clicks "COM Open"; false when the port did not open (the host has shown the error).
     virtual bool ClickComOpen() = 0;
     virtual void ClickComClose() = 0;
@@ -162,7 +157,10 @@ std::unique_ptr<EngineTimer> MakeQtEngineTimer(QObject* parent = nullptr);
 
 class CommandEngine {
 public:
-    using AnswerParser = std::function<bool(const QString& RxString)>;
+    using AnswerParser = std::function<bool(std::string_view RxString)>;
+    // Asked when an operation of the tab would end; a command it returns is sent before the
+    // tab is given back (and the hook is asked again after it).
+    using EndHook = std::function<std::optional<TQueuedCommand>()>;
 
     // The engine takes the timer; without one it makes a QTimer-based one.
     explicit CommandEngine(CommandEngineHost& host, std::unique_ptr<EngineTimer> timer = {});
@@ -181,12 +179,14 @@ public:
     bool StartOperation(OpButton button, std::int32_t busyValue,
                         const std::function<void()>& prepare,
                         const std::function<void(CommandEngine&)>& queue);
-    // Appends one command with its option and raises the progress maximum by one.
-    void AppendCommand(const QString& cmd, const QString& opt);
+    // Appends commands and raises the progress maximum by their number.
+    void AppendCommand(std::string cmd, std::string opt);
+    void AppendCommands(const TCommandList& commands);
     void SetAnswerParser(OpFamily family, AnswerParser parser);
+    void SetEndHook(OpTab tab, EndHook hook);
     // Called with every command once its bytes are on the wire, so that answer families
     // can tell which record the receiver was last asked about.
-    void AddSentListener(std::function<void(const QString& cmd)> listener);
+    void AddSentListener(std::function<void(std::string_view cmd)> listener);
     // Logs the progress text "position / maximum".
     void LogProgressText();
 
@@ -194,14 +194,12 @@ public:
     void MemoryCommandExec_send();
     void MemoryCommandExec_Next();
     void Timer1Timer();
-    void MemoryRes_Rx1Line(const QString& RxString);
+    void MemoryRes_Rx1Line(std::string_view RxString);
     void Abort(OpTab tab);
-    QString Make_BK_Param() const;
 
     // --- state (read by the frame, the parsers and tests) ---
-    const QStringList& CommandList() const { return commandList_; }
-    const QStringList& CommandOptList() const { return commandOptList_; }
-    const QString& SendedCommand() const { return sendedCommand_; }
+    const std::deque<TQueuedCommand>& CommandList() const { return commandList_; }
+    const std::string& SendedCommand() const { return sendedCommand_; }
     std::int32_t CommandRxCount() const { return commandRxCount_; }
     std::int32_t CommandRxLimit() const { return commandRxLimit_; }
     std::int32_t CommandRetry() const { return commandRetry_; }
@@ -219,24 +217,19 @@ public:
     bool TabRunning(OpTab tab) const;
     EngineTimer& Timer() { return *timer_; }
 
-    // Read and written by the search-bank operations; the end of an operation reads them.
-    std::int32_t SearchBankState = 0;
-    TSearchGrpElement SearchLinkBackup{};
-
 private:
     void SetMode(std::int32_t mode);
     void StartTimer(std::int32_t mode, std::int32_t intervalMs);
     void StopTimer();
     void SetProgress(std::int32_t position, std::int32_t maximum);
-    void QueueRaw(const QString& cmd, const QString& opt);
+    void QueueRaw(std::string cmd, std::string opt);
     void ResetTab(OpTab tab);
     void EndOperation();
 
     CommandEngineHost& host_;
     std::unique_ptr<EngineTimer> timer_;
-    QStringList commandList_;
-    QStringList commandOptList_;
-    QString sendedCommand_;
+    std::deque<TQueuedCommand> commandList_;
+    std::string sendedCommand_;
     std::int32_t commandRxCount_ = 0;
     std::int32_t commandRxLimit_ = 1;
     std::int32_t commandRetry_ = 0;
@@ -249,5 +242,6 @@ private:
     std::array<bool, kOpButtonCount> buttonEnabled_{};
     std::array<bool, kOpTabCount> abortEnabled_{};
     std::array<AnswerParser, kOpFamilyCount> parsers_{};
-    std::vector<std::function<void(const QString&)>> sentListeners_;
+    std::array<EndHook, kOpTabCount> endHooks_{};
+    std::vector<std::function<void(std::string_view)>> sentListeners_;
 };

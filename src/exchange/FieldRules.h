@@ -9,6 +9,7 @@
 
 #include "Records.h"
 #include "Store.h"
+#include "ValueRanges.h"
 
 #include <cstdint>
 #include <string_view>
@@ -25,41 +26,34 @@ struct IntRule {
     constexpr bool Accepts(std::int64_t v) const { return (v >= lo && v <= hi) || (zeroAllowed && v == 0); }
 };
 
-inline constexpr std::int64_t kMinFreq = 100000;
-inline constexpr std::int64_t kMaxFreq = 3000000000;
-// Frequencies below this refuse "AMP" in the channel dialog.
-inline constexpr std::int64_t kAmpMinFreq = 18000000;
-inline constexpr int kMaxTitleChars = 12;  // what the dialogs store
+using protocol::kAmpMinFreq;
+using protocol::kMaxFreq;
+using protocol::kMinFreq;
+inline constexpr int kMaxTitleChars = protocol::kTitleChars;  // what the dialogs store
 
 inline constexpr IntRule kFreqRule{kMinFreq, kMaxFreq, true};
-inline constexpr IntRule kStepRule{0, 999999};     // steps and adjusts read as kHz answers
+inline constexpr IntRule kStepRule{0, protocol::kMaxStep};  // steps and adjusts read as kHz answers
 inline constexpr IntRule kFlagRule{0, 1};
 inline constexpr IntRule kReservedRule{0, 0};      // fields no operation ever sets
 inline constexpr IntRule kReadStateRule{0, 2};
 inline constexpr IntRule kOffsetEntryRule{0, 2147483647};  // what the offset answer stores
 inline constexpr IntRule kRegionRule{0, 2};
-inline constexpr IntRule kDelayRule{0, 100};
-inline constexpr IntRule kFreeRule{0, 60};
+inline constexpr IntRule kDelayRule{0, protocol::kMaxGroupDelay};
+inline constexpr IntRule kFreeRule{0, protocol::kMaxGroupFree};
 // Shared channel and search bank fields that the channel import also reads as numbers.
-inline constexpr IntRule kOffsetSelRule{-39, 39};
-inline constexpr IntRule kVoiceScrRule{200, 700, true};  // units of 10 Hz; 0 in a blank record
-inline constexpr IntRule kDcrCodeRule{0, 32767};
-inline constexpr IntRule kDcrWhiteRule{0, 511};
-inline constexpr IntRule kNacRule{0, 4095};
-inline constexpr IntRule kColorCodeRule{0, 16};
-inline constexpr IntRule kRanCodeRule{0, 64};
+inline constexpr IntRule kOffsetSelRule{-protocol::kMaxOffsetSel, protocol::kMaxOffsetSel};
+// Units of 10 Hz; 0 in a blank record.
+inline constexpr IntRule kVoiceScrRule{protocol::kMinVoiceScr, protocol::kMaxVoiceScr, true};
+inline constexpr IntRule kDcrCodeRule{0, protocol::kMaxDcrCode};
+inline constexpr IntRule kDcrWhiteRule{0, protocol::kMaxDcrWhite};
+inline constexpr IntRule kNacRule{0, protocol::kMaxNac};
+inline constexpr IntRule kColorCodeRule{0, protocol::kMaxColorCode};
+inline constexpr IntRule kRanCodeRule{0, protocol::kMaxRanCode};
 
 // Highest IF bandwidth position for an AMode: the rule of the bandwidth answer.
-constexpr int IFBWMaxFor(std::uint8_t aMode)
-{
-    if (aMode == 1)
-        return 3;
-    if (aMode >= 2 && aMode <= 6)
-        return 1;
-    return 4;
-}
+using protocol::IFBWMaxFor;
 
-// The 30 fields that channels and search banks share, OffsetFreq through NXDN_RANCodeMute.
+// The 30 parameter fields after the steps, OffsetFreq through NXDN_RANCodeMute.
 template <class R, class V>
 void VisitSharedFields(R& r, V&& v)
 {

@@ -1,12 +1,14 @@
 #include "GroupOperations.h"
 
+#include "AnswerLine.h"
+
 namespace groups {
 
 namespace {
 
-const QString kReadOpt = QStringLiteral("[1](200)");
-const QString kEmptyOpt = QStringLiteral("[-1](200)");
-const QString kWriteOpt = QStringLiteral("[1](1000)");
+const char* const kReadOpt = "[1](200)";
+const char* const kEmptyOpt = "[-1](200)";
+const char* const kWriteOpt = "[1](1000)";
 
 bool IsGroup(int gn) { return gn >= 0 && gn < kGroupCount; }
 
@@ -24,28 +26,22 @@ std::vector<int> GroupOrder(int selected)
 
 } // namespace
 
-std::vector<QueuedCommand> GroupCommands(GroupKind kind, GroupOp op, int selected,
-                                         const TSearchGrpElement (&data)[kGroupCount])
+TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount])
 {
-    std::vector<QueuedCommand> out;
+    TCommandList out;
     if (op != GroupOp::WriteAll)
-        out.emplace_back(QString(), kEmptyOpt);
+        out.push_back({"", kEmptyOpt});
     const bool one = op == GroupOp::ReadOne || op == GroupOp::WriteOne;
     std::vector<int> order = one ? std::vector<int>{} : GroupOrder(selected);
     if (one && IsGroup(selected))
         order.push_back(selected);
     for (int g : order) {
         if (op == GroupOp::ReadOne || op == GroupOp::ReadAll)
-            out.emplace_back(CommandKey(kind) + QString::number(g), kReadOpt);
+            out.push_back({CommandKey(kind) + std::to_string(g), kReadOpt});
         else
-            out.emplace_back(GroupLine(kind, g, data[g]), kWriteOpt);
+            out.push_back({GroupLine(kind, g, data[g]), kWriteOpt});
     }
     return out;
-}
-
-bool IsAcknowledgement(const QString& line)
-{
-    return line == QLatin1String(" ") || line == QLatin1String("20 ");
 }
 
 GroupOperations::GroupOperations(GroupKind kind, CommandEngine& engine,
@@ -94,8 +90,7 @@ bool GroupOperations::Start(GroupOp op)
         ButtonOf(op), BusyValue(), {}, [&](CommandEngine& e) {
             // The queue is taken when the port is open, so a write carries the store of
             // that moment.
-            for (const auto& [cmd, opt] : GroupCommands(kind_, op, selected, data_))
-                e.AppendCommand(cmd, opt);
+            e.AppendCommands(GroupCommands(kind_, op, selected, data_));
         });
     // The scan group page logs the progress line of its one-group operations at once.
     if (started && kind_ == GroupKind::Scan && (op == GroupOp::ReadOne || op == GroupOp::WriteOne))
@@ -103,28 +98,25 @@ bool GroupOperations::Start(GroupOp op)
     return started;
 }
 
-bool GroupOperations::ReadRes_1Line(const QString& RxString)
+bool GroupOperations::ReadRes_1Line(std::string_view RxString)
 {
-    const int p = KeyStart(RxString, CommandKey(kind_));
-    if (p >= 0) {
-        Res_Group(RxString.mid(p));
+    if (const auto p = protocol::FindKeyAt(RxString, CommandKey(kind_))) {
+        Res_Group(RxString.substr(*p));
         return true;
     }
-    const QString& sent = engine_.SendedCommand();
-    if (sent.isEmpty() && (RxString == QLatin1String("?") || RxString == QLatin1String("60?")))
+    const std::string& sent = engine_.SendedCommand();
+    if (sent.empty() && (RxString == "?" || RxString == "60?"))
         return true;
-    return sent == QLatin1String("EX") && IsAcknowledgement(RxString);
+    return sent == "EX" && protocol::IsAcknowledgement(RxString);
 }
 
-bool GroupOperations::WriteRes_1Line(const QString& RxString)
+bool GroupOperations::WriteRes_1Line(std::string_view RxString)
 {
     // A refusal is claimed like an acknowledgement; the receiver's line stays in the log.
-    static const QStringList kClaimed = {QStringLiteral(" "), QStringLiteral("20 "), QStringLiteral("?"),
-                                         QStringLiteral("30?"), QStringLiteral("50?"), QStringLiteral("60?")};
-    return kClaimed.contains(RxString);
+    return protocol::IsSetAnswer(RxString);
 }
 
-void GroupOperations::Res_Group(const QString& line)
+void GroupOperations::Res_Group(std::string_view line)
 {
     const auto answer = ParseGroupAnswer(kind_, line);
     if (!answer)
@@ -134,9 +126,9 @@ void GroupOperations::Res_Group(const QString& line)
         Display(Selected());
 }
 
-QString GroupOperations::Make_BK_Param(int gn) const
+std::string GroupOperations::Make_BK_Param(int gn) const
 {
-    return LinkListText(Group(gn).Link);
+    return protocol::LinkListText(Group(gn).Link);
 }
 
 const TSearchGrpElement& GroupOperations::Group(int gn) const

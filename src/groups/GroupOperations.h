@@ -4,10 +4,12 @@
 
 #include "CommandEngine.h"
 #include "GroupLines.h"
+#include "QueuedCommand.h"
 #include "Records.h"
 #include "Store.h"
 
-#include <QString>
+#include <string>
+#include <string_view>
 
 #include <array>
 #include <functional>
@@ -18,15 +20,10 @@ namespace groups {
 
 enum class GroupOp { ReadOne, ReadAll, WriteOne, WriteAll };
 
-using QueuedCommand = std::pair<QString, QString>;  // command, option
-
 // The commands an operation queues, in order: the empty command first (all but the
 // write of every group), the other groups ascending, the selected group last.
-std::vector<QueuedCommand> GroupCommands(GroupKind kind, GroupOp op, int selected,
+TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected,
                                          const TSearchGrpElement (&data)[kGroupCount]);
-
-// The acknowledgement lines of the receiver.
-bool IsAcknowledgement(const QString& line);
 
 class GroupOperations {
 public:
@@ -48,13 +45,13 @@ public:
     bool Start(GroupOp op);
 
     // Answer handlers offered every line while a read or a write of this page runs.
-    bool ReadRes_1Line(const QString& RxString);
-    bool WriteRes_1Line(const QString& RxString);
+    bool ReadRes_1Line(std::string_view RxString);
+    bool WriteRes_1Line(std::string_view RxString);
     // Stores a group answer that starts with the key; a rejected answer changes nothing.
-    void Res_Group(const QString& line);
+    void Res_Group(std::string_view line);
 
     // The link list text of group gn.
-    QString Make_BK_Param(int gn) const;
+    std::string Make_BK_Param(int gn) const;
 
     // Edits of group gn; nothing is sent until a write runs.
     void StoreLinks(int gn, const std::array<bool, kLinkBankCount>& linked);

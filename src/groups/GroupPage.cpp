@@ -70,8 +70,8 @@ GroupPage::GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine,
 
     ops_.SelectedGroup = [this] { return SelectedGroup(); };
     ops_.Display = [this](int gn) { TableDisplay(gn); };
-    engine.SetAnswerParser(ops_.ReadFamily(), [this](const QString& s) { return ops_.ReadRes_1Line(s); });
-    engine.SetAnswerParser(ops_.WriteFamily(), [this](const QString& s) { return ops_.WriteRes_1Line(s); });
+    engine.SetAnswerParser(ops_.ReadFamily(), [this](std::string_view s) { return ops_.ReadRes_1Line(s); });
+    engine.SetAnswerParser(ops_.WriteFamily(), [this](std::string_view s) { return ops_.WriteRes_1Line(s); });
 }
 
 QString GroupPage::Prefix() const

@@ -8,6 +8,8 @@
 #include <QObject>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace groups {
 
@@ -24,10 +26,10 @@ public:
     std::int32_t LinkChangeIgnore = 0;
 
     void ScanGrpTableDisplay(int gn) { scan_.TableDisplay(gn); }
-    QString Make_MGBK_Param(int gn) const { return scan_.Ops().Make_BK_Param(gn); }
-    bool ScanGrpReadRes_1Line(const QString& RxString) { return scan_.Ops().ReadRes_1Line(RxString); }
-    bool ScanGrpWriteRes_1Line(const QString& RxString) { return scan_.Ops().WriteRes_1Line(RxString); }
-    void ScanGrpRes_MG(const QString& line) { scan_.Ops().Res_Group(line); }
+    std::string Make_MGBK_Param(int gn) const { return scan_.Ops().Make_BK_Param(gn); }
+    bool ScanGrpReadRes_1Line(std::string_view RxString) { return scan_.Ops().ReadRes_1Line(RxString); }
+    bool ScanGrpWriteRes_1Line(std::string_view RxString) { return scan_.Ops().WriteRes_1Line(RxString); }
+    void ScanGrpRes_MG(std::string_view line) { scan_.Ops().Res_Group(line); }
     void ScanGrpNoComboBoxChange() { scan_.NoComboBoxChange(); }
     void ScanGrpLink00CheckBoxClick() { scan_.Link00CheckBoxClick(); }
     void ScanGrpDelayComboBoxChange() { scan_.DelayComboBoxChange(); }
@@ -39,10 +41,10 @@ public:
     void ScanGrpAllWriteButtonClick() { scan_.AllWriteButtonClick(); }
 
     void SearchGrpTableDisplay(int gn) { search_.TableDisplay(gn); }
-    QString Make_SGBK_Param(int gn) const { return search_.Ops().Make_BK_Param(gn); }
-    bool SearchGrpReadRes_1Line(const QString& RxString) { return search_.Ops().ReadRes_1Line(RxString); }
-    bool SearchGrpWriteRes_1Line(const QString& RxString) { return search_.Ops().WriteRes_1Line(RxString); }
-    void SearchGrpRes_SG(const QString& line) { search_.Ops().Res_Group(line); }
+    std::string Make_SGBK_Param(int gn) const { return search_.Ops().Make_BK_Param(gn); }
+    bool SearchGrpReadRes_1Line(std::string_view RxString) { return search_.Ops().ReadRes_1Line(RxString); }
+    bool SearchGrpWriteRes_1Line(std::string_view RxString) { return search_.Ops().WriteRes_1Line(RxString); }
+    void SearchGrpRes_SG(std::string_view line) { search_.Ops().Res_Group(line); }
     void SearchGrpNoComboBoxChange() { search_.NoComboBoxChange(); }
     void SearchGrpLink00CheckBoxClick() { search_.Link00CheckBoxClick(); }
     void SearchGrpDelayComboBoxChange() { search_.DelayComboBoxChange(); }

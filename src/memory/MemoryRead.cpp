@@ -2,19 +2,14 @@
 
 #include "FreqText.h"
 #include "IntText.h"
+#include "ValueRanges.h"
 
 #include <array>
-#include <cstdio>
 
-using memparam::FieldBetween;
-using memparam::InRange;
-
-std::string TwoDigits(int n)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
+using protocol::FieldBetween;
+using protocol::InRange;
+using protocol::NumberAt;
+using protocol::TwoDigits;
 
 namespace {
 
@@ -30,16 +25,10 @@ void AppendChannelQueries(int bank, TCommandList& out)
 // Keys of the memory family in the order a line is searched.
 constexpr std::array<std::string_view, 29> kMemoryKeys = [] {
     std::array<std::string_view, 29> keys{"MX", "MW", "RX"};
-    for (std::size_t i = 0; i < memparam::kSharedKeys.size(); ++i)
-        keys[3 + i] = memparam::kSharedKeys[i];
+    for (std::size_t i = 0; i < protocol::kSharedKeys.size(); ++i)
+        keys[3 + i] = protocol::kSharedKeys[i];
     return keys;
 }();
-
-// Two digits at a 0-based position of the line, or the default when absent or unreadable.
-std::int64_t NumberAt(std::string_view line, std::size_t pos, std::int64_t dflt)
-{
-    return pos < line.size() ? ReadInt(line.substr(pos, 2), dflt) : dflt;
-}
 
 }  // namespace
 
@@ -67,21 +56,12 @@ TCommandList ReadCommands_AllBanks()
 
 TCommandList DetailChain(int bank, int ch, bool auInMx, std::int32_t& cmdOLReceivedFlag)
 {
-    TCommandList out;
-    out.push_back({"MR" + TwoDigits(bank) + TwoDigits(ch), "[1](2)"});
-    out.push_back({"RX", kReadOpt});
-    if (!auInMx)
-        out.push_back({"AU", kReadOpt});
-    out.push_back({"IF", kReadOpt});
-    out.push_back({"AT", kReadOpt});
-    memparam::AppendOffsetQueries(cmdOLReceivedFlag, out);
-    for (const char* key : {"OF", "SQ", "NR", "AC", "CI", "SI", "DI", "CN", "SC", "DS", "DJ",
-                            "DC", "DW", "NM", "NC", "OT", "CM", "CC", "PM", "PC", "TS"})
-        out.push_back({key, kReadOpt});
+    TCommandList out{{"MR" + TwoDigits(bank) + TwoDigits(ch), "[1](2)"}};
+    protocol::AppendParamQueries(auInMx, cmdOLReceivedFlag, out);
     return out;
 }
 
-TMemoryReadFamily::TMemoryReadFamily(TStore& store, memparam::TParamShared& shared)
+TMemoryReadFamily::TMemoryReadFamily(TStore& store, protocol::TParamShared& shared)
     : store_(store), shared_(shared)
 {
 }
@@ -89,9 +69,9 @@ TMemoryReadFamily::TMemoryReadFamily(TStore& store, memparam::TParamShared& shar
 bool TMemoryReadFamily::MemoryReadRes_1Line(std::string_view RxString, std::string_view sendedCommand,
                                             TCommandList& appended)
 {
-    memparam::TParamContext ctx{shared_.Squelch, store_.OffsetFreqTable, store_.Region,
+    protocol::TParamContext ctx{shared_.Squelch, store_.OffsetFreqTable, store_.Region,
                                 OffsetListComplete, RegionChanged};
-    bool accepted = memparam::RecognizeKeys(
+    bool accepted = protocol::RecognizeKeys(
         std::string(RxString), kMemoryKeys, [&](std::string_view key, std::string_view line) {
             if (key == "MX")
                 MemoryRes_MX(line, appended);
@@ -100,7 +80,7 @@ bool TMemoryReadFamily::MemoryReadRes_1Line(std::string_view RxString, std::stri
             else if (key == "RX")
                 MemoryRes_RX(line);
             else
-                memparam::ChainParamAnswer(guard_, key, line, Focused(), ctx);
+                protocol::ChainParamAnswer(guard_, key, line, Focused(), Focused().ReadState, ctx);
         });
     // Whatever arrives after the closing "EX" belongs to the operation.
     if (sendedCommand == "EX")
@@ -138,55 +118,32 @@ void TMemoryReadFamily::MemoryRes_MX(std::string_view line, TCommandList& append
         return;
     }
 
-    constexpr auto npos = std::string_view::npos;
-    const std::size_t mp = line.find("MP"), rf = line.find("RF"), st = line.find("ST"),
-                      sh = line.find("SH"), md = line.find("MD"), pt = line.find("PT"),
-                      tt = line.find("TT");
-    for (std::size_t p : {mp, rf, st, sh, md, pt, tt})
-        if (p == npos)
-            return;
-    const auto au = memparam::FindOptionalAU(line, md, pt);
-
+    const std::size_t mp = line.find("MP"), rf = line.find("RF"), st = line.find("ST");
+    if (mp == std::string_view::npos || rf == std::string_view::npos || st == std::string_view::npos)
+        return;
     const std::int64_t pass = ReadInt(FieldBetween(line, mp, rf), 10);
     if (!InRange(pass, 0, 1))
         return;
     const std::int64_t freq = DotStrToMHz(FieldBetween(line, rf, st));
-    if (!InRange(freq, 100000, 3000000000LL))
+    if (!InRange(freq, protocol::kMinFreq, protocol::kMaxFreq))
         return;
-    const std::int32_t step = DotStrTokHz(FieldBetween(line, st, sh));
-    const std::int32_t adj = DotStrTokHz(FieldBetween(line, sh, md));
-    if (!InRange(step, 0, 999999) || !InRange(adj, 0, 999999))
-        return;
-    const auto mode = memparam::ParseModeCode(FieldBetween(line, md, au ? *au : pt));
-    if (!mode)
-        return;
-    std::int64_t autoBand = rec.Dem_AutoBand;
-    if (au) {
-        autoBand = ReadInt(FieldBetween(line, *au, pt), 10);
-        if (!InRange(autoBand, 0, 1))
-            return;
-    }
-    const std::int64_t protect = ReadInt(FieldBetween(line, pt, tt), 10);
-    if (!InRange(protect, 0, 1))
+    const auto tail = protocol::ParseMainAnswerTail(line);
+    if (!tail)
         return;
 
     rec.MemFlag_Pass = static_cast<std::uint8_t>(pass);
     rec.RxFreq = freq;
-    rec.StepFreq = step;
-    rec.AdjFreq = adj;
-    rec.Dem_DModeEnable = mode->Dem_DModeEnable;
-    rec.DMode = mode->DMode;
-    rec.AMode = mode->AMode;
-    rec.Dem_AutoBand = static_cast<std::uint8_t>(autoBand);
-    rec.MemFlag_ProtectFlag = static_cast<std::uint8_t>(protect);
-    SetTitleText(rec.Title, memparam::Latin1ToUtf16(line.substr(tt + 2, 12)));
+    protocol::ApplyMainAnswerTail(*tail, rec);
+    rec.MemFlag_ProtectFlag = tail->Protect;
+    SetTitleText(rec.Title, tail->Title);
     rec.MemFlag_RegistedFlag = 1;
     rec.ReadState = 1;
+    const bool au = tail->AutoBand.has_value();
     AU_in_MX_Flag = au ? 1 : 0;
-    auQueried_[bank][ch] = !au.has_value();
+    auQueried_[bank][ch] = !au;
     store_.MemChData[bank][ch] = rec;
 
-    const TCommandList chain = DetailChain(static_cast<int>(bank), static_cast<int>(ch), au.has_value(),
+    const TCommandList chain = DetailChain(static_cast<int>(bank), static_cast<int>(ch), au,
                                            shared_.CmdOL_ReceivedFlag);
     appended.insert(appended.end(), chain.begin(), chain.end());
 }
@@ -204,7 +161,7 @@ void TMemoryReadFamily::MemoryRes_MW(std::string_view line)
     if (!InRange(protect, 0, 1))
         return;
     rec.MemBankFlag_ProtectFlag = static_cast<std::uint8_t>(protect);
-    SetTitleText(rec.Title, memparam::Latin1ToUtf16(line.substr(tt + 2, 11)));
+    SetTitleText(rec.Title, protocol::Latin1ToUtf16(line.substr(tt + 2, 11)));
     rec.MemBankFlag_RegistedFlag = 1;
     rec.ReadState = 1;
     store_.MemBankData[bank] = rec;

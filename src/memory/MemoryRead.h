@@ -22,12 +22,9 @@ TCommandList ReadCommands_AllBanks();
 // parameters (the offset list once per operation), "TS" last.
 TCommandList DetailChain(int bank, int ch, bool auInMx, std::int32_t& cmdOLReceivedFlag);
 
-// Bank and channel numbers in commands: two digits with a leading zero.
-std::string TwoDigits(int n);
-
 class TMemoryReadFamily {
 public:
-    TMemoryReadFamily(TStore& store, memparam::TParamShared& shared);
+    TMemoryReadFamily(TStore& store, protocol::TParamShared& shared);
 
     // Offset entry 39 arrived: the channel dialog rebuilds its offset list.
     std::function<void()> OffsetListComplete;
@@ -56,8 +53,8 @@ private:
     TMemChElement& Focused() { return store_.MemChData[CmdFocusMemBank][CmdFocusMemCh]; }
 
     TStore& store_;
-    memparam::TParamShared& shared_;
-    memparam::TDetailChainGuard guard_;
+    protocol::TParamShared& shared_;
+    protocol::TDetailChainGuard guard_;
     // Whether the detail chain of a channel asks for "AU" (its main answer had none).
     std::array<std::array<bool, kMemChPerBank>, kMemBankCount> auQueried_{};
 };

@@ -205,9 +205,9 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
         frame.registerAbort(OpTab::MemCh, MemBankAbortButton);
     if (frame.setTableRedraw)
         frame.setTableRedraw([this] { MemoryBankTableDisplay(SelectedBank()); });
-    engine_.SetAnswerParser(OpFamily::MemoryRead, [this](const QString& l) { return MemoryReadRes_1Line(l); });
-    engine_.AddSentListener([this](const QString& cmd) { read_.CommandSent(cmd.toLatin1().toStdString()); });
-    engine_.SetAnswerParser(OpFamily::MemoryWrite, [this](const QString& l) { return MemoryWriteRes_1Line(l); });
+    engine_.SetAnswerParser(OpFamily::MemoryRead, [this](std::string_view l) { return MemoryReadRes_1Line(l); });
+    engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
+    engine_.SetAnswerParser(OpFamily::MemoryWrite, [this](std::string_view l) { return MemoryWriteRes_1Line(l); });
 
     MemoryBankTableDisplay(0);
 }
@@ -434,19 +434,13 @@ void TMemoryTab::StartRead(OpButton button, int busy, bool clearOffsetFlag, cons
             if (clearOffsetFlag)
                 shared_.CmdOL_ReceivedFlag = 0;
         },
-        [&](CommandEngine& e) {
-            for (const TQueuedCommand& c : commands)
-                e.AppendCommand(FromStd(c.Command), FromStd(c.Option));
-        });
+        [&](CommandEngine& e) { e.AppendCommands(commands); });
 }
 
 void TMemoryTab::StartWrite(OpButton button, int busy, const std::function<TCommandList()>& channels)
 {
     engine_.StartOperation(button, busy, nullptr, [&](CommandEngine& e) {
-        const TCommandList commands =
-            WrapWriteCommands(channels(), shared_.OffsetFreqChanged, store_.OffsetFreqTable);
-        for (const TQueuedCommand& c : commands)
-            e.AppendCommand(FromStd(c.Command), FromStd(c.Option));
+        e.AppendCommands(WrapWriteCommands(channels(), shared_.OffsetFreqChanged, store_.OffsetFreqTable));
     });
 }
 
@@ -482,19 +476,17 @@ void TMemoryTab::AllBankWriteButtonClick()
     StartWrite(OpButton::AllBankWriteButton, 0, [&] { return ChannelWriteCommands_AllBanks(store_); });
 }
 
-bool TMemoryTab::MemoryReadRes_1Line(const QString& RxString)
+bool TMemoryTab::MemoryReadRes_1Line(std::string_view RxString)
 {
     TCommandList appended;
-    const bool claimed = read_.MemoryReadRes_1Line(RxString.toLatin1().toStdString(),
-                                                   engine_.SendedCommand().toLatin1().toStdString(), appended);
-    for (const TQueuedCommand& c : appended)
-        engine_.AppendCommand(FromStd(c.Command), FromStd(c.Option));
+    const bool claimed = read_.MemoryReadRes_1Line(RxString, engine_.SendedCommand(), appended);
+    engine_.AppendCommands(appended);
     return claimed;
 }
 
-bool TMemoryTab::MemoryWriteRes_1Line(const QString& RxString)
+bool TMemoryTab::MemoryWriteRes_1Line(std::string_view RxString)
 {
-    return ::MemoryWriteRes_1Line(RxString.toLatin1().toStdString());
+    return ::MemoryWriteRes_1Line(RxString);
 }
 
 }  // namespace memtab

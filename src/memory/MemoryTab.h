@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <functional>
+#include <string_view>
 
 class CommandEngine;
 class QButtonGroup;
@@ -43,7 +44,7 @@ public:
     ~TMemoryTab() override;
 
     // State shared with the search bank operations and the offset list dialog.
-    memparam::TParamShared& Shared() { return shared_; }
+    protocol::TParamShared& Shared() { return shared_; }
     TMemoryReadFamily& ReadFamily() { return read_; }
 
     // Hooks for what lives elsewhere; the application sets them once its dialogs exist.
@@ -106,8 +107,8 @@ public:
     void MemBankWriteButtonClick();
     void AllBankWriteButtonClick();
 
-    bool MemoryReadRes_1Line(const QString& RxString);
-    bool MemoryWriteRes_1Line(const QString& RxString);
+    bool MemoryReadRes_1Line(std::string_view RxString);
+    bool MemoryWriteRes_1Line(std::string_view RxString);
 
 private:
     void BuildPanel1(QWidget* page);
@@ -119,7 +120,7 @@ private:
 
     CommandEngine& engine_;
     TStore& store_;
-    memparam::TParamShared shared_;
+    protocol::TParamShared shared_;
     TMemoryReadFamily read_;
     QTableView* frozenView_ = nullptr;
     QButtonGroup* regionButtons_ = nullptr;

@@ -1,11 +1,10 @@
 #include "MemoryWrite.h"
 
-#include "BandPlan.h"
-#include "DModeCode.h"
+#include "AnswerLine.h"
 #include "FreqText.h"
-#include "MemoryRead.h"
-#include "OffsetFreqSend.h"
 #include "ParamAnswers.h"
+
+using protocol::TwoDigits;
 
 namespace {
 
@@ -30,25 +29,9 @@ void AppendBank(const TStore& store, int bank, TCommandList& out)
 
 }  // namespace
 
-std::string ModeCodeParam(std::uint8_t dModeEnable, std::uint8_t dMode, std::uint8_t aMode)
-{
-    if (dModeEnable == 1) {
-        int digit = CodeDigitFromDMode(dMode);
-        if (digit < 0)
-            digit = CodeDigitFromDMode(kAutoDigitalSelects);
-        return "0" + Num(digit) + "0";
-    }
-    return "0F" + Num(aMode);
-}
-
 std::string Make_MD_Param(const TMemChElement& MemCh)
 {
-    return ModeCodeParam(MemCh.Dem_DModeEnable, MemCh.DMode, MemCh.AMode);
-}
-
-std::string OffsetParam(std::int16_t offsetFreq)
-{
-    return offsetFreq > 0 ? "+" + Num(offsetFreq) : Num(offsetFreq);
+    return protocol::ModeCodeParam(MemCh.Dem_DModeEnable, MemCh.DMode, MemCh.AMode);
 }
 
 bool ChannelHoldsData(const TMemChElement& MemCh)
@@ -63,7 +46,7 @@ TQueuedCommand MainWriteCommand(int bank, int ch, const TMemChElement& MemCh)
         return {"MQ" + bc, "[-1](1000)"};
     return {"MX" + bc + " MP" + Num(MemCh.MemFlag_Pass) + " RF" + cmdfreq::MHzToDotStr(MemCh.RxFreq) +
                 " MD" + Make_MD_Param(MemCh) + " AU" + Num(MemCh.Dem_AutoBand) + " PT" +
-                Num(MemCh.MemFlag_ProtectFlag) + " TT" + memparam::Utf16ToLatin1(TitleText(MemCh.Title)),
+                Num(MemCh.MemFlag_ProtectFlag) + " TT" + protocol::Utf16ToLatin1(TitleText(MemCh.Title)),
             "[1](1000)"};
 }
 
@@ -72,7 +55,7 @@ TCommandList DetailWriteCommands(int bank, int ch, const TMemChElement& MemCh)
     if (!ChannelHoldsData(MemCh))
         return {};
     TCommandList out{{"MR" + TwoDigits(bank) + TwoDigits(ch), "[1](1000)"}};
-    const TCommandList params = ParamSetCommands(MemCh);
+    const TCommandList params = protocol::ParamSetCommands(MemCh);
     out.insert(out.end(), params.begin(), params.end());
     return out;
 }
@@ -101,20 +84,7 @@ TCommandList ChannelWriteCommands_AllBanks(const TStore& store)
     return out;
 }
 
-TCommandList WrapWriteCommands(TCommandList channels, bool& offsetFreqChanged,
-                               const std::int32_t (&offsetFreqTable)[kOffsetCount])
-{
-    TCommandList out{{"AZ", "[1](200)"}, {"IX1", "[-1](200)"}};
-    OffsetFreqSetCommand(offsetFreqChanged, offsetFreqTable, out);
-    out.insert(out.end(), channels.begin(), channels.end());
-    out.push_back({"IX0", "[-1](200)"});
-    return out;
-}
-
 bool MemoryWriteRes_1Line(std::string_view RxString)
 {
-    for (std::string_view exact : {" ", "20 ", "?", "30?", "50?", "60?"})
-        if (RxString == exact)
-            return true;
-    return memparam::FindKeyAt(RxString, "RX ").has_value();
+    return protocol::IsSetAnswer(RxString) || protocol::FindKeyAt(RxString, "RX ").has_value();
 }

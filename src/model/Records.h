@@ -8,9 +8,10 @@
 
 constexpr int kTitleLen = 14;
 
-// One memory channel.
-struct TMemChElement {
-    std::int64_t RxFreq;
+// The reception parameters that a memory channel and a search bank share: the same names,
+// types and meanings in both, so parameter answers, set commands, dialogs and files handle
+// them once.
+struct TParamBlock {
     std::int32_t StepFreq;
     std::int32_t AdjFreq;
     std::int16_t OffsetFreq;
@@ -43,6 +44,13 @@ struct TMemChElement {
     std::uint8_t DMR_ColorCodeMute;
     std::uint8_t NXDN_RANCode;
     std::uint8_t NXDN_RANCodeMute;
+
+    bool operator==(const TParamBlock&) const = default;
+};
+
+// One memory channel.
+struct TMemChElement : TParamBlock {
+    std::int64_t RxFreq;
     std::uint8_t MemFlag_RegistedFlag;
     std::uint8_t MemFlag_Select;
     std::uint8_t MemFlag_Pass;
@@ -50,6 +58,8 @@ struct TMemChElement {
     std::uint8_t MemFlag_ProtectFlag;
     std::uint8_t ReadState;
     char16_t Title[kTitleLen];
+
+    bool operator==(const TMemChElement&) const = default;
 };
 
 // One memory bank header.
@@ -60,49 +70,21 @@ struct TMemBankElement {
     std::uint8_t MemBankFlag_Pass;
     std::uint8_t ReadState;
     char16_t Title[kTitleLen];
+
+    bool operator==(const TMemBankElement&) const = default;
 };
 
-// One search bank; fields OffsetFreq..NXDN_RANCodeMute match TMemChElement's.
-struct TSearchBankElement {
+// One search bank.
+struct TSearchBankElement : TParamBlock {
     std::int64_t LowFreq;
     std::int64_t HighFreq;
-    std::int32_t StepFreq;
-    std::int32_t AdjFreq;
-    std::int16_t OffsetFreq;
-    std::uint16_t VoiceSCR;
-    std::uint16_t DCR_CODE;
-    std::uint16_t DCR_WHITE;
-    std::uint8_t RF_VSQ;
-    std::uint8_t RF_SQ_N_L_Type;
-    std::uint8_t RF_AGC;
-    std::uint8_t RF_DualEnable;
-    std::uint8_t RF_TETRA_Slot;
-    std::uint8_t RF_IF_Inv;
-    std::uint8_t RF_ATT;
-    std::uint8_t Dem_DENOIS;
-    std::uint8_t Dem_AFC;
-    std::uint8_t Dem_SQL_Type;
-    std::uint8_t Dem_DModeEnable;
-    std::uint8_t Dem_DigiDecode;
-    std::uint8_t Dem_DMR_Slot;
-    std::uint8_t Dem_AutoBand;
-    std::uint16_t P25_NACCode;
-    std::uint8_t P25_NACCodeMute;
-    std::uint8_t AMode;
-    std::uint8_t DMode;
-    std::uint8_t IFBW;
-    std::uint8_t CTCSS_CODE;
-    std::uint8_t RevTone;
-    std::uint8_t DCS_CODE;
-    std::uint8_t DMR_ColorCode;
-    std::uint8_t DMR_ColorCodeMute;
-    std::uint8_t NXDN_RANCode;
-    std::uint8_t NXDN_RANCodeMute;
     std::uint8_t Flags_RegistedFlag;
     std::uint8_t Flags_ProtectFlag;
     std::uint8_t Flags_Pass;
     std::uint8_t ReadState;
     char16_t Title[kTitleLen];
+
+    bool operator==(const TSearchBankElement&) const = default;
 };
 
 // One scan group (links memory banks) or search group (links search banks).
@@ -113,23 +95,15 @@ struct TSearchGrpElement {
     std::uint8_t GrpFlag_RegistedFlag;
     std::uint8_t GrpFlag_AutoStore;
     std::uint8_t GrpFlag_LinkEnable;
+
+    bool operator==(const TSearchGrpElement&) const = default;
 };
 
 // Records must stay trivially copyable value types.
 static_assert(std::is_trivially_copyable_v<TMemChElement>);
 static_assert(std::is_trivially_copyable_v<TSearchBankElement>);
+static_assert(std::is_aggregate_v<TMemChElement> && std::is_aggregate_v<TSearchBankElement>);
 static_assert(sizeof(TSearchGrpElement) == 10);
-static_assert(offsetof(TMemChElement, StepFreq) == 8);
-static_assert(offsetof(TMemChElement, OffsetFreq) == 16);
-static_assert(offsetof(TMemChElement, RF_VSQ) == 24);
-static_assert(offsetof(TMemChElement, P25_NACCode) == 38);
-static_assert(offsetof(TMemChElement, Title) == 58);
-static_assert(offsetof(TSearchBankElement, OffsetFreq) == 24);
-static_assert(offsetof(TSearchBankElement, P25_NACCode) == 46);
-static_assert(offsetof(TSearchBankElement, Title) == 64);
-// The 30 shared fields sit at the same distance from OffsetFreq in both records.
-static_assert(offsetof(TMemChElement, NXDN_RANCodeMute) - offsetof(TMemChElement, OffsetFreq) ==
-              offsetof(TSearchBankElement, NXDN_RANCodeMute) - offsetof(TSearchBankElement, OffsetFreq));
 
 // Title helpers. The text of a title is the characters before the first NUL (all 14 when none).
 std::u16string TitleText(const char16_t (&title)[kTitleLen]);

@@ -8,14 +8,16 @@
 //   5 "BK99" acknowledged (replaced)    6 restore queued, not yet acknowledged
 //   0 restore acknowledged (or never started)
 //
-// The state and the saved list live on the engine (its end-of-operation step reads them);
-// the answer handlers work on them through TLinkSave.
+// The state and the saved list belong to the search bank family (TSearchLinkKeeper); the
+// engine asks its end hook for the restore, the answer handlers work on them through
+// TLinkSave.
 #pragma once
 
 #include "QueuedCommand.h"
 #include "Records.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,13 +41,6 @@ struct TLinkSave {
     bool& KeepBackup;
 };
 
-// An acknowledgement is exactly " " or "20 ".
-bool IsAcknowledgement(std::string_view line);
-
-// "BK" answer (cut to begin with the key) into a 40-bit link list: pairs of digits, "99"
-// skipped, anything that is no bank 00..39 ends the walk.
-void ParseLinkList(std::string_view line, std::uint8_t (&link)[5]);
-
 // The link list answer into the saved list (left alone while KeepBackup is set).
 void SearchBankRes_BK(std::string_view line, TLinkSave& link);
 
@@ -63,5 +58,23 @@ constexpr bool RestoreDue(std::int32_t state)
 {
     return state == kLinkSaved || state == kLinkReplaced;
 }
+
+// Owns the saved list and the stage of its save and restore.
+class TSearchLinkKeeper {
+public:
+    std::int32_t SearchBankState = kLinkDone;
+    TSearchGrpElement SearchLinkBackup{};
+    // See TLinkSave::KeepBackup.
+    bool KeepBackup = false;
+
+    TLinkSave Link() { return {SearchBankState, SearchLinkBackup, KeepBackup}; }
+    // A search bank operation starts: a list that may still be replaced on the receiver
+    // (restore unacknowledged or never sent) is the one to keep.
+    void OperationStarts();
+    // The engine's end hook: once the list was saved, the command that sends it back.
+    std::optional<TQueuedCommand> RestoreAtEnd();
+    // The saved list as the "BK" parameter.
+    std::string Make_BK_Param() const;
+};
 
 }  // namespace sbank

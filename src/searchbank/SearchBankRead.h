@@ -4,12 +4,11 @@
 #pragma once
 
 #include "ParamAnswers.h"
-
-#include <array>
 #include "QueuedCommand.h"
 #include "SearchBankLink.h"
 #include "Store.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -29,7 +28,7 @@ TCommandList DetailChain(int bank, bool auInSe, std::int32_t& searchBankState,
 
 class TSearchBankReadFamily {
 public:
-    TSearchBankReadFamily(TStore& store, memparam::TParamShared& shared, TLinkSave link);
+    TSearchBankReadFamily(TStore& store, protocol::TParamShared& shared, TLinkSave link);
 
     // Offset entry 39 arrived: the search bank dialog rebuilds its offset list.
     std::function<void()> OffsetListComplete;
@@ -56,9 +55,9 @@ private:
     TSearchBankElement& Focused() { return store_.SearchBankData[CmdFocusSearchBank]; }
 
     TStore& store_;
-    memparam::TParamShared& shared_;
+    protocol::TParamShared& shared_;
     TLinkSave link_;
-    memparam::TDetailChainGuard guard_;
+    protocol::TDetailChainGuard guard_;
     // Whether the detail chain of a bank asks for "AU" (its summary line had none).
     std::array<bool, kSearchBankCount> auQueried_{};
 };

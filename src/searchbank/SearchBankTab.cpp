@@ -83,13 +83,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 
 }  // namespace
 
-TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& store, memparam::TParamShared& shared,
+TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& store, protocol::TParamShared& shared,
                                const TSearchBankTabFrame& frame, QObject* parent)
     : QObject(parent),
       engine_(engine),
       store_(store),
       shared_(shared),
-      read_(store, shared, TLinkSave{engine.SearchBankState, engine.SearchLinkBackup, keepBackup_}),
+      read_(store, shared, link_.Link()),
       lastButton_(OpButton::SearchBankAllReadButton)
 {
     setObjectName(QStringLiteral("SearchBankTab"));
@@ -125,10 +125,11 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
     connect(SearchBankAbortButton, &QPushButton::clicked, this, [this] { RestoreAfterAbort(); });
     if (frame.setTableRedraw)
         frame.setTableRedraw([this] { SearchBankTableDisplay(); });
-    engine_.SetAnswerParser(OpFamily::SearchBankRead, [this](const QString& l) { return SearchBankReadRes_1Line(l); });
-    engine_.AddSentListener([this](const QString& cmd) { read_.CommandSent(cmd.toLatin1().toStdString()); });
+    engine_.SetAnswerParser(OpFamily::SearchBankRead, [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
+    engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
     engine_.SetAnswerParser(OpFamily::SearchBankWrite,
-                            [this](const QString& l) { return SearchBankWriteRes_1Line(l); });
+                            [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
+    engine_.SetEndHook(OpTab::SearchBank, [this] { return link_.RestoreAtEnd(); });
 
     SearchBankTableDisplay();
 }
@@ -297,17 +298,10 @@ void TSearchBankTab::Start(OpButton button, const std::function<TCommandList()>&
     engine_.StartOperation(
         button, 3,
         [&] {
-            // A list that may still be replaced on the receiver (restore unacknowledged or
-            // never sent) is the one to keep; the receiver's current list may be "99".
-            if (engine_.SearchBankState >= kLinkSaved)
-                keepBackup_ = true;
+            link_.OperationStarts();
             shared_.CmdOL_ReceivedFlag = 0;
-            engine_.SearchBankState = kLinkNoBankYet;
         },
-        [&](CommandEngine& e) {
-            for (const TQueuedCommand& c : commands())
-                e.AppendCommand(FromStd(c.Command), FromStd(c.Option));
-        });
+        [&](CommandEngine& e) { e.AppendCommands(commands()); });
 }
 
 void TSearchBankTab::SearchBankReadButtonClick()
@@ -325,14 +319,14 @@ void TSearchBankTab::SearchBankWriteButtonClick()
 {
     const int bank = CurrentRow() - 1;
     Start(OpButton::SearchBankWriteButton, [this, bank] {
-        return WriteCommands_1Bank(store_, bank, engine_.SearchBankState, shared_.OffsetFreqChanged);
+        return WriteCommands_1Bank(store_, bank, link_.SearchBankState, shared_.OffsetFreqChanged);
     });
 }
 
 void TSearchBankTab::SearchBankAllWriteButtonClick()
 {
     Start(OpButton::SearchBankAllWriteButton, [this] {
-        return WriteCommands_AllBanks(store_, engine_.SearchBankState, shared_.OffsetFreqChanged);
+        return WriteCommands_AllBanks(store_, link_.SearchBankState, shared_.OffsetFreqChanged);
     });
 }
 
@@ -341,30 +335,25 @@ void TSearchBankTab::RestoreAfterAbort()
     // Only a list that was saved and may have been replaced goes back; an Abort while the
     // restore itself is pending (state 6) really stops, so a silent receiver cannot hold
     // the tab forever.
-    if (!RestoreDue(engine_.SearchBankState) || engine_.TabRunning(OpTab::SearchBank))
+    if (!RestoreDue(link_.SearchBankState) || engine_.TabRunning(OpTab::SearchBank))
         return;
     engine_.StartOperation(
-        lastButton_, 3, [this] { engine_.SearchBankState = kLinkRestoreQueued; },
-        [this](CommandEngine& e) { e.AppendCommand(QStringLiteral("BK") + Make_BK_Param(), QStringLiteral("[1](200)")); });
+        lastButton_, 3, [this] { link_.SearchBankState = kLinkRestoreQueued; },
+        [this](CommandEngine& e) { e.AppendCommand("BK" + Make_BK_Param(), "[1](200)"); });
 }
 
-bool TSearchBankTab::SearchBankReadRes_1Line(const QString& RxString)
+bool TSearchBankTab::SearchBankReadRes_1Line(std::string_view RxString)
 {
     TCommandList appended;
-    const bool claimed = read_.SearchBankReadRes_1Line(RxString.toLatin1().toStdString(),
-                                                       engine_.SendedCommand().toLatin1().toStdString(), appended);
-    for (const TQueuedCommand& c : appended)
-        engine_.AppendCommand(FromStd(c.Command), FromStd(c.Option));
+    const bool claimed = read_.SearchBankReadRes_1Line(RxString, engine_.SendedCommand(), appended);
+    engine_.AppendCommands(appended);
     return claimed;
 }
 
-bool TSearchBankTab::SearchBankWriteRes_1Line(const QString& RxString)
+bool TSearchBankTab::SearchBankWriteRes_1Line(std::string_view RxString)
 {
-    TLinkSave link{engine_.SearchBankState, engine_.SearchLinkBackup, keepBackup_};
-    return sbank::SearchBankWriteRes_1Line(RxString.toLatin1().toStdString(),
-                                           engine_.SendedCommand().toLatin1().toStdString(), link);
+    TLinkSave link = link_.Link();
+    return sbank::SearchBankWriteRes_1Line(RxString, engine_.SendedCommand(), link);
 }
-
-QString TSearchBankTab::Make_BK_Param() const { return engine_.Make_BK_Param(); }
 
 }  // namespace sbank

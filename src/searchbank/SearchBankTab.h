@@ -37,7 +37,7 @@ class TSearchBankTab : public QObject {
 public:
     // `shared` is the state the memory operations share with these (squelch answers, the
     // offset list's sent mark, the offset query mark).
-    TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& store, memparam::TParamShared& shared,
+    TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& store, protocol::TParamShared& shared,
                    const TSearchBankTabFrame& frame, QObject* parent = nullptr);
     ~TSearchBankTab() override;
 
@@ -79,7 +79,9 @@ public:
     // Selects the region item without telling the other group (that one told us).
     void ShowRegion(int region);
     // Set while the receiver may still hold "99" from an unfinished restore.
-    bool KeepLinkBackup() const { return keepBackup_; }
+    bool KeepLinkBackup() const { return link_.KeepBackup; }
+    // The saved search link list and the stage of its save and restore.
+    TSearchLinkKeeper& Link() { return link_; }
 
     void SearchBankTableDisplay();
     void SearchBankStringGridDblClick();
@@ -94,9 +96,9 @@ public:
     // Runs after the engine's Abort: a list already replaced is sent back first.
     void RestoreAfterAbort();
 
-    bool SearchBankReadRes_1Line(const QString& RxString);
-    bool SearchBankWriteRes_1Line(const QString& RxString);
-    QString Make_BK_Param() const;
+    bool SearchBankReadRes_1Line(std::string_view RxString);
+    bool SearchBankWriteRes_1Line(std::string_view RxString);
+    std::string Make_BK_Param() const { return link_.Make_BK_Param(); }
 
 private:
     void BuildTopPanel(QWidget* page);
@@ -106,8 +108,8 @@ private:
 
     CommandEngine& engine_;
     TStore& store_;
-    memparam::TParamShared& shared_;
-    bool keepBackup_ = false;
+    protocol::TParamShared& shared_;
+    TSearchLinkKeeper link_;
     TSearchBankReadFamily read_;
     OpButton lastButton_;
     QTableView* frozenView_ = nullptr;

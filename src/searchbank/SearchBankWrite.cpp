@@ -1,15 +1,17 @@
 #include "SearchBankWrite.h"
 
+#include "AnswerLine.h"
 #include "FreqText.h"
-#include "MemoryRead.h"
-#include "MemoryWrite.h"
 #include "ParamAnswers.h"
+#include "WriteFrame.h"
+
+using protocol::TwoDigits;
 
 namespace sbank {
 
 std::string Make_SEMD_Param(const TSearchBankElement& SBTmp)
 {
-    return ModeCodeParam(SBTmp.Dem_DModeEnable, SBTmp.DMode, SBTmp.AMode);
+    return protocol::ModeCodeParam(SBTmp.Dem_DModeEnable, SBTmp.DMode, SBTmp.AMode);
 }
 
 bool BankHoldsRange(const TSearchBankElement& bank)
@@ -23,7 +25,7 @@ std::string SummaryWriteLine(int bank, const TSearchBankElement& rec)
            cmdfreq::MHzToDotStr(rec.HighFreq) + " ST" + cmdfreq::kHzToDotStr(rec.StepFreq) + " SH" +
            cmdfreq::kHzToDotStr(rec.AdjFreq) + " MD" + Make_SEMD_Param(rec) + " AU" +
            std::to_string(rec.Dem_AutoBand) + " PT" + std::to_string(rec.Flags_ProtectFlag) + " TT" +
-           memparam::Utf16ToLatin1(TitleText(rec.Title));
+           protocol::Utf16ToLatin1(TitleText(rec.Title));
 }
 
 TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_t& searchBankState)
@@ -33,7 +35,7 @@ TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_
         return {{"SX" + nn, "[-1](200)"}};
     TCommandList out{{SummaryWriteLine(bank, rec), "[1](1000)"}, {"SS" + nn, "[1](1000)"}};
     AppendLinkSave(bank, searchBankState, out);
-    const TCommandList params = ParamSetCommands(rec);
+    const TCommandList params = protocol::ParamSetCommands(rec);
     out.insert(out.end(), params.begin(), params.end());
     return out;
 }
@@ -62,9 +64,8 @@ bool SearchBankWriteRes_1Line(std::string_view RxString, std::string_view sended
     std::string line(RxString);
     if (LinkAnswer(line, sendedCommand, link))
         return true;
-    for (std::string_view exact : {" ", "20 ", "?", "30?", "50?", "60?"})
-        if (RxString == exact)
-            return true;
+    if (protocol::IsSetAnswer(RxString))
+        return true;
     const std::size_t rx = RxString.find("RX ");
     const std::size_t sr = RxString.find("SR");
     return (rx == 0 || rx == 2) && (sr == 3 || sr == 5);

@@ -61,7 +61,7 @@ void ConversationE2eTest::initTestCase()
     main_ = std::make_unique<TFormMain>();
     term_ = std::make_unique<TFormTerminal>(main_->CommX1);
     main_->setTerminal(term_.get());
-    term_->OnRxLine = [this](const QString& line) { lines_.append(line); };
+    term_->OnRxLine = [this](std::string_view line) { lines_.append(QString::fromLatin1(line.data(), qsizetype(line.size()))); };
 }
 
 void ConversationE2eTest::cleanupTestCase()

@@ -129,7 +129,7 @@ void FormsTest::makeForms()
     term_ = std::make_unique<TFormTerminal>(main_->CommX1);
     main_->setTerminal(term_.get());
     main_->setDataWindow(&data_);
-    term_->OnRxLine = [this](const QString& line) { lines_.append(line); };
+    term_->OnRxLine = [this](std::string_view line) { lines_.append(QString::fromLatin1(line.data(), qsizetype(line.size()))); };
     // Count what the window thread reads, then let the main window handle it as usual.
     auto handler = main_->CommX1.OnReceive;
     main_->CommX1.OnReceive = [this, handler](TCustomCommX* s, std::int32_t n) {

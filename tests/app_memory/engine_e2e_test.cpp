@@ -86,17 +86,17 @@ private slots:
                     terminal.TerminalRx_1byte(static_cast<std::uint8_t>(buf[i]));
         };
         QStringList answers;
-        form.Engine().SetAnswerParser(OpFamily::MemoryRead, [&](const QString& line) {
-            answers << line;
+        form.Engine().SetAnswerParser(OpFamily::MemoryRead, [&](std::string_view line) {
+            answers << QString::fromLatin1(line.data(), qsizetype(line.size()));
             return true;
         });
 
         const bool started = form.Engine().StartOperation(
             OpButton::MemChDetailReadButton, 0, {}, [](CommandEngine& e) {
-                e.AppendCommand(QStringLiteral("AZ"), QStringLiteral("[1](200)"));
-                e.AppendCommand(QString(), QStringLiteral("[-1](200)"));  // CR LF alone, refused
-                e.AppendCommand(QStringLiteral("wait"), QStringLiteral("[1](100)"));
-                e.AppendCommand(QStringLiteral("BK"), QStringLiteral("[1](200)"));
+                e.AppendCommands({{"AZ", "[1](200)"},
+                                  {"", "[-1](200)"},  // CR LF alone, refused
+                                  {"wait", "[1](100)"},
+                                  {"BK", "[1](200)"}});
             });
         QVERIFY2(started, qPrintable(errors.join(QLatin1Char('\n'))));
         QVERIFY(comm.isOpen());
@@ -116,7 +116,7 @@ private slots:
                      qPrintable(log.join(QLatin1Char('\n'))));
         QCOMPARE(answers.size(), 4);
         QCOMPARE(answers.at(1), QStringLiteral("?"));
-        QCOMPARE(form.Engine().SendedCommand(), QStringLiteral("EX"));
+        QCOMPARE(form.Engine().SendedCommand(), std::string("EX"));
         comm.OnReceive = nullptr;
     }
 };

@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(f.OperationButton(OpButton::SearchBankAllReadButton)->property("Tag").toInt(), 1);
         QCOMPARE(f.OperationButton(OpButton::SearchBankReadButton)->property("Tag").toInt(), 0);
         QCOMPARE(f.PageControl1->property("Tag").toInt(), 3);
-        QVERIFY(f.Engine().CommandList().isEmpty());
+        QVERIFY(f.Engine().CommandList().empty());
         QCOMPARE(f.findChild<QTimer*>(QStringLiteral("Timer1"))->property("Tag").toInt(), 0);
 
         QTest::mouseClick(abort, Qt::LeftButton);
@@ -176,8 +176,8 @@ private slots:
     {
         TFormMemory& f = rig->form;
         QStringList seen;
-        f.Engine().SetAnswerParser(OpFamily::MemoryWrite, [&](const QString& s) {
-            seen << s;
+        f.Engine().SetAnswerParser(OpFamily::MemoryWrite, [&](std::string_view s) {
+            seen << QString::fromLatin1(s.data(), qsizetype(s.size()));
             return true;
         });
         f.Engine().StartOperation(OpButton::MemBankWriteButton, 1, {}, {});  // open fails, tab stays marked

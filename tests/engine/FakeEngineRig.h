@@ -13,7 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+inline QString Latin1(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 struct VirtualClock {
     std::int64_t now = 0;
@@ -58,7 +64,7 @@ public:
     }
     void WriteLineEnd() override { Add("crlf", {}); }
     void LogProgress(const QString& text) override { Add("progress", text); }
-    void LogSentCommand(const QString& cmd) override { Add("sent", cmd); }
+    void LogSentCommand(std::string_view cmd) override { Add("sent", Latin1(cmd)); }
     bool ClickComOpen() override
     {
         Add("open", {});
@@ -135,7 +141,7 @@ struct EngineRig {
         }
     }
 
-    void Answer(const QString& line) { engine->MemoryRes_Rx1Line(line); }
+    void Answer(const QString& line) { engine->MemoryRes_Rx1Line(line.toLatin1().toStdString()); }
 
     // Plays a receiver that answers every command the moment it is written, with
     // answerFor(command); stops when the timer stops or after maxTicks ticks.
@@ -163,7 +169,7 @@ struct EngineRig {
     {
         return engine->StartOperation(button, busy, prepare, [&](CommandEngine& e) {
             for (const auto& [c, o] : cmds)
-                e.AppendCommand(c, o);
+                e.AppendCommand(c.toStdString(), o.toStdString());
         });
     }
 
@@ -172,8 +178,8 @@ struct EngineRig {
     {
         seen.push_back(std::make_unique<QStringList>());
         QStringList* log = seen.back().get();
-        engine->SetAnswerParser(family, [log](const QString& s) {
-            log->append(s);
+        engine->SetAnswerParser(family, [log](std::string_view s) {
+            log->append(Latin1(s));
             return true;
         });
         return log;

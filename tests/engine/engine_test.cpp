@@ -1,5 +1,9 @@
 #include "FakeEngineRig.h"
 
+#include "AnswerLine.h"
+#include "LinkList.h"
+#include "SearchBankLink.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -31,7 +35,7 @@ class OptionParse : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(OptionParse, ReadsCountAndInterval)
 {
     const OptionCase c = GetParam();
-    const CommandOption o = ParseCommandOption(QString::fromLatin1(c.opt));
+    const CommandOption o = ParseCommandOption(c.opt);
     EXPECT_EQ(o.count, c.count) << c.opt;
     EXPECT_EQ(o.intervalMs, c.interval) << c.opt;
     EXPECT_EQ(o.countGiven, c.countGiven) << c.opt;
@@ -65,7 +69,7 @@ struct ErrorCase {
 class ErrorAnswer : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(ErrorAnswer, FirstQuestionMarkAtOneOrThree)
 {
-    EXPECT_EQ(IsErrorAnswer(QString::fromLatin1(GetParam().line)), GetParam().isError) << GetParam().line;
+    EXPECT_EQ(protocol::IsErrorAnswer(GetParam().line), GetParam().isError) << GetParam().line;
 }
 INSTANTIATE_TEST_SUITE_P(Engine, ErrorAnswer, ::testing::Values(
     ErrorCase{"?", true}, ErrorCase{"30?", true}, ErrorCase{"MX?", true}, ErrorCase{"??", true},
@@ -75,17 +79,21 @@ INSTANTIATE_TEST_SUITE_P(Engine, ErrorAnswer, ::testing::Values(
 TEST(EngineText, LinkListTextListsLinkedBanksOr99)
 {
     std::uint8_t none[5] = {0, 0, 0, 0, 0};
-    EXPECT_EQ(LinkListText(none), QStringLiteral("99"));
+    EXPECT_EQ(protocol::LinkListText(none), "99");
     std::uint8_t some[5] = {0x01, 0x02, 0, 0, 0x80};  // banks 0, 9, 39
-    EXPECT_EQ(LinkListText(some), QStringLiteral("000939"));
+    EXPECT_EQ(protocol::LinkListText(some), "000939");
     std::uint8_t all[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(LinkListText(all).size(), 80);
+    EXPECT_EQ(protocol::LinkListText(all).size(), 80u);
 }
 
-TEST(EngineText, CommandBytesAreOneBytePerCharacter)
+TEST(EngineText, CommandBytesGoToTheWireAsQueued)
 {
-    EXPECT_EQ(CommandBytes(QStringLiteral("TT\u00e9A")), std::string("TT\xe9" "A"));
-    EXPECT_EQ(CommandBytes(QString()), std::string());
+    EngineRig rig;
+    std::vector<std::string> written;
+    ASSERT_TRUE(rig.Start(OpButton::ScanGrpReadButton, {}, 1));
+    rig.engine->AppendCommand("TT\xe9" "A", "[1](200)");
+    rig.RunAnswering();
+    EXPECT_EQ(rig.host.Texts("write"), QStringList({QStringLiteral("TT\u00e9A"), QStringLiteral("EX")}));
 }
 
 // ---------------------------------------------------------------------------
@@ -141,7 +149,7 @@ TEST_P(AnswerCounting, CompletesOnlyOnCountedAnswers)
     for (const char* line : c.lines)
         rig.Answer(QString::fromLatin1(line));
 
-    const bool advanced = rig.engine->CommandList().first() == QStringLiteral("Y");
+    const bool advanced = rig.engine->CommandList().front().Command == "Y";
     EXPECT_EQ(advanced, c.completes);
     EXPECT_EQ(rig.engine->TimerTag(), c.completes ? kTimerSendPending : kTimerAwaitAnswer);
 }
@@ -163,15 +171,15 @@ INSTANTIATE_TEST_SUITE_P(Engine, AnswerCounting, ::testing::Values(
 TEST(EngineCounting, UnclaimedLinesChangeNothing)
 {
     EngineRig rig;
-    rig.engine->SetAnswerParser(OpFamily::MemoryRead, [](const QString& s) { return s.startsWith("MX"); });
+    rig.engine->SetAnswerParser(OpFamily::MemoryRead, [](std::string_view s) { return s.starts_with("MX"); });
     ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"X", k200}, {"Y", k200}}));
     rig.Advance(100);
     rig.Answer(QStringLiteral("ZZ1"));
     rig.Answer(QStringLiteral("?"));
     EXPECT_EQ(rig.engine->CommandRxCount(), 0);
-    EXPECT_EQ(rig.engine->CommandList().first(), QStringLiteral("X"));
+    EXPECT_EQ(rig.engine->CommandList().front().Command, "X");
     rig.Answer(QStringLiteral("MX1"));
-    EXPECT_EQ(rig.engine->CommandList().first(), QStringLiteral("Y"));
+    EXPECT_EQ(rig.engine->CommandList().front().Command, "Y");
 }
 
 TEST(EngineCounting, ErrorAnswerOnlyTimesOutAfterThreeTicks)
@@ -183,10 +191,10 @@ TEST(EngineCounting, ErrorAnswerOnlyTimesOutAfterThreeTicks)
     ASSERT_EQ(rig.host.WrittenAt("A"), 100);
     rig.Answer(QStringLiteral("?"));
     rig.Advance(599);  // two ticks of 200 ms have passed, the third has not
-    EXPECT_EQ(rig.engine->CommandList().first(), QStringLiteral("A"));
+    EXPECT_EQ(rig.engine->CommandList().front().Command, "A");
     EXPECT_EQ(rig.engine->CommandRetry(), 1);
     rig.Advance(1);  // third tick: given up 600 ms after the send
-    EXPECT_EQ(rig.engine->CommandList().first(), QStringLiteral("B"));
+    EXPECT_EQ(rig.engine->CommandList().front().Command, "B");
     rig.Advance(100);
     EXPECT_EQ(rig.host.WrittenAt("B"), 800);
 }
@@ -211,7 +219,7 @@ TEST(EngineCounting, SurplusAnswerInPauseIsOfferedButDropsNothing)
     rig.Answer(QStringLiteral("MX1"));
     rig.Answer(QStringLiteral("MX1 again"));  // arrives in the 100 ms pause
     EXPECT_TRUE(seen->contains(QStringLiteral("MX1 again")));
-    EXPECT_EQ(rig.engine->CommandList().first(), QStringLiteral("B"));
+    EXPECT_EQ(rig.engine->CommandList().front().Command, "B");
     rig.RunAnswering();
     EXPECT_EQ(rig.host.Texts("write"), Strings({"A", "B", "C", "EX"}));
 }
@@ -231,7 +239,7 @@ TEST(EngineSend, EmptyCommandWritesLineEndAlone)
     const std::vector<std::pair<std::string, QString>> want = {
         {"progress", "1 / 1"}, {"write", ""}, {"crlf", ""}, {"sent", ""}};
     EXPECT_EQ(got, want);
-    EXPECT_EQ(rig.engine->SendedCommand(), QString(""));
+    EXPECT_EQ(rig.engine->SendedCommand(), "");
     EXPECT_EQ(rig.engine->TimerTag(), kTimerAwaitAnswer);
 }
 
@@ -247,9 +255,9 @@ TEST(EngineSend, WaitEntryPausesWithoutWriting)
     EXPECT_EQ(rig.host.Texts("sleep"), Strings({"500"}));
     EXPECT_EQ(rig.host.Texts("write"), Strings({"A"}));
     EXPECT_EQ(rig.host.Texts("sent"), Strings({"A"}));
-    EXPECT_EQ(rig.engine->SendedCommand(), QStringLiteral("A"));
+    EXPECT_EQ(rig.engine->SendedCommand(), "A");
     EXPECT_EQ(rig.host.Texts("progress"), Strings({"1 / 3", "2 / 3"}));
-    EXPECT_EQ(rig.engine->CommandList().first(), QStringLiteral("B"));
+    EXPECT_EQ(rig.engine->CommandList().front().Command, "B");
     rig.Advance(100);
     EXPECT_EQ(rig.host.WrittenAt("B"), 800);  // 200 + 500 asleep + 100 pause
 }
@@ -258,8 +266,8 @@ TEST(EngineSend, SentListenersSeeEveryWrittenCommandInOrder)
 {
     EngineRig rig;
     QStringList first, second;
-    rig.engine->AddSentListener([&](const QString& cmd) { first << cmd; });
-    rig.engine->AddSentListener([&](const QString& cmd) { second << cmd; });
+    rig.engine->AddSentListener([&](std::string_view cmd) { first << Latin1(cmd); });
+    rig.engine->AddSentListener([&](std::string_view cmd) { second << Latin1(cmd); });
     ASSERT_TRUE(rig.Start(OpButton::ScanGrpReadButton, {{"A", k200}, {"wait", "[1](50)"}, {"B", k200}}, 1));
     rig.RunAnswering();
     EXPECT_EQ(first, rig.host.Texts("write"));  // "wait" is not written, so not reported
@@ -325,10 +333,9 @@ TEST(EngineSend, ParserAppendedCommandsRaiseTheMaximum)
 {
     EngineRig rig;
     CommandEngine& e = *rig.engine;
-    e.SetAnswerParser(OpFamily::SearchBankRead, [&e](const QString& s) {
-        if (s == QStringLiteral("SE00"))
-            for (const char* c : {"SS00", "RX"})
-                e.AppendCommand(QString::fromLatin1(c), QStringLiteral("[1](2)"));
+    e.SetAnswerParser(OpFamily::SearchBankRead, [&e](std::string_view s) {
+        if (s == "SE00")
+            e.AppendCommands({{"SS00", "[1](2)"}, {"RX", "[1](2)"}});
         return true;
     });
     ASSERT_TRUE(rig.Start(OpButton::SearchBankReadButton, {{"SR00", k200}}, 3));
@@ -426,7 +433,7 @@ TEST(EngineStart, FailedPortOpenLeavesTabMarkedAndQueuesNothing)
     EXPECT_EQ(e.ButtonTag(OpButton::SearchBankAllReadButton), 1);
     EXPECT_FALSE(e.ButtonEnabled(OpButton::SearchBankReadButton));
     EXPECT_TRUE(e.AbortEnabled(OpTab::SearchBank));
-    EXPECT_TRUE(e.CommandList().isEmpty());
+    EXPECT_TRUE(e.CommandList().empty());
     EXPECT_EQ(e.TimerTag(), kTimerIdle);
     rig.Advance(5000);
     EXPECT_EQ(rig.host.Count("write"), 0);
@@ -450,8 +457,7 @@ TEST(EngineAbort, AbortEmptiesQueueAndResetsAllButtonsOfTheTab)
     ASSERT_EQ(e.ProgressPosition(), 2);
 
     e.Abort(OpTab::MemCh);
-    EXPECT_TRUE(e.CommandList().isEmpty());
-    EXPECT_TRUE(e.CommandOptList().isEmpty());
+    EXPECT_TRUE(e.CommandList().empty());
     EXPECT_FALSE(e.TimerEnabled());
     EXPECT_EQ(e.TimerTag(), kTimerAwaitAnswer);  // the mode is left as it was
     EXPECT_EQ(e.ProgressPosition(), 0);
@@ -478,7 +484,7 @@ TEST(EngineAbort, AbortInsideAWriteLeavesNothingTicking)
     ASSERT_TRUE(rig.Start(OpButton::SearchBankAllReadButton, {{"SR00", k200}, {"SR01", k200}}, 3));
     rig.host.duringWrite = [&e] { e.Abort(OpTab::SearchBank); };
     rig.Advance(100);
-    EXPECT_TRUE(e.CommandList().isEmpty());
+    EXPECT_TRUE(e.CommandList().empty());
     EXPECT_FALSE(e.TimerEnabled());
     rig.host.duringWrite = nullptr;
     rig.Advance(5000);
@@ -513,7 +519,7 @@ TEST(EngineShared, DispatchFollowsFamilyOrderAndSkipsIdleFamilies)
     CommandEngine& e = *rig.engine;
     QStringList order;
     for (int f = 0; f < kOpFamilyCount; ++f)
-        e.SetAnswerParser(static_cast<OpFamily>(f), [&order, f](const QString&) {
+        e.SetAnswerParser(static_cast<OpFamily>(f), [&order, f](std::string_view) {
             order << QString::number(f);
             return f == static_cast<int>(OpFamily::SearchGrpRead);  // only the last one claims
         });
@@ -522,7 +528,7 @@ TEST(EngineShared, DispatchFollowsFamilyOrderAndSkipsIdleFamilies)
     rig.Advance(100);
     rig.Answer(QStringLiteral("SG1"));
     EXPECT_EQ(order, Strings({"1", "6"}));  // memory write, then search group read
-    EXPECT_EQ(e.CommandList().first(), QStringLiteral("B"));
+    EXPECT_EQ(e.CommandList().front().Command, "B");
 }
 
 // ---------------------------------------------------------------------------
@@ -532,21 +538,23 @@ TEST(EngineLinkRestore, RestoresSavedListThenEndsOnAcknowledgement)
 {
     EngineRig rig;
     CommandEngine& e = *rig.engine;
-    e.SetAnswerParser(OpFamily::SearchBankRead, [&e](const QString& s) {
-        if (e.SendedCommand().startsWith("BK") && e.SearchBankState == 6 && s == " ")
-            e.SearchBankState = 0;
+    sbank::TSearchLinkKeeper keeper;
+    e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
+    e.SetAnswerParser(OpFamily::SearchBankRead, [&e, &keeper](std::string_view s) {
+        if (e.SendedCommand().starts_with("BK") && keeper.SearchBankState == 6 && s == " ")
+            keeper.SearchBankState = 0;
         return true;
     });
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankAllReadButton, {{"SR00", k200}}, 3, [&e] {
-        e.SearchBankState = 4;
-        e.SearchLinkBackup = {};
-        e.SearchLinkBackup.Link[0] = 0x02;  // bank 1
-        e.SearchLinkBackup.Link[4] = 0x80;  // bank 39
+    ASSERT_TRUE(rig.Start(OpButton::SearchBankAllReadButton, {{"SR00", k200}}, 3, [&keeper] {
+        keeper.SearchBankState = 4;
+        keeper.SearchLinkBackup = {};
+        keeper.SearchLinkBackup.Link[0] = 0x02;  // bank 1
+        keeper.SearchLinkBackup.Link[4] = 0x80;  // bank 39
     }));
     rig.RunAnswering(QStringLiteral(" "));
     EXPECT_EQ(rig.host.Texts("write"), Strings({"SR00", "EX", "BK0139", "EX"}));
     EXPECT_EQ(rig.host.Texts("progress"), Strings({"1 / 1", "1 / 1", "2 / 2", "2 / 2"}));
-    EXPECT_EQ(e.SearchBankState, 0);
+    EXPECT_EQ(keeper.SearchBankState, 0);
     EXPECT_FALSE(e.TabRunning(OpTab::SearchBank));
     EXPECT_EQ(e.BusyMark(), kBusyIdle);
     EXPECT_EQ(rig.host.Count("redraw"), 1);
@@ -556,14 +564,16 @@ TEST(EngineLinkRestore, UnacknowledgedRestoreRepeatsUntilAbort)
 {
     EngineRig rig;
     CommandEngine& e = *rig.engine;
+    sbank::TSearchLinkKeeper keeper;
+    e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
     rig.ClaimAll(OpFamily::SearchBankWrite);
     ASSERT_TRUE(rig.Start(OpButton::SearchBankAllWriteButton, {{"SX00", k200}}, 3,
-                          [&e] { e.SearchBankState = 5; }));
+                          [&keeper] { keeper.SearchBankState = 5; }));
     rig.RunAnswering([](const QString&) { return QStringLiteral("?x"); }, 60);
     const QStringList wire = rig.host.Texts("write");
     EXPECT_GE(wire.count(QStringLiteral("BK99")), 3);
     EXPECT_EQ(wire.mid(0, 6), Strings({"SX00", "EX", "BK99", "EX", "BK99", "EX"}));
-    EXPECT_EQ(e.SearchBankState, 6);
+    EXPECT_EQ(keeper.SearchBankState, 6);
     EXPECT_TRUE(e.TabRunning(OpTab::SearchBank));
     EXPECT_EQ(e.BusyMark(), 3);
 
@@ -578,11 +588,13 @@ TEST(EngineLinkRestore, NoRestoreBelowStateFour)
 {
     EngineRig rig;
     CommandEngine& e = *rig.engine;
+    sbank::TSearchLinkKeeper keeper;
+    e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
     rig.ClaimAll(OpFamily::SearchBankRead);
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankReadButton, {{"SR00", k200}}, 3, [&e] { e.SearchBankState = 3; }));
+    ASSERT_TRUE(rig.Start(OpButton::SearchBankReadButton, {{"SR00", k200}}, 3, [&keeper] { keeper.SearchBankState = 3; }));
     rig.RunAnswering();
     EXPECT_EQ(rig.host.Texts("write"), Strings({"SR00", "EX"}));
-    EXPECT_EQ(e.SearchBankState, 3);
+    EXPECT_EQ(keeper.SearchBankState, 3);
 }
 
 // ---------------------------------------------------------------------------

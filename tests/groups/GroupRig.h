@@ -37,7 +37,7 @@ public:
     void WriteCommand(const std::string& bytes) override { written << QString::fromLatin1(bytes); }
     void WriteLineEnd() override {}
     void LogProgress(const QString& text) override { log << QStringLiteral("progress:") + text; }
-    void LogSentCommand(const QString& cmd) override { log << QStringLiteral("sent:") + cmd; }
+    void LogSentCommand(std::string_view cmd) override { log << QStringLiteral("sent:") + QString::fromLatin1(cmd.data(), qsizetype(cmd.size())); }
     bool ClickComOpen() override { return true; }
     void ClickComClose() override { ++closes; }
     void RedrawTables() override {}
@@ -62,13 +62,13 @@ struct GroupRig {
             kind, *engine, kind == groups::GroupKind::Scan ? store->ScanGrpData : store->SearchGrpData);
         ops->SelectedGroup = [this] { return selected; };
         ops->Display = [this](int gn) { displayed.push_back(gn); };
-        engine->SetAnswerParser(ops->ReadFamily(), [this](const QString& s) { return ops->ReadRes_1Line(s); });
-        engine->SetAnswerParser(ops->WriteFamily(), [this](const QString& s) { return ops->WriteRes_1Line(s); });
+        engine->SetAnswerParser(ops->ReadFamily(), [this](std::string_view s) { return ops->ReadRes_1Line(s); });
+        engine->SetAnswerParser(ops->WriteFamily(), [this](std::string_view s) { return ops->WriteRes_1Line(s); });
     }
 
     // One tick of the engine's timer (what the 100 ms pause or a time-out tick would do).
     void Tick() { engine->Timer1Timer(); }
-    void Answer(const QString& line) { engine->MemoryRes_Rx1Line(line); }
+    void Answer(const QString& line) { engine->MemoryRes_Rx1Line(line.toLatin1().toStdString()); }
 
     // Ticks until the next command is written; false when none follows.
     bool SendNext()

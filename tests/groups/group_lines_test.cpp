@@ -1,3 +1,4 @@
+#include "AnswerLine.h"
 #include "GroupLines.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ class GroupLineTest : public testing::TestWithParam<LineCase> {};
 TEST_P(GroupLineTest, WritesTheGroupAsOneLine)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(groups::GroupLine(c.kind, c.gn, c.g).toStdString(), c.line);
+    EXPECT_EQ(groups::GroupLine(c.kind, c.gn, c.g), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +99,7 @@ class GroupAnswerTest : public testing::TestWithParam<ParseCase> {};
 TEST_P(GroupAnswerTest, ParsesOrRejectsTheWholeLine)
 {
     const auto& c = GetParam();
-    const auto a = groups::ParseGroupAnswer(c.kind, QString::fromLatin1(c.line));
+    const auto a = groups::ParseGroupAnswer(c.kind, c.line);
     ASSERT_EQ(a.has_value(), c.accepted);
     if (!c.accepted)
         return;
@@ -142,10 +143,10 @@ TEST(GroupLines, WrittenLineReadsBackAsTheSameGroup)
     // The receiver echoes the group number in two digits; everything else is the same text.
     for (GroupKind kind : {GroupKind::Scan, GroupKind::Search}) {
         const TSearchGrpElement g = Group(55, 33, kind == GroupKind::Search ? 1 : 0, {2, 17, 38});
-        QString line = groups::GroupLine(kind, 6, g);
-        line.insert(2, u'0');
+        std::string line = groups::GroupLine(kind, 6, g);
+        line.insert(2, "0");
         const auto a = groups::ParseGroupAnswer(kind, line);
-        ASSERT_TRUE(a.has_value()) << line.toStdString();
+        ASSERT_TRUE(a.has_value()) << line;
         EXPECT_EQ(a->group, 6);
         EXPECT_EQ(groups::GroupLine(kind, 6, a->record), groups::GroupLine(kind, 6, g));
     }
@@ -153,9 +154,9 @@ TEST(GroupLines, WrittenLineReadsBackAsTheSameGroup)
 
 TEST(GroupLines, KeyStartsAtCharacterOneOrThree)
 {
-    EXPECT_EQ(groups::KeyStart(u"MG01 DL", u"MG"), 0);
-    EXPECT_EQ(groups::KeyStart(u"20MG01", u"MG"), 2);
-    EXPECT_EQ(groups::KeyStart(u"2MG01", u"MG"), -1);
-    EXPECT_EQ(groups::KeyStart(u"abcMG01", u"MG"), -1);
-    EXPECT_EQ(groups::KeyStart(u"", u"MG"), -1);
+    EXPECT_EQ(protocol::FindKeyAt("MG01 DL", "MG"), std::optional<std::size_t>(0));
+    EXPECT_EQ(protocol::FindKeyAt("20MG01", "MG"), std::optional<std::size_t>(2));
+    EXPECT_EQ(protocol::FindKeyAt("2MG01", "MG"), std::nullopt);
+    EXPECT_EQ(protocol::FindKeyAt("abcMG01", "MG"), std::nullopt);
+    EXPECT_EQ(protocol::FindKeyAt("", "MG"), std::nullopt);
 }

@@ -11,11 +11,11 @@ const QString E = QStringLiteral("[-1](200)");
 const QString R = QStringLiteral("[1](200)");
 const QString W = QStringLiteral("[1](1000)");
 
-QStringList Flatten(const std::vector<groups::QueuedCommand>& cmds)
+QStringList Flatten(const TCommandList& cmds)
 {
     QStringList out;
     for (const auto& [c, o] : cmds)
-        out << c + QLatin1Char('|') + o;
+        out << QString::fromStdString(c) + QLatin1Char('|') + QString::fromStdString(o);
     return out;
 }
 
@@ -105,7 +105,7 @@ TEST_P(GroupReadRunTest, ReadOneStoresTheAnswerAndEnds)
     EXPECT_EQ(g.Delay, 7);
     EXPECT_EQ(g.Free, 5);
     EXPECT_EQ(g.GrpFlag_AutoStore, scan ? 0 : 1);
-    EXPECT_EQ(rig.ops->Make_BK_Param(3), QStringLiteral("0139"));
+    EXPECT_EQ(rig.ops->Make_BK_Param(3), "0139");
     EXPECT_EQ(rig.displayed, std::vector<int>{3});
     EXPECT_EQ(rig.engine->BusyMark(), kBusyIdle);
     EXPECT_FALSE(rig.engine->TabRunning(rig.ops->Tab()));
@@ -117,8 +117,8 @@ TEST_P(GroupReadRunTest, ReadOneStoresTheAnswerAndEnds)
 TEST_P(GroupReadRunTest, AnswerForAnotherGroupKeepsThePageOnTheSelectedGroup)
 {
     const GroupKind kind = GetParam();
-    const QString key = groups::CommandKey(kind);
-    const QString as = kind == GroupKind::Search ? QStringLiteral(" AS0") : QString();
+    const std::string key = groups::CommandKey(kind);
+    const std::string as = kind == GroupKind::Search ? " AS0" : "";
     GroupRig rig(kind);
     rig.selected = 2;
     ASSERT_TRUE(rig.ops->Start(GroupOp::ReadAll));
@@ -127,7 +127,7 @@ TEST_P(GroupReadRunTest, AnswerForAnotherGroupKeepsThePageOnTheSelectedGroup)
     const TSearchGrpElement before2 = rig.ops->Group(2);
     EXPECT_TRUE(rig.ops->ReadRes_1Line(key + "07 DL100 FR60" + as + " BK0539"));
     EXPECT_EQ(rig.ops->Group(7).Delay, 100);
-    EXPECT_EQ(rig.ops->Make_BK_Param(7), QStringLiteral("0539"));
+    EXPECT_EQ(rig.ops->Make_BK_Param(7), "0539");
     EXPECT_EQ(rig.ops->Group(7).GrpFlag_LinkEnable, 1);
     EXPECT_EQ(rig.displayed, std::vector<int>{2});
     EXPECT_EQ(std::memcmp(&rig.ops->Group(2), &before2, sizeof before2), 0);
@@ -169,7 +169,7 @@ TEST_P(ReadClaimTest, ClaimsByTheLastCommandSent)
         rig.Answer(QStringLiteral("MG01 DL000 FR00 BK99"));
     ASSERT_EQ(rig.engine->SendedCommand(),
               c.stage == Stage::EmptySent ? "" : c.stage == Stage::GroupSent ? "MG1" : "EX");
-    EXPECT_EQ(rig.ops->ReadRes_1Line(QString::fromLatin1(c.line)), c.claimed);
+    EXPECT_EQ(rig.ops->ReadRes_1Line(c.line), c.claimed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,9 +191,9 @@ TEST(GroupWriteClaims, ClaimsAcknowledgementsAndRefusalsOnly)
 {
     GroupRig rig(GroupKind::Search);
     for (const char* line : {" ", "20 ", "?", "30?", "50?", "60?"})
-        EXPECT_TRUE(rig.ops->WriteRes_1Line(QString::fromLatin1(line))) << line;
+        EXPECT_TRUE(rig.ops->WriteRes_1Line(line)) << line;
     for (const char* line : {"", "  ", "40?", "20", "SG01 DL000 FR00 AS0 BK99"})
-        EXPECT_FALSE(rig.ops->WriteRes_1Line(QString::fromLatin1(line))) << line;
+        EXPECT_FALSE(rig.ops->WriteRes_1Line(line)) << line;
 }
 
 TEST(GroupBusy, EveryGroupOperationRefusesWhileAnotherRuns)
@@ -201,14 +201,14 @@ TEST(GroupBusy, EveryGroupOperationRefusesWhileAnotherRuns)
     for (GroupKind kind : {GroupKind::Scan, GroupKind::Search}) {
         GroupRig rig(kind);
         ASSERT_TRUE(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {}, [](CommandEngine& e) {
-            e.AppendCommand(QStringLiteral("AZ"), QStringLiteral("[1](200)"));
+            e.AppendCommand("AZ", "[1](200)");
         }));
         for (GroupOp op : {GroupOp::ReadOne, GroupOp::ReadAll, GroupOp::WriteOne, GroupOp::WriteAll}) {
             EXPECT_FALSE(rig.ops->Start(op));
             EXPECT_EQ(rig.engine->ButtonTag(rig.ops->ButtonOf(op)), 0);
         }
         EXPECT_EQ(rig.host.messages.size(), 4);
-        EXPECT_EQ(rig.engine->CommandList(), QStringList{QStringLiteral("AZ")});
+        EXPECT_EQ(rig.engine->CommandList(), (std::deque<TQueuedCommand>{{"AZ", "[1](200)"}}));
         EXPECT_EQ(rig.engine->BusyMark(), 3);
     }
 }
@@ -222,9 +222,9 @@ TEST(GroupEdits, ChangeOnlyTheirFieldOfTheNamedGroup)
     linked[25] = linked[39] = true;
 
     rig.ops->StoreLinks(4, linked);
-    EXPECT_EQ(rig.ops->Make_BK_Param(4), QStringLiteral("2539"));
+    EXPECT_EQ(rig.ops->Make_BK_Param(4), "2539");
     rig.ops->ClearAllLinks(4);
-    EXPECT_EQ(rig.ops->Make_BK_Param(4), QStringLiteral("99"));
+    EXPECT_EQ(rig.ops->Make_BK_Param(4), "99");
     rig.ops->StoreDelay(4, 100);
     rig.ops->StoreFree(4, 60);
     rig.ops->StoreAutoStore(4, true);
@@ -240,5 +240,5 @@ TEST(GroupEdits, ChangeOnlyTheirFieldOfTheNamedGroup)
 
     rig.ops->StoreLinks(10, linked);  // no such group: nothing outside the store is touched
     rig.ops->StoreDelay(-1, 3);
-    EXPECT_EQ(rig.ops->Make_BK_Param(10), QStringLiteral("99"));
+    EXPECT_EQ(rig.ops->Make_BK_Param(10), "99");
 }

@@ -233,8 +233,8 @@ private slots:
         QCOMPARE(std::memcmp(&rig.Data(kind)[3], &other, sizeof other), 0);
 
         // The written line carries exactly the page's links.
-        QCOMPARE(groups::GroupCommands(kind, groups::GroupOp::WriteOne, 2, rig.Data(kind)).back().first,
-                 groups::CommandKey(kind) + "2 DL030 FR07" + (kind == GroupKind::Search ? " AS1" : "")
+        QCOMPARE(QString::fromStdString(groups::GroupCommands(kind, groups::GroupOp::WriteOne, 2, rig.Data(kind)).back().Command),
+                 QString::fromStdString(groups::CommandKey(kind)) + "2 DL030 FR07" + (kind == GroupKind::Search ? " AS1" : "")
                      + " BK" + [&] {
                            QString s;
                            for (int b : expected)
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(int(g.GrpFlag_AutoStore), kind == GroupKind::Search ? 1 : 0);
         QCOMPARE(int(rig.Data(kind)[0].Delay), 0);
         QCOMPARE(groups::GroupLine(kind, 4, g),
-                 kind == GroupKind::Scan ? QStringLiteral("MG4 DL100 FR05 BK99") : QStringLiteral("SG4 DL100 FR05 AS1 BK99"));
+                 std::string(kind == GroupKind::Scan ? "MG4 DL100 FR05 BK99" : "SG4 DL100 FR05 AS1 BK99"));
     }
 
     void linkAllOffKeepsDelayAndFree_data() { AddKinds(); }
@@ -296,15 +296,15 @@ private slots:
         auto& page = rig.tabs->SearchGrp();
         rig.store->SearchGrpData[2] = Group(3, 4, 1, {9});
         page.NoComboBox->setCurrentIndex(2);
-        rig.tabs->SearchGrpRes_SG(QStringLiteral("SG07 DL020 FR10 AS0 BK0005"));
+        rig.tabs->SearchGrpRes_SG("SG07 DL020 FR10 AS0 BK0005");
         QCOMPARE(page.NoComboBox->currentIndex(), 2);
         QCOMPARE(Ticked(page), QList<int>{9});
         QVERIFY(page.StoreCheckBox->isChecked());
-        rig.tabs->SearchGrpRes_SG(QStringLiteral("SG02 DL020 FR10 AS0 BK0005"));
+        rig.tabs->SearchGrpRes_SG("SG02 DL020 FR10 AS0 BK0005");
         QCOMPARE(Ticked(page), (QList<int>{0, 5}));
         QVERIFY(!page.StoreCheckBox->isChecked());
         QCOMPARE(page.DelayComboBox->currentText(), QStringLiteral("2.0"));
-        QCOMPARE(rig.tabs->Make_SGBK_Param(7), QStringLiteral("0005"));
+        QCOMPARE(rig.tabs->Make_SGBK_Param(7), std::string("0005"));
     }
 
     void nowBusyWhileASearchBankReadRuns()
@@ -312,9 +312,9 @@ private slots:
         PageRig rig;
         // The search bank read marks the data window busy as it starts.
         QVERIFY(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {}, [](CommandEngine& e) {
-            e.AppendCommand(QStringLiteral("AZ"), QStringLiteral("[1](200)"));
+            e.AppendCommand("AZ", "[1](200)");
         }));
-        const QStringList queued = rig.engine->CommandList();
+        const std::deque<TQueuedCommand> queued = rig.engine->CommandList();
         for (auto* page : {&rig.tabs->ScanGrp(), &rig.tabs->SearchGrp()}) {
             for (QPushButton* b : {page->ReadButton, page->AllReadButton, page->WriteButton, page->AllWriteButton}) {
                 QVERIFY(b->isEnabled());
@@ -322,7 +322,7 @@ private slots:
             }
         }
         QCOMPARE(rig.host.messages, QStringList(8, QStringLiteral("Now Busy!")));
-        QCOMPARE(rig.engine->CommandList(), queued);
+        QVERIFY(rig.engine->CommandList() == queued);
         QCOMPARE(rig.engine->BusyMark(), 3);
         QVERIFY(!rig.engine->TabRunning(OpTab::ScanGroup));
         QVERIFY(!rig.engine->TabRunning(OpTab::SearchGroup));

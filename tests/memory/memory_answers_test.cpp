@@ -44,7 +44,7 @@ protected:
     TMemChElement& Focused() { return store->MemChData[3][7]; }
 
     std::unique_ptr<TStore> store = std::make_unique<TStore>();
-    memparam::TParamShared shared;
+    protocol::TParamShared shared;
     TMemoryReadFamily family{*store, shared};
     TCommandList appended;
     int offsetListRebuilds = 0;
@@ -469,7 +469,7 @@ TEST_F(MemoryReadFamilyTest, ArbitraryLinesNeverReadPastTheirEnd)
         for (std::size_t k = 0; k < len; ++k)
             line += alphabet[next() % alphabet.size()];
         ASSERT_NO_THROW(Feed(line)) << line;
-        ASSERT_TRUE(memparam::InRange(family.CmdFocusMemBank, 0, 39) && memparam::InRange(family.CmdFocusMemCh, 0, 49)) << line;
+        ASSERT_TRUE(protocol::InRange(family.CmdFocusMemBank, 0, 39) && protocol::InRange(family.CmdFocusMemCh, 0, 49)) << line;
     }
 }
 

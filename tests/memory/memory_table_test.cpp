@@ -313,14 +313,20 @@ void MemoryTableTest::offsetDialogSendsOnceAndKeepsReceiverEntries()
 
     // The next write queues the list once; the write after it does not.
     QTest::mouseClick(t.tab->MemChWriteButton, Qt::LeftButton);
-    QStringList queue = t.rig.engine->CommandList();
+    auto commands = [&t] {
+        QStringList out;
+        for (const TQueuedCommand& c : t.rig.engine->CommandList())
+            out << QString::fromStdString(c.Command);
+        return out;
+    };
+    QStringList queue = commands();
     QVERIFY2(queue.contains(QStringLiteral("OL01 RF0.1")), qPrintable(queue.join('|')));
     QCOMPARE(queue.filter(QStringLiteral("OL")).size(), 19);
     QCOMPARE(queue.indexOf(QStringLiteral("OL01 RF0.1")), 2);  // after "AZ" and "IX1"
     t.rig.engine->Abort(OpTab::MemCh);
 
     t.tab->MemChWriteButtonClick();
-    queue = t.rig.engine->CommandList();
+    queue = commands();
     QCOMPARE(queue.filter(QStringLiteral("OL")).size(), 0);
     QCOMPARE(queue, (QStringList{"AZ", "IX1", "MQ0000", "IX0"}));
 }

@@ -1,5 +1,5 @@
 #include "MemoryWrite.h"
-#include "OffsetFreqSend.h"
+#include "OffsetList.h"
 
 #include <gtest/gtest.h>
 

@@ -48,7 +48,7 @@ struct SearchBankRig {
     TSearchBankElement& Bank(int b) { return store->SearchBankData[b]; }
 
     std::unique_ptr<TStore> store = std::make_unique<TStore>();
-    memparam::TParamShared shared;
+    protocol::TParamShared shared;
     std::int32_t state = sbank::kLinkNoBankYet;
     TSearchGrpElement backup{};
     bool keepBackup = false;

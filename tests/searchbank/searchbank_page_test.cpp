@@ -37,7 +37,7 @@ public:
     void WriteCommand(const std::string& bytes) override { written << QString::fromLatin1(bytes); }
     void WriteLineEnd() override {}
     void LogProgress(const QString&) override {}
-    void LogSentCommand(const QString&) override {}
+    void LogSentCommand(std::string_view) override {}
     bool ClickComOpen() override { return true; }
     void ClickComClose() override {}
     void RedrawTables() override {}
@@ -82,7 +82,7 @@ struct PageRig {
     ManualTimer* timer = nullptr;
     std::unique_ptr<CommandEngine> engine;
     std::unique_ptr<TStore> store = std::make_unique<TStore>();
-    memparam::TParamShared shared;
+    protocol::TParamShared shared;
     std::function<void()> redrawTable;
     std::unique_ptr<sbank::TSearchBankTab> tab;
     std::vector<int> edited;
@@ -225,26 +225,25 @@ private slots:
         PageRig rig;
         QTest::mouseClick(rig.tab->SearchBankAllReadButton, Qt::LeftButton);
         QVERIFY(rig.engine->TabRunning(OpTab::SearchBank));
-        QCOMPARE(rig.engine->SearchBankState, sbank::kLinkNoBankYet);
-        rig.engine->SearchBankState = sbank::kLinkReplaced;  // as after "BK" and "BK99"
-        rig.engine->SearchLinkBackup.Link[0] = 0b100010;    // banks 1 and 5
+        QCOMPARE(rig.tab->Link().SearchBankState, sbank::kLinkNoBankYet);
+        rig.tab->Link().SearchBankState = sbank::kLinkReplaced;  // as after "BK" and "BK99"
+        rig.tab->Link().SearchLinkBackup.Link[0] = 0b100010;    // banks 1 and 5
 
         QTest::mouseClick(rig.tab->SearchBankAbortButton, Qt::LeftButton);
         QVERIFY(rig.engine->TabRunning(OpTab::SearchBank));
-        QCOMPARE(rig.engine->CommandList(), QStringList{"BK0105"});
-        QCOMPARE(rig.engine->CommandOptList(), QStringList{"[1](200)"});
-        QCOMPARE(rig.engine->SearchBankState, sbank::kLinkRestoreQueued);
+        QVERIFY(rig.engine->CommandList() == (std::deque<TQueuedCommand>{{"BK0105", "[1](200)"}}));
+        QCOMPARE(rig.tab->Link().SearchBankState, sbank::kLinkRestoreQueued);
 
         // The receiver does not acknowledge; the user aborts again: nothing more is queued.
         QTest::mouseClick(rig.tab->SearchBankAbortButton, Qt::LeftButton);
         QVERIFY(!rig.engine->TabRunning(OpTab::SearchBank));
-        QVERIFY(rig.engine->CommandList().isEmpty());
+        QVERIFY(rig.engine->CommandList().empty());
 
         // The next read must not replace the list saved before by the receiver's "99".
         QVERIFY(!rig.tab->KeepLinkBackup());
         QTest::mouseClick(rig.tab->SearchBankReadButton, Qt::LeftButton);
         QVERIFY(rig.tab->KeepLinkBackup());
-        QCOMPARE(rig.engine->SearchBankState, sbank::kLinkNoBankYet);
+        QCOMPARE(rig.tab->Link().SearchBankState, sbank::kLinkNoBankYet);
     }
 
     void abortBeforeTheListWasSavedSendsNothing()
@@ -254,10 +253,10 @@ private slots:
         for (std::int32_t state : {sbank::kLinkNoBankYet, sbank::kLinkSaveQueued, sbank::kLinkSelected}) {
             if (!rig.engine->TabRunning(OpTab::SearchBank))
                 QTest::mouseClick(rig.tab->SearchBankAllWriteButton, Qt::LeftButton);
-            rig.engine->SearchBankState = state;
+            rig.tab->Link().SearchBankState = state;
             QTest::mouseClick(rig.tab->SearchBankAbortButton, Qt::LeftButton);
             QVERIFY(!rig.engine->TabRunning(OpTab::SearchBank));
-            QVERIFY(rig.engine->CommandList().isEmpty());
+            QVERIFY(rig.engine->CommandList().empty());
         }
     }
 

@@ -1,3 +1,4 @@
+#include "LinkList.h"
 #include "SearchBankFixture.h"
 
 #include "CommandEngine.h"
@@ -253,9 +254,10 @@ TEST_P(LinkListTest, ParsesAndMakesTheRestoreText)
 {
     const LinkCase& c = GetParam();
     std::uint8_t link[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    sbank::ParseLinkList(c.answer, link);
+    const std::string_view answer = c.answer;
+    protocol::ParseLinkList(answer.substr(std::min<std::size_t>(2, answer.size())), link);
     EXPECT_EQ(LinkedBanks(link), c.banks);
-    EXPECT_EQ(LinkListText(link).toStdString(), c.text);
+    EXPECT_EQ(protocol::LinkListText(link), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -270,9 +270,9 @@ private slots:
         TFormTerminal& terminal = rig_.forms->terminal;
         QStringList claimedAsAnswers;
         const auto dispatch = terminal.OnRxLine;
-        terminal.OnRxLine = [&](const QString& line) {
-            if (line.size() > int(RxLineBuffer::kSize))
-                claimedAsAnswers << line.left(20);
+        terminal.OnRxLine = [&](std::string_view line) {
+            if (line.size() > RxLineBuffer::kSize)
+                claimedAsAnswers << QString::fromLatin1(line.substr(0, 20).data(), 20);
             dispatch(line);
         };
         // Key letters all along, so any piece taken for an answer would be parsed.
@@ -319,7 +319,7 @@ private slots:
         QVERIFY(Engine().TabRunning(OpTab::MemCh));
         QTest::mouseClick(Tab()->MemBankAbortButton, Qt::LeftButton);
         QVERIFY(rig_.TabIdle());
-        QVERIFY(Engine().CommandList().isEmpty());
+        QVERIFY(Engine().CommandList().empty());
 
         int mainRead = 0;
         for (int bank = 0; bank < 3; ++bank)

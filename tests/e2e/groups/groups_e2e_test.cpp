@@ -228,7 +228,7 @@ private slots:
         const qsizetype before = sim_->Commands().size();
         QVERIFY(Run(kind, "AllReadButton"));
 
-        const QString key = groups::CommandKey(kind);
+        const QString key = QString::fromStdString(groups::CommandKey(kind));
         QStringList expected{QString()};
         for (int g : {0, 1, 2, 4, 5, 6, 7, 8, 9, 3})
             expected << key + QString::number(g);
@@ -297,8 +297,8 @@ private slots:
         QVERIFY(Run(kind, "AllWriteButton"));
         const QStringList sent = sim_->Commands().mid(before);
         QCOMPARE(sent.size(), 11);
-        QCOMPARE(sent.first(), groups::GroupLine(kind, 0, written[0]));
-        QCOMPARE(sent.at(9), groups::GroupLine(kind, 6, written[6]));
+        QCOMPARE(sent.first(), QString::fromStdString(groups::GroupLine(kind, 0, written[0])));
+        QCOMPARE(sent.at(9), QString::fromStdString(groups::GroupLine(kind, 6, written[6])));
         QCOMPARE(sent.at(10), QStringLiteral("EX"));
         CompareWithDump(kind, sim_->Dump(), written);
         if (QTest::currentTestFailed())

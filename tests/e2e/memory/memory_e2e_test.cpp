@@ -197,7 +197,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Ch(0, 49).ReadState == 1, 60000);
         QTest::mouseClick(Tab()->MemBankAbortButton, Qt::LeftButton);
         QVERIFY(TabIdle());
-        QVERIFY(Engine().CommandList().isEmpty());
+        QVERIFY(Engine().CommandList().empty());
 
         const ChannelMap channels = Channels(sim_->Dump());
         int kept = 0;

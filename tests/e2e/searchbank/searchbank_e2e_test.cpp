@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(sent.last(), QStringLiteral("EX"));
         for (const QString& c : sent)
             QVERIFY2(!c.startsWith("SS") && !c.startsWith("BK"), qPrintable(c));
-        QCOMPARE(Engine().SearchBankState, sbank::kLinkNoBankYet);
+        QCOMPARE(Tab()->Link().SearchBankState, sbank::kLinkNoBankYet);
         for (int b = 0; b < kSearchBankCount; ++b) {
             QCOMPARE(int(Bank(b).ReadState), 1);
             QCOMPARE(int(Bank(b).Flags_RegistedFlag), 0);
@@ -203,7 +203,7 @@ private slots:
 
         QVERIFY(Run(Tab()->SearchBankAllReadButton));
         ExpectLinksKept(Links(before));
-        QCOMPARE(Engine().SearchBankState, sbank::kLinkDone);
+        QCOMPARE(Tab()->Link().SearchBankState, sbank::kLinkDone);
 
         for (int b = 0; b < kSearchBankCount; ++b) {
             const auto it = banks.find(b);
@@ -264,13 +264,13 @@ private slots:
         QVERIFY(StartAll({}));
         const QJsonObject before = sim_->Dump();
         QTest::mouseClick(Tab()->SearchBankAllReadButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(Engine().SearchBankState == sbank::kLinkReplaced, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(Engine().SendedCommand().startsWith("OL"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(Tab()->Link().SearchBankState == sbank::kLinkReplaced, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(Engine().SendedCommand().starts_with("OL"), 60000);
         QCOMPARE(Links(sim_->Dump()), QList<int>());  // the receiver holds "99" now
         QTest::mouseClick(Tab()->SearchBankAbortButton, Qt::LeftButton);
         QVERIFY(WaitIdle(60000));
         ExpectLinksKept(Links(before));
-        QCOMPARE(Engine().SearchBankState, sbank::kLinkDone);
+        QCOMPARE(Tab()->Link().SearchBankState, sbank::kLinkDone);
         const QStringList sent = sim_->Commands();
         QVERIFY(!sent.contains("TS"));  // the read really stopped
     }
@@ -281,7 +281,7 @@ private slots:
         QTest::mouseClick(Tab()->SearchBankAllReadButton, Qt::LeftButton);
         // Halfway through the forty "SR": chains are queued, nothing of them sent yet.
         QTRY_VERIFY_WITH_TIMEOUT(Engine().ProgressPosition() >= 10, 60000);
-        QVERIFY(Engine().SendedCommand().startsWith("SR"));
+        QVERIFY(Engine().SendedCommand().starts_with("SR"));
         QTest::mouseClick(Tab()->SearchBankAbortButton, Qt::LeftButton);
         QVERIFY(TabIdle());
         QTest::qWait(300);

@@ -13,12 +13,10 @@ namespace fuzzrig {
 
 namespace {
 
-QString FromStd(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-
 void QueueAll(CommandEngine& e, const TCommandList& list)
 {
     for (const TQueuedCommand& c : list)
-        e.AppendCommand(FromStd(c.Command), FromStd(c.Option));
+        e.AppendCommand(c.Command, c.Option);
 }
 
 // "name=value" when value is neither the blank's value nor within lo..hi.
@@ -195,7 +193,7 @@ ReceiveRig::ReceiveRig() : store_(std::make_unique<TStore>())
     engine_ = std::make_unique<CommandEngine>(host_, std::move(timer));
     memRead_ = std::make_unique<TMemoryReadFamily>(*store_, shared_);
     sbRead_ = std::make_unique<sbank::TSearchBankReadFamily>(
-        *store_, shared_, sbank::TLinkSave{engine_->SearchBankState, engine_->SearchLinkBackup, keepBackup_});
+        *store_, shared_, link_.Link());
     scan_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Scan, *engine_, store_->ScanGrpData);
     search_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Search, *engine_, store_->SearchGrpData);
     for (auto* g : {scan_.get(), search_.get()}) {
@@ -214,35 +212,32 @@ ReceiveRig::ReceiveRig() : store_(std::make_unique<TStore>())
         }
         QueueAll(*engine, list);
     };
-    e.SetAnswerParser(OpFamily::MemoryRead, [this, append](const QString& l) {
+    e.SetEndHook(OpTab::SearchBank, [this] { return link_.RestoreAtEnd(); });
+    e.SetAnswerParser(OpFamily::MemoryRead, [this, append](std::string_view l) {
         TCommandList appended;
-        const bool claimed = memRead_->MemoryReadRes_1Line(l.toLatin1().toStdString(),
-                                                           engine_->SendedCommand().toLatin1().toStdString(), appended);
+        const bool claimed = memRead_->MemoryReadRes_1Line(l, engine_->SendedCommand(), appended);
         append(appended);
         return claimed;
     });
-    e.AddSentListener([this](const QString& cmd) {
-        memRead_->CommandSent(cmd.toLatin1().toStdString());
-        sbRead_->CommandSent(cmd.toLatin1().toStdString());
+    e.AddSentListener([this](std::string_view cmd) {
+        memRead_->CommandSent(cmd);
+        sbRead_->CommandSent(cmd);
     });
-    e.SetAnswerParser(OpFamily::MemoryWrite,
-                      [](const QString& l) { return MemoryWriteRes_1Line(l.toLatin1().toStdString()); });
-    e.SetAnswerParser(OpFamily::SearchBankRead, [this, append](const QString& l) {
+    e.SetAnswerParser(OpFamily::MemoryWrite, [](std::string_view l) { return MemoryWriteRes_1Line(l); });
+    e.SetAnswerParser(OpFamily::SearchBankRead, [this, append](std::string_view l) {
         TCommandList appended;
-        const bool claimed = sbRead_->SearchBankReadRes_1Line(
-            l.toLatin1().toStdString(), engine_->SendedCommand().toLatin1().toStdString(), appended);
+        const bool claimed = sbRead_->SearchBankReadRes_1Line(l, engine_->SendedCommand(), appended);
         append(appended);
         return claimed;
     });
-    e.SetAnswerParser(OpFamily::SearchBankWrite, [this](const QString& l) {
-        sbank::TLinkSave link{engine_->SearchBankState, engine_->SearchLinkBackup, keepBackup_};
-        return sbank::SearchBankWriteRes_1Line(l.toLatin1().toStdString(),
-                                               engine_->SendedCommand().toLatin1().toStdString(), link);
+    e.SetAnswerParser(OpFamily::SearchBankWrite, [this](std::string_view l) {
+        sbank::TLinkSave link = link_.Link();
+        return sbank::SearchBankWriteRes_1Line(l, engine_->SendedCommand(), link);
     });
-    e.SetAnswerParser(OpFamily::ScanGrpRead, [this](const QString& l) { return scan_->ReadRes_1Line(l); });
-    e.SetAnswerParser(OpFamily::ScanGrpWrite, [this](const QString& l) { return scan_->WriteRes_1Line(l); });
-    e.SetAnswerParser(OpFamily::SearchGrpRead, [this](const QString& l) { return search_->ReadRes_1Line(l); });
-    e.SetAnswerParser(OpFamily::SearchGrpWrite, [this](const QString& l) { return search_->WriteRes_1Line(l); });
+    e.SetAnswerParser(OpFamily::ScanGrpRead, [this](std::string_view l) { return scan_->ReadRes_1Line(l); });
+    e.SetAnswerParser(OpFamily::ScanGrpWrite, [this](std::string_view l) { return scan_->WriteRes_1Line(l); });
+    e.SetAnswerParser(OpFamily::SearchGrpRead, [this](std::string_view l) { return search_->ReadRes_1Line(l); });
+    e.SetAnswerParser(OpFamily::SearchGrpWrite, [this](std::string_view l) { return search_->WriteRes_1Line(l); });
 }
 
 ReceiveRig::~ReceiveRig() = default;
@@ -256,11 +251,11 @@ void ReceiveRig::StartEveryFamily()
     e.StartOperation(OpButton::MemChWriteButton, 1, nullptr, [&s, this](CommandEngine& eng) {
         QueueAll(eng, WrapWriteCommands(ChannelWriteCommands_1Ch(s, 7, 3), shared_.OffsetFreqChanged, s.OffsetFreqTable));
     });
-    e.StartOperation(OpButton::SearchBankAllReadButton, 3, [&e] { e.SearchBankState = 1; },
+    e.StartOperation(OpButton::SearchBankAllReadButton, 3, [this] { link_.SearchBankState = 1; },
                      [](CommandEngine& eng) { QueueAll(eng, sbank::ReadCommands_1Bank(5)); });
-    e.StartOperation(OpButton::SearchBankWriteButton, 3, [&e] { e.SearchBankState = 1; },
+    e.StartOperation(OpButton::SearchBankWriteButton, 3, [this] { link_.SearchBankState = 1; },
                      [&s, this](CommandEngine& eng) {
-                         QueueAll(eng, sbank::WriteCommands_1Bank(s, 5, eng.SearchBankState, shared_.OffsetFreqChanged));
+                         QueueAll(eng, sbank::WriteCommands_1Bank(s, 5, link_.SearchBankState, shared_.OffsetFreqChanged));
                      });
     // The group tabs refuse while another operation runs; here every family must run at once.
     for (auto* g : {scan_.get(), search_.get()}) {
@@ -282,15 +277,13 @@ bool ReceiveRig::PushByte(std::uint8_t d)
     if (line->bytes.size() > RxLineBuffer::kSize)
         Fail("line longer than the buffer");
     if (line->answer)
-        engine_->MemoryRes_Rx1Line(QString::fromLatin1(line->bytes.data(), qsizetype(line->bytes.size())));
+        engine_->MemoryRes_Rx1Line(line->bytes);
     return true;
 }
 
 void ReceiveRig::CheckEngine() const
 {
     const CommandEngine& e = *engine_;
-    if (e.CommandList().size() != e.CommandOptList().size())
-        Fail("command and option lists differ in length");
     if (e.ProgressPosition() < 0 || e.ProgressPosition() > e.ProgressMax())
         Fail("progress position outside 0..maximum");
     if (memRead_->CmdFocusMemBank < 0 || memRead_->CmdFocusMemBank >= kMemBankCount ||
@@ -298,9 +291,9 @@ void ReceiveRig::CheckEngine() const
         Fail("memory focus outside the store");
     if (sbRead_->CmdFocusSearchBank < 0 || sbRead_->CmdFocusSearchBank >= kSearchBankCount)
         Fail("search bank focus outside the store");
-    if (e.SearchBankState < 0 || e.SearchBankState > 6)
-        Fail("search bank state " + std::to_string(e.SearchBankState));
-    if (e.TimerTag() == kTimerAwaitAnswer && e.CommandList().isEmpty())
+    if (link_.SearchBankState < 0 || link_.SearchBankState > 6)
+        Fail("search bank state " + std::to_string(link_.SearchBankState));
+    if (e.TimerTag() == kTimerAwaitAnswer && e.CommandList().empty())
         Fail("waiting for answers with an empty queue");
 }
 

@@ -61,7 +61,7 @@ public:
     void WriteCommand(const std::string&) override { ++writes; }
     void WriteLineEnd() override {}
     void LogProgress(const QString&) override {}
-    void LogSentCommand(const QString&) override {}
+    void LogSentCommand(std::string_view) override {}
     bool ClickComOpen() override { return true; }
     void ClickComClose() override {}
     void RedrawTables() override {}
@@ -91,15 +91,16 @@ public:
 
     TStore& Store() { return *store_; }
     CommandEngine& Engine() { return *engine_; }
+    const sbank::TSearchLinkKeeper& Link() const { return link_; }
 
 private:
     std::unique_ptr<TStore> store_;
     NullHost host_;
     ManualTimer* timer_ = nullptr;  // owned by the engine
     std::unique_ptr<CommandEngine> engine_;
-    memparam::TParamShared shared_;
+    protocol::TParamShared shared_;
     std::unique_ptr<TMemoryReadFamily> memRead_;
-    bool keepBackup_ = false;
+    sbank::TSearchLinkKeeper link_;
     std::unique_ptr<sbank::TSearchBankReadFamily> sbRead_;
     std::unique_ptr<groups::GroupOperations> scan_;
     std::unique_ptr<groups::GroupOperations> search_;

@@ -12,7 +12,7 @@
 #include "SearchBankRead.h"
 #include "SearchBankWrite.h"
 
-#include <QString>
+#include "AnswerLine.h"
 
 #include <array>
 #include <cstddef>
@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 8> kSent = {"", "EX", "MR0000", "RX", "SS
 
 struct Parsers {
     std::unique_ptr<TStore> store = std::make_unique<TStore>();
-    memparam::TParamShared shared;
+    protocol::TParamShared shared;
     std::int32_t searchBankState = 1;
     TSearchGrpElement backup{};
     bool keepBackup = false;
@@ -76,10 +76,8 @@ struct Parsers {
         case 4:
         case 5: {
             const auto kind = which == 4 ? groups::GroupKind::Scan : groups::GroupKind::Search;
-            const QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
-            const int at = groups::KeyStart(text, groups::CommandKey(kind));
-            if (at >= 0) {
-                if (const auto a = groups::ParseGroupAnswer(kind, QStringView(text).mid(at))) {
+            if (const auto at = protocol::FindKeyAt(line, groups::CommandKey(kind))) {
+                if (const auto a = groups::ParseGroupAnswer(kind, line.substr(*at))) {
                     if (a->group < 0 || a->group >= kGroupCount)
                         fuzzrig::Fail("group answer for group " + std::to_string(a->group));
                     (kind == groups::GroupKind::Scan ? store->ScanGrpData : store->SearchGrpData)[a->group] = a->record;
@@ -88,14 +86,14 @@ struct Parsers {
             break;
         }
         case 6:
-            if (const auto m = memparam::ParseModeCode(line)) {
+            if (const auto m = protocol::ParseModeCode(line)) {
                 if (m->Dem_DModeEnable > 1 || m->DMode > 9 || m->AMode > 9)
                     fuzzrig::Fail("mode code out of range");
             }
             break;
         default: {
             std::uint8_t link[5] = {};
-            sbank::ParseLinkList(line, link);
+            protocol::ParseLinkList(line, link);
             break;
         }
         }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rig.Tick();
         rig.CheckEngine();
     }
-    if (e.TimerTag() != kTimerIdle && e.SearchBankState != 6)
+    if (e.TimerTag() != kTimerIdle && rig.Link().SearchBankState != 6)
         fuzzrig::Fail("the queue did not run dry without answers");
     return 0;
 }

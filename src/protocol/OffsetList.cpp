@@ -1,0 +1,29 @@
+#include "OffsetList.h"
+
+#include "AnswerLine.h"
+#include "FreqText.h"
+
+namespace protocol {
+
+int AppendOffsetQueries(std::int32_t& cmdOLReceivedFlag, TCommandList& out)
+{
+    if (cmdOLReceivedFlag != 0)
+        return 0;
+    cmdOLReceivedFlag = 1;
+    for (int n = 1; n <= 39; ++n)
+        out.push_back({"OL" + TwoDigits(n), "[1](200)"});
+    return 39;
+}
+
+int OffsetFreqSetCommand(bool& offsetFreqChanged, const std::int32_t (&offsetFreqTable)[kOffsetCount],
+                         TCommandList& out)
+{
+    if (!offsetFreqChanged)
+        return 0;
+    offsetFreqChanged = false;
+    for (int n = 1; n <= 19; ++n)
+        out.push_back({"OL" + TwoDigits(n) + " RF" + cmdfreq::MHzToDotStr(offsetFreqTable[n]), "[1](200)"});
+    return 19;
+}
+
+}  // namespace protocol
