@@ -3,7 +3,6 @@
 #include "CommandEngine.h"
 #include "FreqText.h"
 #include "MemTableText.h"
-#include "MemoryWrite.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -174,7 +173,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 
 TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, const TMemoryTabFrame& frame,
                        QObject* parent)
-    : QObject(parent), engine_(engine), store_(store), read_(store, shared_)
+    : QObject(parent), store_(store), ops_(engine, store)
 {
     setObjectName(QStringLiteral("MemoryTab"));
     auto* layout = new QVBoxLayout(page);
@@ -187,11 +186,11 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
     layout->addWidget(MemChStringGrid, 1);
     layout->addWidget(Panel2);
 
-    read_.OffsetListComplete = [this] {
+    ops_.OffsetListComplete = [this] {
         if (OffsetListComplete)
             OffsetListComplete();
     };
-    read_.RegionChanged = [this](int region) { SelectRegion(region); };
+    ops_.RegionChanged = [this](int region) { SelectRegion(region); };
 
     if (frame.registerButton) {
         frame.registerButton(OpButton::MemChDetailReadButton, MemChDetailReadButton);
@@ -205,9 +204,6 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
         frame.registerAbort(OpTab::MemCh, MemBankAbortButton);
     if (frame.setTableRedraw)
         frame.setTableRedraw([this] { MemoryBankTableDisplay(SelectedBank()); });
-    engine_.SetAnswerParser(OpFamily::MemoryRead, [this](std::string_view l) { return MemoryReadRes_1Line(l); });
-    engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
-    engine_.SetAnswerParser(OpFamily::MemoryWrite, [this](std::string_view l) { return MemoryWriteRes_1Line(l); });
 
     MemoryBankTableDisplay(0);
 }
@@ -426,67 +422,14 @@ void TMemoryTab::MemChPasteButtonClick()
 
 // --- operations ---
 
-void TMemoryTab::StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands)
-{
-    engine_.StartOperation(
-        button, busy,
-        [&] {
-            if (clearOffsetFlag)
-                shared_.CmdOL_ReceivedFlag = 0;
-        },
-        [&](CommandEngine& e) { e.AppendCommands(commands); });
-}
+void TMemoryTab::MemChDetailReadButtonClick() { ops_.ReadChannel(SelectedBank(), CurrentRow() - 1); }
+void TMemoryTab::MemBankDetailReadButtonClick() { ops_.ReadBank(SelectedBank()); }
+void TMemoryTab::AllBankDetailReadButtonClick() { ops_.ReadAllBanks(); }
+void TMemoryTab::MemChWriteButtonClick() { ops_.WriteChannel(SelectedBank(), CurrentRow() - 1); }
+void TMemoryTab::MemBankWriteButtonClick() { ops_.WriteBank(SelectedBank()); }
+void TMemoryTab::AllBankWriteButtonClick() { ops_.WriteAllBanks(); }
 
-void TMemoryTab::StartWrite(OpButton button, int busy, const std::function<TCommandList()>& channels)
-{
-    engine_.StartOperation(button, busy, nullptr, [&](CommandEngine& e) {
-        e.AppendCommands(WrapWriteCommands(channels(), shared_.OffsetFreqChanged, store_.OffsetFreqTable));
-    });
-}
-
-void TMemoryTab::MemChDetailReadButtonClick()
-{
-    StartRead(OpButton::MemChDetailReadButton, 0, false, ReadCommands_1Ch(SelectedBank(), CurrentRow() - 1));
-}
-
-void TMemoryTab::MemBankDetailReadButtonClick()
-{
-    StartRead(OpButton::MemBankDetailReadButton, 1, true, ReadCommands_1Bank(SelectedBank()));
-}
-
-void TMemoryTab::AllBankDetailReadButtonClick()
-{
-    StartRead(OpButton::AllBankDetailReadButton, 0, true, ReadCommands_AllBanks());
-}
-
-void TMemoryTab::MemChWriteButtonClick()
-{
-    const int bank = SelectedBank(), ch = CurrentRow() - 1;
-    StartWrite(OpButton::MemChWriteButton, 1, [&] { return ChannelWriteCommands_1Ch(store_, bank, ch); });
-}
-
-void TMemoryTab::MemBankWriteButtonClick()
-{
-    const int bank = SelectedBank();
-    StartWrite(OpButton::MemBankWriteButton, 0, [&] { return ChannelWriteCommands_1Bank(store_, bank); });
-}
-
-void TMemoryTab::AllBankWriteButtonClick()
-{
-    StartWrite(OpButton::AllBankWriteButton, 0, [&] { return ChannelWriteCommands_AllBanks(store_); });
-}
-
-bool TMemoryTab::MemoryReadRes_1Line(std::string_view RxString)
-{
-    TCommandList appended;
-    const bool claimed = read_.MemoryReadRes_1Line(RxString, engine_.SendedCommand(), appended);
-    engine_.AppendCommands(appended);
-    return claimed;
-}
-
-bool TMemoryTab::MemoryWriteRes_1Line(std::string_view RxString)
-{
-    return ::MemoryWriteRes_1Line(RxString);
-}
+bool TMemoryTab::MemoryReadRes_1Line(std::string_view RxString) { return ops_.MemoryReadRes_1Line(RxString); }
+bool TMemoryTab::MemoryWriteRes_1Line(std::string_view RxString) { return ops_.MemoryWriteRes_1Line(RxString); }
 
 }  // namespace memtab

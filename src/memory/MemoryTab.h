@@ -4,8 +4,7 @@
 // and its two answer families with the engine.
 #pragma once
 
-#include "MemoryRead.h"
-#include "ParamAnswers.h"
+#include "MemoryOperations.h"
 
 #include <QObject>
 
@@ -44,8 +43,9 @@ public:
     ~TMemoryTab() override;
 
     // State shared with the search bank operations and the offset list dialog.
-    protocol::TParamShared& Shared() { return shared_; }
-    TMemoryReadFamily& ReadFamily() { return read_; }
+    protocol::TParamShared& Shared() { return ops_.Shared(); }
+    TMemoryReadFamily& ReadFamily() { return ops_.ReadFamily(); }
+    TMemoryOperations& Operations() { return ops_; }
 
     // Hooks for what lives elsewhere; the application sets them once its dialogs exist.
     // Double-click: show the channel dialog, then EditStart_MemCh(bank, ch, 0).
@@ -114,14 +114,10 @@ private:
     void BuildPanel1(QWidget* page);
     void BuildGrid(QWidget* page);
     void BuildPanel2(QWidget* page);
-    void StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands);
-    void StartWrite(OpButton button, int busy, const std::function<TCommandList()>& channels);
     void SelectRegion(int region);
 
-    CommandEngine& engine_;
     TStore& store_;
-    protocol::TParamShared shared_;
-    TMemoryReadFamily read_;
+    TMemoryOperations ops_;
     QTableView* frozenView_ = nullptr;
     QButtonGroup* regionButtons_ = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "CommandEngine.h"
 #include "FrozenGrid.h"
 #include "SearchBankTableText.h"
-#include "SearchBankWrite.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -59,11 +58,6 @@ private:
     const TStore& store_;
 };
 
-QString FromStd(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
 {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
@@ -85,12 +79,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 
 TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& store, protocol::TParamShared& shared,
                                const TSearchBankTabFrame& frame, QObject* parent)
-    : QObject(parent),
-      engine_(engine),
-      store_(store),
-      shared_(shared),
-      read_(store, shared, link_.Link()),
-      lastButton_(OpButton::SearchBankAllReadButton)
+    : QObject(parent), store_(store), ops_(engine, store, shared)
 {
     setObjectName(QStringLiteral("SearchBankTab"));
     auto* layout = new QVBoxLayout(page);
@@ -103,11 +92,11 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
     layout->addWidget(SearchBankStringGrid, 1);
     layout->addWidget(SearchBankBottomPanel);
 
-    read_.OffsetListComplete = [this] {
+    ops_.OffsetListComplete = [this] {
         if (OffsetListComplete)
             OffsetListComplete();
     };
-    read_.RegionChanged = [this](int region) {
+    ops_.RegionChanged = [this](int region) {
         ShowRegion(region);
         if (RegionChanged)
             RegionChanged(region);
@@ -125,11 +114,6 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
     connect(SearchBankAbortButton, &QPushButton::clicked, this, [this] { RestoreAfterAbort(); });
     if (frame.setTableRedraw)
         frame.setTableRedraw([this] { SearchBankTableDisplay(); });
-    engine_.SetAnswerParser(OpFamily::SearchBankRead, [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
-    engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
-    engine_.SetAnswerParser(OpFamily::SearchBankWrite,
-                            [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
-    engine_.SetEndHook(OpTab::SearchBank, [this] { return link_.RestoreAtEnd(); });
 
     SearchBankTableDisplay();
 }
@@ -292,68 +276,20 @@ void TSearchBankTab::SearchBankPasteButtonClick()
 
 // --- operations ---
 
-void TSearchBankTab::Start(OpButton button, const std::function<TCommandList()>& commands)
-{
-    lastButton_ = button;
-    engine_.StartOperation(
-        button, 3,
-        [&] {
-            link_.OperationStarts();
-            shared_.CmdOL_ReceivedFlag = 0;
-        },
-        [&](CommandEngine& e) { e.AppendCommands(commands()); });
-}
-
-void TSearchBankTab::SearchBankReadButtonClick()
-{
-    const int bank = CurrentRow() - 1;
-    Start(OpButton::SearchBankReadButton, [bank] { return ReadCommands_1Bank(bank); });
-}
-
-void TSearchBankTab::SearchBankAllReadButtonClick()
-{
-    Start(OpButton::SearchBankAllReadButton, [] { return ReadCommands_AllBanks(); });
-}
-
-void TSearchBankTab::SearchBankWriteButtonClick()
-{
-    const int bank = CurrentRow() - 1;
-    Start(OpButton::SearchBankWriteButton, [this, bank] {
-        return WriteCommands_1Bank(store_, bank, link_.SearchBankState, shared_.OffsetFreqChanged);
-    });
-}
-
-void TSearchBankTab::SearchBankAllWriteButtonClick()
-{
-    Start(OpButton::SearchBankAllWriteButton, [this] {
-        return WriteCommands_AllBanks(store_, link_.SearchBankState, shared_.OffsetFreqChanged);
-    });
-}
-
-void TSearchBankTab::RestoreAfterAbort()
-{
-    // Only a list that was saved and may have been replaced goes back; an Abort while the
-    // restore itself is pending (state 6) really stops, so a silent receiver cannot hold
-    // the tab forever.
-    if (!RestoreDue(link_.SearchBankState) || engine_.TabRunning(OpTab::SearchBank))
-        return;
-    engine_.StartOperation(
-        lastButton_, 3, [this] { link_.SearchBankState = kLinkRestoreQueued; },
-        [this](CommandEngine& e) { e.AppendCommand("BK" + Make_BK_Param(), "[1](200)"); });
-}
+void TSearchBankTab::SearchBankReadButtonClick() { ops_.ReadBank(CurrentRow() - 1); }
+void TSearchBankTab::SearchBankAllReadButtonClick() { ops_.ReadAllBanks(); }
+void TSearchBankTab::SearchBankWriteButtonClick() { ops_.WriteBank(CurrentRow() - 1); }
+void TSearchBankTab::SearchBankAllWriteButtonClick() { ops_.WriteAllBanks(); }
+void TSearchBankTab::RestoreAfterAbort() { ops_.RestoreAfterAbort(); }
 
 bool TSearchBankTab::SearchBankReadRes_1Line(std::string_view RxString)
 {
-    TCommandList appended;
-    const bool claimed = read_.SearchBankReadRes_1Line(RxString, engine_.SendedCommand(), appended);
-    engine_.AppendCommands(appended);
-    return claimed;
+    return ops_.SearchBankReadRes_1Line(RxString);
 }
 
 bool TSearchBankTab::SearchBankWriteRes_1Line(std::string_view RxString)
 {
-    TLinkSave link = link_.Link();
-    return sbank::SearchBankWriteRes_1Line(RxString, engine_.SendedCommand(), link);
+    return ops_.SearchBankWriteRes_1Line(RxString);
 }
 
 }  // namespace sbank

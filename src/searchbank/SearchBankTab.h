@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ParamAnswers.h"
-#include "SearchBankRead.h"
+#include "SearchBankOperations.h"
 
 #include <QObject>
 
@@ -49,7 +49,8 @@ public:
     // Region answer: the other region radio group (memory tab) selects the item.
     std::function<void(int region)> RegionChanged;
 
-    TSearchBankReadFamily& ReadFamily() { return read_; }
+    TSearchBankReadFamily& ReadFamily() { return ops_.ReadFamily(); }
+    TSearchBankOperations& Operations() { return ops_; }
 
     // --- controls (objectName = name) ---
     QWidget* SearchBankTopPanel = nullptr;
@@ -79,9 +80,9 @@ public:
     // Selects the region item without telling the other group (that one told us).
     void ShowRegion(int region);
     // Set while the receiver may still hold "99" from an unfinished restore.
-    bool KeepLinkBackup() const { return link_.KeepBackup; }
+    bool KeepLinkBackup() { return ops_.Link().KeepBackup; }
     // The saved search link list and the stage of its save and restore.
-    TSearchLinkKeeper& Link() { return link_; }
+    TSearchLinkKeeper& Link() { return ops_.Link(); }
 
     void SearchBankTableDisplay();
     void SearchBankStringGridDblClick();
@@ -98,20 +99,15 @@ public:
 
     bool SearchBankReadRes_1Line(std::string_view RxString);
     bool SearchBankWriteRes_1Line(std::string_view RxString);
-    std::string Make_BK_Param() const { return link_.Make_BK_Param(); }
+    std::string Make_BK_Param() { return ops_.Link().Make_BK_Param(); }
 
 private:
     void BuildTopPanel(QWidget* page);
     void BuildGrid(QWidget* page);
     void BuildBottomPanel(QWidget* page);
-    void Start(OpButton button, const std::function<TCommandList()>& commands);
 
-    CommandEngine& engine_;
     TStore& store_;
-    protocol::TParamShared& shared_;
-    TSearchLinkKeeper link_;
-    TSearchBankReadFamily read_;
-    OpButton lastButton_;
+    TSearchBankOperations ops_;
     QTableView* frozenView_ = nullptr;
     QButtonGroup* regionButtons_ = nullptr;
 };

@@ -1,0 +1,83 @@
+#include "MemoryOperations.h"
+
+#include "CommandEngine.h"
+#include "MemoryWrite.h"
+
+TMemoryOperations::TMemoryOperations(CommandEngine& engine, TStore& store)
+    : engine_(engine), store_(store), read_(store, shared_)
+{
+    read_.OffsetListComplete = [this] {
+        if (OffsetListComplete)
+            OffsetListComplete();
+    };
+    read_.RegionChanged = [this](int region) {
+        if (RegionChanged)
+            RegionChanged(region);
+    };
+    engine_.SetAnswerParser(OpFamily::MemoryRead, [this](std::string_view l) { return MemoryReadRes_1Line(l); });
+    engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
+    engine_.SetAnswerParser(OpFamily::MemoryWrite, [this](std::string_view l) { return MemoryWriteRes_1Line(l); });
+}
+
+bool TMemoryOperations::StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands)
+{
+    return engine_.StartOperation(
+        button, busy,
+        [&] {
+            if (clearOffsetFlag)
+                shared_.CmdOL_ReceivedFlag = 0;
+        },
+        [&](CommandEngine& e) { e.AppendCommands(commands); });
+}
+
+bool TMemoryOperations::StartWrite(OpButton button, int busy, const std::function<TCommandList()>& channels)
+{
+    // The channels are taken when the port is open, so a write carries the store of that
+    // moment.
+    return engine_.StartOperation(button, busy, nullptr, [&](CommandEngine& e) {
+        e.AppendCommands(WrapWriteCommands(channels(), shared_.OffsetFreqChanged, store_.OffsetFreqTable));
+    });
+}
+
+bool TMemoryOperations::ReadChannel(int bank, int ch)
+{
+    return StartRead(OpButton::MemChDetailReadButton, 0, false, ReadCommands_1Ch(bank, ch));
+}
+
+bool TMemoryOperations::ReadBank(int bank)
+{
+    return StartRead(OpButton::MemBankDetailReadButton, 1, true, ReadCommands_1Bank(bank));
+}
+
+bool TMemoryOperations::ReadAllBanks()
+{
+    return StartRead(OpButton::AllBankDetailReadButton, 0, true, ReadCommands_AllBanks());
+}
+
+bool TMemoryOperations::WriteChannel(int bank, int ch)
+{
+    return StartWrite(OpButton::MemChWriteButton, 1, [&] { return ChannelWriteCommands_1Ch(store_, bank, ch); });
+}
+
+bool TMemoryOperations::WriteBank(int bank)
+{
+    return StartWrite(OpButton::MemBankWriteButton, 0, [&] { return ChannelWriteCommands_1Bank(store_, bank); });
+}
+
+bool TMemoryOperations::WriteAllBanks()
+{
+    return StartWrite(OpButton::AllBankWriteButton, 0, [&] { return ChannelWriteCommands_AllBanks(store_); });
+}
+
+bool TMemoryOperations::MemoryReadRes_1Line(std::string_view RxString)
+{
+    TCommandList appended;
+    const bool claimed = read_.MemoryReadRes_1Line(RxString, engine_.SendedCommand(), appended);
+    engine_.AppendCommands(appended);
+    return claimed;
+}
+
+bool TMemoryOperations::MemoryWriteRes_1Line(std::string_view RxString)
+{
+    return ::MemoryWriteRes_1Line(RxString);
+}

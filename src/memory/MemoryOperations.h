@@ -1,0 +1,49 @@
+// The memory channel and bank operations without a window: the three reads and the three
+// writes through the engine, the two answer families they register, and the state they
+// share with the search bank operations. The tab wires its buttons to these and redraws.
+#pragma once
+
+#include "MemoryRead.h"
+#include "ParamAnswers.h"
+#include "QueuedCommand.h"
+#include "Store.h"
+
+#include <functional>
+#include <string_view>
+
+class CommandEngine;
+enum class OpButton;
+
+class TMemoryOperations {
+public:
+    TMemoryOperations(CommandEngine& engine, TStore& store);
+
+    // State shared with the search bank operations and the offset list dialog.
+    protocol::TParamShared& Shared() { return shared_; }
+    TMemoryReadFamily& ReadFamily() { return read_; }
+
+    // Offset entry 39 read: the channel dialog rebuilds its offset list.
+    std::function<void()> OffsetListComplete;
+    // Region answer.
+    std::function<void(int region)> RegionChanged;
+
+    // Each returns false when the engine refused the start or the port did not open.
+    bool ReadChannel(int bank, int ch);
+    bool ReadBank(int bank);
+    bool ReadAllBanks();
+    bool WriteChannel(int bank, int ch);
+    bool WriteBank(int bank);
+    bool WriteAllBanks();
+
+    bool MemoryReadRes_1Line(std::string_view RxString);
+    bool MemoryWriteRes_1Line(std::string_view RxString);
+
+private:
+    bool StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands);
+    bool StartWrite(OpButton button, int busy, const std::function<TCommandList()>& channels);
+
+    CommandEngine& engine_;
+    TStore& store_;
+    protocol::TParamShared shared_;
+    TMemoryReadFamily read_;
+};

@@ -1,0 +1,58 @@
+// The search bank operations without a window: the two reads and the two writes through
+// the engine, the save and restore of the receiver's search link list around them (the
+// restore is this family's end hook on the engine), and the two answer families.
+#pragma once
+
+#include "ParamAnswers.h"
+#include "QueuedCommand.h"
+#include "SearchBankLink.h"
+#include "SearchBankRead.h"
+#include "Store.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CommandEngine;
+enum class OpButton;
+
+namespace sbank {
+
+class TSearchBankOperations {
+public:
+    // `shared` is the state the memory operations share with these (squelch answers, the
+    // offset list's sent mark, the offset query mark).
+    TSearchBankOperations(CommandEngine& engine, TStore& store, protocol::TParamShared& shared);
+
+    TSearchBankReadFamily& ReadFamily() { return read_; }
+    // The saved search link list and the stage of its save and restore.
+    TSearchLinkKeeper& Link() { return link_; }
+
+    // Offset entry 39 read: the search bank dialog rebuilds its offset list.
+    std::function<void()> OffsetListComplete;
+    // Region answer.
+    std::function<void(int region)> RegionChanged;
+
+    // Each returns false when the engine refused the start or the port did not open.
+    bool ReadBank(int bank);
+    bool ReadAllBanks();
+    bool WriteBank(int bank);
+    bool WriteAllBanks();
+    // After the engine's Abort: a list already replaced is sent back first.
+    void RestoreAfterAbort();
+
+    bool SearchBankReadRes_1Line(std::string_view RxString);
+    bool SearchBankWriteRes_1Line(std::string_view RxString);
+
+private:
+    bool Start(OpButton button, const std::function<TCommandList()>& commands);
+
+    CommandEngine& engine_;
+    TStore& store_;
+    protocol::TParamShared& shared_;
+    TSearchLinkKeeper link_;
+    TSearchBankReadFamily read_;
+    OpButton lastButton_;
+};
+
+}  // namespace sbank
