@@ -1,4 +1,4 @@
-#include "FakeEngineRig.h"
+#include "FakeEngine.h"
 
 #include <gtest/gtest.h>
 
