@@ -28,6 +28,22 @@ void PortSession::closeDevice()
     fd = -1;
 }
 
+bool PortSession::markGone(const OsFailure& failure)
+{
+    gone = true;
+    std::lock_guard lock(goneMu_);
+    if (goneReported_) return false;
+    goneReported_ = true;
+    goneFailure_ = failure;
+    return true;
+}
+
+OsFailure PortSession::goneFailure()
+{
+    std::lock_guard lock(goneMu_);
+    return goneFailure_;
+}
+
 void PortSession::addPending(std::int32_t bytes)
 {
     std::lock_guard lock(critical2_);
@@ -59,7 +75,10 @@ std::int32_t PortSession::inputLength()
     std::shared_lock lock(fdLock);
     if (fd < 0) return 0;
     int n = 0;
-    if (::ioctl(fd, FIONREAD, &n) < 0) return -1;
+    if (::ioctl(fd, FIONREAD, &n) < 0) {
+        inputErr_ = errno;
+        return -1;
+    }
     return n;
 }
 

@@ -2,6 +2,7 @@
 // the workers hand to the window thread.
 #pragma once
 
+#include "CommFailure.h"
 #include "CommX.h"
 #include "ModemLines.h"
 
@@ -58,6 +59,8 @@ public:
 
     // Bytes in the driver's input queue; 0 when closed, -1 when the device fails.
     std::int32_t inputLength();
+    // errno of the last failed inputLength.
+    int inputError() const { return inputErr_.load(); }
 
     // Line-error and break counters since the last call (TIOCGICOUNT where the driver has it).
     LineErrorReport takeLineErrors();
@@ -67,8 +70,11 @@ public:
     std::atomic<std::uint64_t> bytesRead{0};
 
     std::atomic<bool> gone{false};
-    // True for exactly one caller: the one that reports the vanished device.
-    bool claimGoneReport() { return !goneReported_.exchange(true); }
+    // Marks the device gone and keeps the first failure that said so. True for exactly
+    // one caller: the one that reports the vanished device.
+    bool markGone(const OsFailure& failure);
+    // The failure that made the device gone; err 0 while it is not.
+    OsFailure goneFailure();
 
 private:
     std::mutex critical2_;
@@ -79,7 +85,10 @@ private:
     bool haveBase_ = false;
     serial_icounter_struct base_{};
     std::atomic<bool> haveICount_{true};
-    std::atomic<bool> goneReported_{false};
+    std::atomic<int> inputErr_{0};
+    std::mutex goneMu_;
+    OsFailure goneFailure_;
+    bool goneReported_ = false;
 };
 
 enum class Notice : int { Received = 0x500, Break = 0x501, LineError = 0x502 };

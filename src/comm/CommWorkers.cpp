@@ -179,16 +179,18 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
             if (r > 0 && (p[1].revents & POLLIN)) wake_.drain();
             if (r > 0 && (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
                 lock.unlock();
-                ReportGone();
+                ReportGone(OsFailure{"poll", kHangUp});
                 return;
             }
             continue;
         }
+        // A write of nothing without an error counts as a hang-up.
+        const OsFailure failure{"write", n < 0 ? err : kHangUp};
         lock.unlock();
         ReportLineErrors();
         // Any other failure means the device takes no more data (EIO once it is gone);
         // it is reported once, not for every chunk that follows.
-        ReportGone();
+        ReportGone(failure);
         return;
     }
 }
@@ -231,10 +233,9 @@ void TCommTransThread::ReportLineErrors()
     if (errs.flags) ReportError(errs.flags);
 }
 
-void TCommTransThread::ReportGone()
+void TCommTransThread::ReportGone(const OsFailure& failure)
 {
-    session_->gone = true;
-    if (session_->claimGoneReport()) ReportError(kCommErrIo);
+    if (session_->markGone(failure)) ReportError(kCommErrIo);
 }
 
 // ---- receive worker -------------------------------------------------------------------
@@ -253,11 +254,9 @@ void TCommReceiveThread::Terminate()
     exit_.signal();
 }
 
-void TCommReceiveThread::ReportGone()
+void TCommReceiveThread::ReportGone(const OsFailure& failure)
 {
-    session_->gone = true;
-    if (session_->claimGoneReport())
-        bridge_->send(Notice::LineError, session_->generation, kCommErrIo);
+    if (session_->markGone(failure)) bridge_->send(Notice::LineError, session_->generation, kCommErrIo);
 }
 
 void TCommReceiveThread::Execute()
@@ -314,7 +313,8 @@ void TCommReceiveThread::Execute()
         const bool failedAfterNotice = notify && leftover < 0;
         if (avail < 0 || failedAfterNotice || (revents & (POLLHUP | POLLERR | POLLNVAL))) {
             mode = Mode::Gone;  // nothing more to read: sleep until the port is closed
-            ReportGone();
+            ReportGone(avail < 0 || failedAfterNotice ? OsFailure{"ioctl(FIONREAD)", session_->inputError()}
+                                                      : OsFailure{"poll", kHangUp});
         } else if (mode == Mode::Watch && (revents & POLLIN) && avail == 0) {
             mode = Mode::Quiet;  // readable yet empty: do not spin on it
         }

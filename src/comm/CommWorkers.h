@@ -62,7 +62,7 @@ private:
     void SetRts(bool on);
     void ReportError(std::int32_t flags);
     void ReportLineErrors();
-    void ReportGone();
+    void ReportGone(const OsFailure& failure);
     bool Stopping() const { return MsgClearFlg.load() || Terminated.load(); }
 
     const std::shared_ptr<PortSession> session_;
@@ -87,7 +87,7 @@ public:
 private:
     enum class Mode { Watch, Leftover, Quiet, Gone };
     void Execute();
-    void ReportGone();
+    void ReportGone(const OsFailure& failure);
 
     const std::shared_ptr<PortSession> session_;
     const std::shared_ptr<NoticeBridge> bridge_;

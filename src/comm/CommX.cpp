@@ -1,5 +1,6 @@
 #include "CommX.h"
 
+#include "CommFailure.h"
 #include "CommSession.h"
 #include "CommWorkers.h"
 #include "LineSettings.h"
@@ -32,27 +33,6 @@ constexpr std::int32_t kMaxChunksInFlight = 32;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::string OsReason(int err) { return std::generic_category().message(err); }
-
-std::string OpenFailureDetail(int err, const std::string& device)
-{
-    switch (err) {
-    case EBUSY:
-    case EWOULDBLOCK:
-        return device + ": device busy (in use by another program)";
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        return device + ": no such device";
-    case EACCES:
-    case EPERM:
-        return device + ": permission denied (add your user to the dialout group: "
-                        "sudo usermod -aG dialout $USER, then log in again)";
-    default:
-        return device + ": " + OsReason(err);
-    }
-}
-
 // Opens the device of COM<portNo> for exclusive use; throws "Can not open the COM port".
 int OpenPortDevice(std::int32_t portNo)
 {
@@ -68,24 +48,19 @@ int OpenPortDevice(std::int32_t portNo)
                                           ? mapFailure
                                           : "COM" + std::to_string(portNo) + ": no such port");
     const int fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw ECommError(kOpenFailed, OpenFailureDetail(errno, *device));
+    if (fd < 0) RaiseOsFailure(kOpenFailed, LastOsFailure("open"), *device);
     if (!::isatty(fd)) {
         ::close(fd);
         throw ECommError(kOpenFailed, *device + ": not a serial device");
     }
     // flock first: TIOCEXCL on a device someone else holds would lock them out.
     if (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
-        const int err = errno;
+        const auto failure = LastOsFailure("flock");
         ::close(fd);
-        throw ECommError(kOpenFailed, OpenFailureDetail(err == EWOULDBLOCK ? EBUSY : err, *device));
+        RaiseOsFailure(kOpenFailed, failure, *device);
     }
     ::ioctl(fd, TIOCEXCL);  // keeps out later opens by other programs; root is not kept out
     return fd;
-}
-
-bool IsGoneErrno(int err)
-{
-    return err == EIO || err == ENXIO || err == ENODEV || err == EBADF;
 }
 
 }  // namespace
@@ -142,14 +117,24 @@ struct TCustomCommX::Impl {
     // device has and the setting's error is raised.
     void writeDcb(const termios& changed, const char* message)
     {
-        int err = 0;
+        OsFailure failure;
         {
             std::shared_lock lock(session->fdLock);
             if (session->fd < 0) return;
-            if (::tcsetattr(session->fd, TCSANOW, &changed) < 0) err = errno;
+            if (::tcsetattr(session->fd, TCSANOW, &changed) < 0) failure = LastOsFailure("tcsetattr");
         }
-        if (err) throw ECommError(message, OsReason(err));
+        if (failure.err) RaiseOsFailure(message, failure);
         dcb = changed;
+    }
+
+    // One setting on a copy of the image: edit refuses a value the device cannot take.
+    template <class Edit>
+    void changeDcb(const char* message, Edit edit)
+    {
+        if (!session) return;
+        termios t = dcb;
+        if (!edit(t)) throw ECommError(message, "value not available on this device");
+        writeDcb(t, message);
     }
 
     void setLine(int bits, bool on)
@@ -226,7 +211,7 @@ void TCustomCommX::PortOpen()
             throw ECommError("Can not create COM buffer", "buffer lengths must be at least 1 byte");
         d->purge(TCOFLUSH);
         d->purge(TCIFLUSH);
-        if (::tcgetattr(fd, &d->dcb) < 0) throw ECommError(kOpenFailed, OsReason(errno));
+        if (::tcgetattr(fd, &d->dcb) < 0) RaiseOsFailure(kOpenFailed, LastOsFailure("tcgetattr"));
         MakeRaw(d->dcb);  // goes to the device with the first setting
         // Each setting is written on its own, so that a refusal names the setting.
         setBitRate(d->bitRate);
@@ -286,11 +271,6 @@ void TCustomCommX::PortClose()
 
 // ---- settings ---------------------------------------------------------------------------
 
-void TCustomCommX::ApplySetting(bool ok, const char* message)
-{
-    if (!ok) throw ECommError(message, "value not available on this device");
-}
-
 std::int32_t TCustomCommX::PortNo() const { return d->portNo; }
 void TCustomCommX::setPortNo(std::int32_t v)
 {
@@ -306,40 +286,28 @@ void TCustomCommX::setBitRate(std::int32_t v)
 {
     d->bitRate = v;
     if (d->transThread) d->transThread->HalfWaitTim = HalfWaitTime(v);
-    if (!isOpen()) return;
-    termios t = d->dcb;
-    ApplySetting(SetBitRate(t, v), "Error at BitRate setting");
-    d->writeDcb(t, "Error at BitRate setting");
+    d->changeDcb("Error at BitRate setting", [v](termios& t) { return SetBitRate(t, v); });
 }
 
 std::int32_t TCustomCommX::CharSize() const { return d->charSize; }
 void TCustomCommX::setCharSize(std::int32_t v)
 {
     d->charSize = v;
-    if (!isOpen()) return;
-    termios t = d->dcb;
-    ApplySetting(SetCharSize(t, v), "Error at CharSize setting");
-    d->writeDcb(t, "Error at CharSize setting");
+    d->changeDcb("Error at CharSize setting", [v](termios& t) { return SetCharSize(t, v); });
 }
 
 TCommParityBits TCustomCommX::ParityBit() const { return d->parity; }
 void TCustomCommX::setParityBit(TCommParityBits v)
 {
     d->parity = v;
-    if (!isOpen()) return;
-    termios t = d->dcb;
-    ApplySetting(SetParity(t, v), "Error at ParityBit setting");
-    d->writeDcb(t, "Error at ParityBit setting");
+    d->changeDcb("Error at ParityBit setting", [v](termios& t) { return SetParity(t, v); });
 }
 
 TCommStopBits TCustomCommX::StopBit() const { return d->stopBit; }
 void TCustomCommX::setStopBit(TCommStopBits v)
 {
     d->stopBit = v;
-    if (!isOpen()) return;
-    termios t = d->dcb;
-    ApplySetting(SetStopBits(t, v), "Error at StopBit setting");
-    d->writeDcb(t, "Error at StopBit setting");
+    d->changeDcb("Error at StopBit setting", [v](termios& t) { return SetStopBits(t, v); });
 }
 
 TCommFlowCtrls TCustomCommX::FlowCtrl() const { return d->flowCtrl; }
@@ -351,9 +319,10 @@ void TCustomCommX::setFlowCtrl(TCommFlowCtrls v)
     const std::uint32_t word = FlowCtrlFlagWord(v);
     const auto flow = FlowFromFlagWord(word);
     if (!flow) throw ECommError("Error at FlowCtrl setting", "DTR/DSR handshake is not available on Linux");
-    termios t = d->dcb;
-    SetFlow(t, *flow);
-    d->writeDcb(t, "Error at FlowCtrl setting");
+    d->changeDcb("Error at FlowCtrl setting", [&flow](termios& t) {
+        SetFlow(t, *flow);
+        return true;
+    });
     d->flagWord = word;
     d->xonLim = d->xoffLim = XonXoffLimit(d->bufLenReceive);
     d->setLine(TIOCM_DTR, flow->dtrOn);
@@ -374,20 +343,20 @@ char TCustomCommX::XonChar() const { return d->xonChar; }
 void TCustomCommX::setXonChar(char v)
 {
     d->xonChar = v;
-    if (!isOpen()) return;
-    termios t = d->dcb;
-    SetXonChar(t, v);
-    d->writeDcb(t, "Error at XonChar setting");
+    d->changeDcb("Error at XonChar setting", [v](termios& t) {
+        SetXonChar(t, v);
+        return true;
+    });
 }
 
 char TCustomCommX::XoffChar() const { return d->xoffChar; }
 void TCustomCommX::setXoffChar(char v)
 {
     d->xoffChar = v;
-    if (!isOpen()) return;
-    termios t = d->dcb;
-    SetXoffChar(t, v);
-    d->writeDcb(t, "Error at XoffChar setting");
+    d->changeDcb("Error at XoffChar setting", [v](termios& t) {
+        SetXoffChar(t, v);
+        return true;
+    });
 }
 
 // Linux has no driver buffer sizes to set; the lengths bound the chunks and the XON/XOFF
@@ -522,11 +491,9 @@ std::int32_t TCustomCommX::ReceiveBlock(void* Buf, std::int32_t MaxSize)
         // device for ever.
         const auto errs = session->takeLineErrors();
         if (errs.flags) HandleNotice(static_cast<int>(Notice::LineError), session->generation, errs.flags);
-        if (n == 0 || IsGoneErrno(err)) {
-            session->gone = true;
-            if (session->claimGoneReport())
-                HandleNotice(static_cast<int>(Notice::LineError), session->generation, kCommErrIo);
-        }
+        const OsFailure failure{"read", n == 0 ? kHangUp : err};
+        if (failure.kind() == OsErrorKind::Gone && session->markGone(failure))
+            HandleNotice(static_cast<int>(Notice::LineError), session->generation, kCommErrIo);
         return got > 0 ? got : -1;
     }
 }

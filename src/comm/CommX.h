@@ -126,7 +126,6 @@ protected:
 private:
     friend class CommMessageWindow;
     void HandleNotice(int Kind, std::uint64_t Generation, std::int32_t Param);
-    void ApplySetting(bool ok, const char* message);
     void StartWorkers();
 };
 

@@ -5,13 +5,13 @@
 #include "FormTerminal.h"
 #include "KestrelApplication.h"
 #include "LogInspect.h"
+#include "SimProcess.h"
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -31,7 +31,7 @@ private:
     void send(const QString& command);
 
     QTemporaryDir dir_;
-    QProcess sim_;
+    std::unique_ptr<SimProcess> sim_;
     int com_ = 0;
     QList<UiMessage> messages_;
     QStringList lines_;
@@ -43,18 +43,9 @@ void ConversationE2eTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
     qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-    sim_.setProcessEnvironment(env);
-    sim_.start(QStringLiteral(KESTREL_SIM_PATH), {});
-    QVERIFY(sim_.waitForStarted(10000));
-    QByteArray out;
-    while (!out.contains('\n') && sim_.waitForReadyRead(10000))
-        out += sim_.readAllStandardOutput();
-    const auto m = QRegularExpression(QStringLiteral("^port COM(\\d+) (\\S+)"))
-                       .match(QString::fromLatin1(out));
-    QVERIFY2(m.hasMatch(), out.constData());
-    com_ = m.captured(1).toInt();
+    sim_ = std::make_unique<SimProcess>(dir_.path().toStdString(), std::vector<std::string>{});
+    QVERIFY2(sim_->ReadPortLine(), "simulator did not come up");
+    com_ = sim_->comNumber();
 
     WindowWait::scale = 0.1;
     UiPrompts::setMessageHook([this](QWidget*, const UiMessage& msg) { messages_.append(msg); });
@@ -70,8 +61,7 @@ void ConversationE2eTest::cleanupTestCase()
         term_->CloseButtonClick();
     term_.reset();
     main_.reset();
-    sim_.terminate();
-    sim_.waitForFinished(5000);
+    sim_.reset();
 }
 
 void ConversationE2eTest::send(const QString& command)

@@ -3,12 +3,12 @@
 #include "CommX.h"
 #include "FormMemory.h"
 #include "FormTerminal.h"
+#include "RecordingSim.h"
 #include "Store.h"
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,23 +21,9 @@ class EngineE2eTest : public QObject {
 
 private:
     QTemporaryDir dir;
-    QProcess sim;
+    std::unique_ptr<RecordingSim> sim;
     int com = 0;
     QStringList errors;
-
-    QString LogPath() const { return dir.filePath(QStringLiteral("sim.log")); }
-
-    // Lines the simulator logged, in order.
-    QStringList SimLog() const
-    {
-        QFile f(LogPath());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
 
 private slots:
     void initTestCase()
@@ -45,17 +31,9 @@ private slots:
         QVERIFY(dir.isValid());
         // The component finds the simulator's virtual port through the same directory.
         qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        sim.setProcessEnvironment(env);
-        sim.start(QStringLiteral(KESTREL_SIM_PATH), {QStringLiteral("--log"), LogPath()});
-        QVERIFY(sim.waitForStarted(10000));
-        QByteArray out;
-        while (!out.contains('\n') && sim.waitForReadyRead(10000))
-            out += sim.readAllStandardOutput();
-        const auto m = QRegularExpression(QStringLiteral("port COM(\\d+) ")).match(QString::fromLatin1(out));
-        QVERIFY2(m.hasMatch(), out.constData());
-        com = m.captured(1).toInt();
+        sim = std::make_unique<RecordingSim>(dir.path());
+        QVERIFY2(sim->Start(), "simulator did not come up");
+        com = sim->Com();
 
         WindowWait::scale = 0.1;
         CommandEngine::SetIntervalDivisor(2);
@@ -66,8 +44,7 @@ private slots:
     {
         CommandEngine::SetIntervalDivisor(1);
         UiPrompts::setMessageHook({});
-        sim.terminate();
-        sim.waitForFinished(10000);
+        sim.reset();
     }
 
     void queueReachesTheWireOneCommandAtATime()
@@ -103,7 +80,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form.Engine().TabRunning(OpTab::MemCh), 20000);
         QVERIFY(!comm.isOpen());  // memory-tab operations close the port at the end
 
-        const QStringList log = SimLog();
+        const QStringList log = sim->LogLines();
         QStringList commands;
         for (const QString& l : log)
             if (l.startsWith(QLatin1String("> ")))

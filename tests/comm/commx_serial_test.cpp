@@ -1,5 +1,6 @@
 // The serial component on pseudo-terminal pairs: transmit order and chunking, receive
 // delivery, open/close errors and the fixed messages.
+#include "CommFailure.h"
 #include "CommWorkers.h"
 #include "SerialFixture.h"
 
@@ -304,6 +305,23 @@ TEST_F(CommTest, SecondComponentOnTheSameDeviceIsRefused)
     EXPECT_NO_THROW(other.PortOpen());
     EXPECT_TRUE(other.isOpen());
     other.PortClose();
+}
+
+// The refusal keeps the call that failed: open (TIOCEXCL keeps users out) or flock (root).
+TEST_F(CommTest, BusyRefusalRecordsTheFailingCallAsBusy)
+{
+    open();
+    TCommX other;
+    other.setPortNo(kPort);
+    try {
+        other.PortOpen();
+        FAIL() << "second component opened a busy device";
+    } catch (const kestrel::comm::ECommOsError& e) {
+        EXPECT_EQ(e.failure().kind(), kestrel::comm::OsErrorKind::Busy) << e.failure().err;
+        const std::string call = e.failure().call;
+        EXPECT_TRUE(call == "open" || call == "flock") << call;
+    }
+    EXPECT_FALSE(other.isOpen());
 }
 
 TEST_F(CommTest, PortCloseOnClosedComponentDoesNothingAndCloseThenReopenWorks)

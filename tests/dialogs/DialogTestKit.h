@@ -44,6 +44,38 @@ bool SameBytes(const Rec& a, const Rec& b)
     return std::memcmp(&a, &b, sizeof(Rec)) == 0;
 }
 
+// An analog "AM" channel with settings unlike any band plan row.
+inline TMemChElement AmChannel(std::int64_t freq)
+{
+    auto r = Zeroed<TMemChElement>();
+    SetBlankTitle(r.Title);
+    r.RxFreq = freq;
+    r.MemFlag_RegistedFlag = freq != 0 ? 1 : 0;
+    r.AMode = 1;
+    r.IFBW = 1;
+    r.StepFreq = 9000;
+    r.OffsetFreq = 5;
+    r.RF_ATT = 2;
+    r.Dem_DENOIS = 3;
+    return r;
+}
+
+// A search bank from low to high, defined when both edges are set.
+inline TSearchBankElement Bank(std::int64_t low, std::int64_t high)
+{
+    auto r = Zeroed<TSearchBankElement>();
+    SetBlankTitle(r.Title);
+    r.LowFreq = low;
+    r.HighFreq = high;
+    r.Flags_RegistedFlag = low != 0 && high != 0 ? 1 : 0;
+    r.StepFreq = 10000;
+    r.AMode = 0;
+    r.IFBW = 3;
+    r.Dem_DENOIS = 3;
+    r.RF_ATT = 1;
+    return r;
+}
+
 inline bool ShowActive(QDialog& dlg)
 {
     dlg.show();

@@ -1,6 +1,7 @@
 // The channel edit dialog driven as a user drives it: typing into boxes and leaving them,
 // clicking boxes and buttons, picking list items. Every case checks the working record or
-// the store byte for byte where the rule says what must (and must not) change.
+// the store byte for byte where the rule says what must (and must not) change. The cases
+// both edit dialogs share are in edit_dialogs_test.cpp.
 #include "DialogTestKit.h"
 #include "TFormMemChEdit.h"
 
@@ -9,28 +10,12 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(TMemChElement)
-
 namespace {
 
 constexpr int kBank = 3;
 constexpr int kCh = 7;
 
-// An analog "AM" channel with settings unlike any band plan row.
-TMemChElement AmChannel(std::int64_t freq)
-{
-    auto r = kit::Zeroed<TMemChElement>();
-    SetBlankTitle(r.Title);
-    r.RxFreq = freq;
-    r.MemFlag_RegistedFlag = freq != 0 ? 1 : 0;
-    r.AMode = 1;
-    r.IFBW = 1;
-    r.StepFreq = 9000;
-    r.OffsetFreq = 5;
-    r.RF_ATT = 2;
-    r.Dem_DENOIS = 3;
-    return r;
-}
+using kit::AmChannel;
 
 }  // namespace
 
@@ -105,16 +90,6 @@ private slots:
             QVERIFY(dlg->isVisible());
             QCOMPARE(storedCalls, 0);
         }
-    }
-
-    void okBeforeAnyLoadStoresNothing()
-    {
-        const TMemChElement first = AmChannel(145000000);
-        store->MemChData[0][0] = first;
-        QVERIFY(kit::ShowActive(*dlg));
-        kit::Click(Button("BitBtn1"));
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(kit::SameBytes(store->MemChData[0][0], first));
     }
 
     void loadShowsEveryField()
@@ -289,30 +264,6 @@ private slots:
         TMemChElement expected = dlg->MemChEditData;
         expected.Dem_AutoBand = 0;
         kit::Click(Check("F_AUCheckBox"));
-        QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
-    }
-
-    void ampUnder18MHz_data()
-    {
-        QTest::addColumn<qint64>("freq");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("7.050 MHz") << qint64(7050000) << true;
-        QTest::newRow("1 Hz below 18 MHz") << qint64(17999999) << true;
-        QTest::newRow("exactly 18 MHz") << qint64(18000000) << false;
-        QTest::newRow("no frequency") << qint64(0) << false;
-    }
-    void ampUnder18MHz()
-    {
-        QFETCH(qint64, freq);
-        QFETCH(bool, refused);
-        const TMemChElement start = AmChannel(freq);
-        Open(start);
-        QVERIFY(kit::Pick(List("ATT_AMPComboBox"), QStringLiteral("AMP")));
-        QCOMPARE(messages, refused ? QStringList{"AMP cannot set under 18MHz."} : QStringList{});
-        QCOMPARE(List("ATT_AMPComboBox")->currentText(), refused ? QString("OFF") : QString("AMP"));
-        TMemChElement expected = start;
-        expected.RF_ATT = refused ? 1 : 0;
-        expected.ReadState = 1;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
     }
 
@@ -572,35 +523,6 @@ private slots:
         QVERIFY(dlg->isVisible());
     }
 
-    void cancelLeavesStore_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("CANCEL") << "CANCEL";
-        QTest::newRow("Esc") << "Esc";
-        QTest::newRow("close") << "close";
-    }
-    void cancelLeavesStore()
-    {
-        QFETCH(QString, how);
-        const TMemChElement start = AmChannel(145000000);
-        Open(start);
-        QVERIFY(kit::Pick(List("ModeComboBox"), QStringLiteral("USB")));
-        kit::TypeAndLeave(Edit("TitleEdit"), QStringLiteral("CHANGED"));
-        if (how == "CANCEL")
-            kit::Click(Button("BitBtn2"));
-        else if (how == "Esc")
-            QTest::keyClick(dlg.get(), Qt::Key_Escape);
-        else
-            dlg->close();
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(storedCalls, 0);
-        QVERIFY(kit::SameBytes(Stored(), start));
-        // The next load starts again from the store.
-        Open(start);
-        QCOMPARE(List("ModeComboBox")->currentText(), QString("AM"));
-        QVERIFY(kit::SameBytes(dlg->MemChEditData, start));
-    }
-
     void deleteThenFinish_data()
     {
         QTest::addColumn<bool>("ok");
@@ -640,100 +562,6 @@ private slots:
         }
         QVERIFY(kit::SameBytes(Stored(), expected));
         QCOMPARE(storedCalls, ok ? 1 : 0);
-    }
-
-    void passingThroughBoxesChangesNothing_data()
-    {
-        QTest::addColumn<bool>("enter");
-        QTest::newRow("then click OK") << false;
-        QTest::newRow("then Enter") << true;
-    }
-    void passingThroughBoxesChangesNothing()
-    {
-        QFETCH(bool, enter);
-        store->Region = 0;
-        // Every box holds a value its exit rule would rewrite.
-        TMemChElement odd = AmChannel(146500005);
-        odd.Dem_AutoBand = 1;
-        SetTitleText(odd.Title, u"ABC");
-        odd.VoiceSCR = 50;
-        odd.DCR_CODE = 40000;
-        odd.DCR_WHITE = 600;
-        odd.NXDN_RANCode = 99;
-        odd.DMR_ColorCode = 99;
-        odd.P25_NACCode = 0x1000;
-        Open(odd);
-        for (const char* box : {"RxFreqEdit", "TitleEdit", "V_SCREdit", "DCR_EncCodeEdit", "DCR_WCEdit",
-                                "NXDN_RANEdit", "DMR_ColorEdit", "P25_NACEdit"})
-            kit::Click(Edit(box));
-        if (enter)
-            QTest::keyClick(Edit("P25_NACEdit"), Qt::Key_Return);
-        else
-            kit::Click(Button("BitBtn1"));
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(kit::SameBytes(Stored(), odd));
-    }
-
-    void plainOkLeavesStoreUnchanged_data()
-    {
-        QTest::addColumn<TMemChElement>("record");
-        QTest::newRow("all zero") << kit::Zeroed<TMemChElement>();
-        TMemChElement blank = kit::Zeroed<TMemChElement>();
-        SetBlankTitle(blank.Title);
-        QTest::newRow("blank template") << blank;
-        QTest::newRow("analog AM") << AmChannel(145000000);
-        TMemChElement digital = AmChannel(434000000);
-        digital.Dem_DModeEnable = 1;
-        digital.DMode = 5;
-        digital.AMode = 0;
-        digital.IFBW = 0;  // stays "200k", not the digital default
-        digital.P25_NACCode = 0xABC;
-        digital.P25_NACCodeMute = 1;
-        digital.Dem_DigiDecode = 1;
-        digital.ReadState = 2;
-        QTest::newRow("digital P-25 with IFBW 0") << digital;
-        TMemChElement plan = AmChannel(27000001);
-        plan.Dem_AutoBand = 1;
-        plan.StepFreq = 4000;
-        plan.AdjFreq = 2500;
-        plan.OffsetFreq = -26;
-        QTest::newRow("band plan step and adjust") << plan;
-        TMemChElement unknownMode = AmChannel(434000000);
-        unknownMode.Dem_DModeEnable = 1;
-        unknownMode.DMode = 128;
-        unknownMode.IFBW = 3;
-        QTest::newRow("DMode outside the list") << unknownMode;
-        TMemChElement badAnalog = AmChannel(145000000);
-        badAnalog.AMode = 9;
-        badAnalog.IFBW = 7;
-        QTest::newRow("AMode and IFBW outside the lists") << badAnalog;
-        TMemChElement ampLow = AmChannel(7050000);
-        ampLow.RF_ATT = 0;  // read from the receiver; the load must not refuse it
-        QTest::newRow("AMP below 18 MHz") << ampLow;
-        TMemChElement odd = AmChannel(0);
-        odd.MemFlag_RegistedFlag = 1;
-        odd.VoiceSCR = 0;
-        odd.OffsetFreq = 45;
-        odd.CTCSS_CODE = 60;
-        odd.DCS_CODE = 200;
-        odd.Dem_DModeEnable = 2;
-        SetTitleText(odd.Title, u"FOURTEENCHARSX");
-        QTest::newRow("values outside the lists, full title") << odd;
-        TMemChElement unregistered = AmChannel(145000000);
-        unregistered.MemFlag_RegistedFlag = 0;
-        unregistered.ReadState = 1;
-        QTest::newRow("frequency without in-use flag") << unregistered;
-    }
-    void plainOkLeavesStoreUnchanged()
-    {
-        QFETCH(TMemChElement, record);
-        store->Region = 1;
-        Open(record);
-        kit::Click(Button("BitBtn1"));
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(storedCalls, 1);
-        QVERIFY(kit::SameBytes(Stored(), record));
-        QVERIFY(messages.isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 // The search bank edit dialog driven as a user drives it: the range edges, the step and
-// adjust lists, F-AU on the lower edge, the WC box checked on every keystroke.
+// adjust lists, F-AU on the lower edge, the WC box checked on every keystroke. The cases
+// both edit dialogs share are in edit_dialogs_test.cpp.
 #include "DialogTestKit.h"
 #include "TFormSearchBankEdit.h"
 
@@ -8,26 +9,11 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(TSearchBankElement)
-
 namespace {
 
 constexpr int kBank = 12;
 
-TSearchBankElement Bank(std::int64_t low, std::int64_t high)
-{
-    auto r = kit::Zeroed<TSearchBankElement>();
-    SetBlankTitle(r.Title);
-    r.LowFreq = low;
-    r.HighFreq = high;
-    r.Flags_RegistedFlag = low != 0 && high != 0 ? 1 : 0;
-    r.StepFreq = 10000;
-    r.AMode = 0;
-    r.IFBW = 3;
-    r.Dem_DENOIS = 3;
-    r.RF_ATT = 1;
-    return r;
-}
+using kit::Bank;
 
 }  // namespace
 
@@ -79,16 +65,6 @@ private slots:
         QVERIFY(!Button("BitBtn1")->isEnabled());
         dlg->EditStart_SearchBank(-1, 0);
         QVERIFY(!Button("BitBtn1")->isEnabled());
-    }
-
-    void okBeforeAnyLoadStoresNothing()
-    {
-        const TSearchBankElement first = Bank(430000000, 440000000);
-        store->SearchBankData[0] = first;
-        QVERIFY(kit::ShowActive(*dlg));
-        kit::Click(Button("BitBtn1"));
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(kit::SameBytes(store->SearchBankData[0], first));
     }
 
     void rangeEdges_data()
@@ -167,24 +143,6 @@ private slots:
         QCOMPARE(List("IFBWComboBox")->currentText(), QString("  6k"));
         QVERIFY(!List("IFBWComboBox")->isEnabled());
         QCOMPARE(List("StepFreqComboBox")->currentText(), QString("10k"));
-    }
-
-    void ampTestsLowerEdge_data()
-    {
-        QTest::addColumn<qint64>("low");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("L 7.050 MHz") << qint64(7050000) << true;
-        QTest::newRow("L 18 MHz") << qint64(18000000) << false;
-        QTest::newRow("no range") << qint64(0) << false;
-    }
-    void ampTestsLowerEdge()
-    {
-        QFETCH(qint64, low);
-        QFETCH(bool, refused);
-        Open(Bank(low, 30000000));
-        QVERIFY(kit::Pick(List("ATT_AMPComboBox"), 0));
-        QCOMPARE(messages, refused ? QStringList{"AMP cannot set under 18MHz."} : QStringList{});
-        QCOMPARE(int(dlg->SearchBankEditData.RF_ATT), refused ? 1 : 0);
     }
 
     void stepPickRebuildsAdjustList_data()
@@ -290,82 +248,6 @@ private slots:
             QCOMPARE(int(dlg->SearchBankEditData.DCR_WHITE), k.stored);
             QCOMPARE(wc->text(), QString(k.shown));
         }
-    }
-
-    void stepChangeThenCancelLeavesStore()
-    {
-        const TSearchBankElement start = Bank(430000000, 440000000);
-        Open(start);
-        QVERIFY(kit::Pick(List("StepFreqComboBox"), QStringLiteral("25k")));
-        QVERIFY(kit::Pick(List("ModeComboBox"), QStringLiteral("AM")));
-        kit::Click(Button("BitBtn2"));
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(storedCalls, 0);
-        QVERIFY(kit::SameBytes(Stored(), start));
-    }
-
-    void passingThroughBoxesChangesNothing()
-    {
-        store->Region = 1;
-        TSearchBankElement odd = Bank(351200005, 352000007);
-        odd.Dem_AutoBand = 1;
-        SetTitleText(odd.Title, u"ABC");
-        odd.VoiceSCR = 50;
-        odd.P25_NACCode = 0x1000;
-        Open(odd);
-        for (const char* box : {"L_FreqEdit", "U_FreqEdit", "TitleEdit", "V_SCREdit", "DCR_EncCodeEdit",
-                                "DCR_WCEdit", "NXDN_RANEdit", "DMR_ColorEdit", "P25_NACEdit"})
-            kit::Click(Edit(box));
-        kit::Click(Button("BitBtn1"));
-        QVERIFY(!dlg->isVisible());
-        QVERIFY(kit::SameBytes(Stored(), odd));
-    }
-
-    void plainOkLeavesStoreUnchanged_data()
-    {
-        QTest::addColumn<TSearchBankElement>("record");
-        QTest::newRow("all zero") << kit::Zeroed<TSearchBankElement>();
-        TSearchBankElement blank = kit::Zeroed<TSearchBankElement>();
-        SetBlankTitle(blank.Title);
-        QTest::newRow("blank template") << blank;
-        QTest::newRow("defined FM range") << Bank(430000000, 440000000);
-        TSearchBankElement plan = Bank(27000001, 28000000);
-        plan.Dem_AutoBand = 1;
-        plan.StepFreq = 4000;
-        plan.AdjFreq = 2500;
-        plan.AMode = 1;
-        plan.IFBW = 2;
-        QTest::newRow("band plan step without a list position") << plan;
-        TSearchBankElement adjust = Bank(430000000, 440000000);
-        adjust.StepFreq = 10000;
-        adjust.AdjFreq = 12500;
-        QTest::newRow("adjust beyond the adjust list") << adjust;
-        TSearchBankElement odd = Bank(430000000, 440000000);
-        odd.AdjFreq = 1234;
-        odd.Dem_DModeEnable = 1;
-        odd.DMode = 128;
-        odd.OffsetFreq = -33;
-        odd.VoiceSCR = 7;
-        odd.DCR_WHITE = 600;
-        QTest::newRow("adjust without a position, DMode 128") << odd;
-        TSearchBankElement half = Bank(430000000, 0);
-        half.Flags_RegistedFlag = 1;
-        QTest::newRow("upper edge missing") << half;
-        TSearchBankElement reversed = Bank(440000000, 430000000);
-        reversed.RF_ATT = 0;
-        reversed.LowFreq = 7000000;
-        QTest::newRow("reversed edges, AMP below 18 MHz") << reversed;
-    }
-    void plainOkLeavesStoreUnchanged()
-    {
-        QFETCH(TSearchBankElement, record);
-        store->Region = 1;
-        Open(record);
-        kit::Click(Button("BitBtn1"));
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(storedCalls, 1);
-        QVERIFY(kit::SameBytes(Stored(), record));
-        QVERIFY(messages.isEmpty());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "FakeEngineRig.h"
+#include "FakeEngine.h"
 
 #include "AnswerLine.h"
 #include "LinkList.h"

@@ -90,15 +90,15 @@ TEST_P(GroupReadRunTest, ReadOneStoresTheAnswerAndEnds)
     EXPECT_EQ(rig.engine->BusyMark(), scan ? 1 : 3);
     EXPECT_EQ(rig.engine->ButtonTag(rig.ops->ButtonOf(GroupOp::ReadOne)), 1);
     // Only the scan group page logs the progress line before the first send.
-    EXPECT_EQ(rig.host.log, scan ? QStringList{QStringLiteral("progress:0 / 2")} : QStringList{});
+    EXPECT_EQ(rig.host.Log(), scan ? QStringList{QStringLiteral("progress:0 / 2")} : QStringList{});
 
     ASSERT_TRUE(rig.SendNext());
-    EXPECT_EQ(rig.host.written.last(), QString());
+    EXPECT_EQ(rig.host.Written().last(), QString());
     rig.Answer(QStringLiteral("?"));  // the receiver refuses the empty command
     ASSERT_TRUE(rig.SendNext());
-    EXPECT_EQ(rig.host.written.last(), scan ? QStringLiteral("MG3") : QStringLiteral("SG3"));
+    EXPECT_EQ(rig.host.Written().last(), scan ? QStringLiteral("MG3") : QStringLiteral("SG3"));
     rig.Answer(scan ? QStringLiteral("MG03 DL007 FR05 BK0139") : QStringLiteral("SG03 DL007 FR05 AS1 BK0139"));
-    EXPECT_EQ(rig.host.written.last(), QStringLiteral("EX"));
+    EXPECT_EQ(rig.host.Written().last(), QStringLiteral("EX"));
     rig.Answer(QStringLiteral("20 "));
 
     const auto& g = rig.ops->Group(3);
@@ -110,8 +110,8 @@ TEST_P(GroupReadRunTest, ReadOneStoresTheAnswerAndEnds)
     EXPECT_EQ(rig.engine->BusyMark(), kBusyIdle);
     EXPECT_FALSE(rig.engine->TabRunning(rig.ops->Tab()));
     EXPECT_FALSE(rig.engine->AbortEnabled(rig.ops->Tab()));
-    EXPECT_EQ(rig.host.closes, 0);
-    EXPECT_EQ(rig.host.written, (QStringList{QString(), scan ? "MG3" : "SG3", "EX"}));
+    EXPECT_EQ(rig.host.Closes(), 0);
+    EXPECT_EQ(rig.host.Written(), (QStringList{QString(), scan ? "MG3" : "SG3", "EX"}));
 }
 
 TEST_P(GroupReadRunTest, AnswerForAnotherGroupKeepsThePageOnTheSelectedGroup)
@@ -207,7 +207,7 @@ TEST(GroupBusy, EveryGroupOperationRefusesWhileAnotherRuns)
             EXPECT_FALSE(rig.ops->Start(op));
             EXPECT_EQ(rig.engine->ButtonTag(rig.ops->ButtonOf(op)), 0);
         }
-        EXPECT_EQ(rig.host.messages.size(), 4);
+        EXPECT_EQ(rig.host.Messages().size(), 4);
         EXPECT_EQ(rig.engine->CommandList(), (std::deque<TQueuedCommand>{{"AZ", "[1](200)"}}));
         EXPECT_EQ(rig.engine->BusyMark(), 3);
     }

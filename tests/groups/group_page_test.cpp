@@ -15,11 +15,9 @@ using groups::GroupKind;
 namespace {
 
 // The two group pages on plain widgets, an engine on a recording host and a store.
-struct PageRig {
+struct PageRig : EngineRig {
     PageRig()
     {
-        auto t = std::make_unique<ManualTimer>();
-        engine = std::make_unique<CommandEngine>(host, std::move(t));
         groups::TabHooks hooks;
         hooks.registerButton = [this](OpButton b, QPushButton* p) { registered << p->objectName() + ":" + ButtonName(b); };
         hooks.registerAbort = [this](OpTab t, QPushButton* p) { registered << p->objectName() + ":" + AbortButtonName(t); };
@@ -39,8 +37,6 @@ struct PageRig {
             + QByteArray(reinterpret_cast<const char*>(store->SearchGrpData), sizeof store->SearchGrpData);
     }
 
-    RecordingHost host;
-    std::unique_ptr<CommandEngine> engine;
     std::unique_ptr<TStore> store = std::make_unique<TStore>();
     QWidget scanPage;
     QWidget searchPage;
@@ -321,7 +317,7 @@ private slots:
                 QTest::mouseClick(b, Qt::LeftButton);
             }
         }
-        QCOMPARE(rig.host.messages, QStringList(8, QStringLiteral("Now Busy!")));
+        QCOMPARE(rig.host.Messages(), QStringList(8, QStringLiteral("Now Busy!")));
         QVERIFY(rig.engine->CommandList() == queued);
         QCOMPARE(rig.engine->BusyMark(), 3);
         QVERIFY(!rig.engine->TabRunning(OpTab::ScanGroup));

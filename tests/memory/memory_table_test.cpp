@@ -1,4 +1,4 @@
-#include "FakeEngineRig.h"
+#include "FakeEngine.h"
 #include "FormOffsetFreq.h"
 #include "MemTableText.h"
 #include "MemoryTab.h"

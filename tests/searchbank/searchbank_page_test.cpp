@@ -1,7 +1,7 @@
 // The "SearchBank" page on a command engine whose host records the traffic and whose timer
 // the test ticks: controls, the table, copy and paste, double-click and fixed-cell click,
 // and Abort with the link list's restore.
-#include "CommandEngine.h"
+#include "FakeEngine.h"
 #include "SearchBankLink.h"
 #include "SearchBankTab.h"
 #include "SearchBankTableText.h"
@@ -20,42 +20,10 @@
 
 namespace {
 
-class ManualTimer : public EngineTimer {
-public:
-    void Start(std::int32_t ms) override { active_ = true, interval_ = ms; }
-    void Stop() override { active_ = false; }
-    bool IsActive() const override { return active_; }
-    std::int32_t Interval() const override { return interval_; }
-
-private:
-    bool active_ = false;
-    std::int32_t interval_ = 0;
-};
-
-class RecordingHost : public CommandEngineHost {
-public:
-    void WriteCommand(const std::string& bytes) override { written << QString::fromLatin1(bytes); }
-    void WriteLineEnd() override {}
-    void LogProgress(const QString&) override {}
-    void LogSentCommand(std::string_view) override {}
-    bool ClickComOpen() override { return true; }
-    void ClickComClose() override {}
-    void RedrawTables() override {}
-    void ShowBusyMessage() override {}
-    void Sleep(std::int32_t) override {}
-    void ButtonsChanged(OpTab) override {}
-    void ProgressChanged(std::int32_t, std::int32_t) override {}
-
-    QStringList written;
-};
-
-struct PageRig {
+struct PageRig : EngineRig {
     PageRig()
     {
         store->EmptyData_Init();
-        auto t = std::make_unique<ManualTimer>();
-        timer = t.get();
-        engine = std::make_unique<CommandEngine>(host, std::move(t));
         sbank::TSearchBankTabFrame frame{
             [](OpButton, QPushButton*) {},
             // As the data window does: the Abort button runs the engine's Abort.
@@ -78,9 +46,6 @@ struct PageRig {
     }
 
     QWidget page;
-    RecordingHost host;
-    ManualTimer* timer = nullptr;
-    std::unique_ptr<CommandEngine> engine;
     std::unique_ptr<TStore> store = std::make_unique<TStore>();
     protocol::TParamShared shared;
     std::function<void()> redrawTable;

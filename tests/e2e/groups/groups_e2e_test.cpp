@@ -5,6 +5,7 @@
 #include "FormMemory.h"
 #include "FormTerminal.h"
 #include "GroupLines.h"
+#include "RecordingSim.h"
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
@@ -15,91 +16,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <signal.h>
 
 #include <memory>
 
 using groups::GroupKind;
 
 namespace {
-
-// The simulator on its own pseudo-terminal, registered as a virtual COM port.
-class Sim {
-public:
-    explicit Sim(const QString& runtimeDir) : runtimeDir_(runtimeDir) {}
-    ~Sim()
-    {
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.terminate();
-            if (!proc_.waitForFinished(5000))
-                proc_.kill();
-        }
-    }
-
-    bool Start(const QStringList& extra)
-    {
-        logPath_ = runtimeDir_ + "/sim.log";
-        dumpPath_ = runtimeDir_ + "/sim.json";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", runtimeDir_);
-        proc_.setProcessEnvironment(env);
-        proc_.setProcessChannelMode(QProcess::SeparateChannels);
-        proc_.start(KESTREL_SIM_PATH, QStringList{"--log", logPath_, "--dump", dumpPath_} + extra);
-        if (!proc_.waitForStarted(5000))
-            return false;
-        const QString line = ReadLine();
-        const auto m = QRegularExpression("^port COM(\\d+) ").match(line);
-        com_ = m.hasMatch() ? m.captured(1).toInt() : 0;
-        return com_ > 0;
-    }
-    int Com() const { return com_; }
-
-    // Commands the simulator has received, in order (the empty command as "").
-    QStringList Commands() const
-    {
-        QFile f(logPath_);
-        QStringList out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray& l : f.readAll().split('\n'))
-            if (l.startsWith("> ") || l == ">")
-                out << QString::fromLatin1(l.mid(2));
-        return out;
-    }
-
-    // The simulator's memory as it stands now.
-    QJsonObject Dump()
-    {
-        QFile::remove(dumpPath_);
-        ::kill(static_cast<pid_t>(proc_.processId()), SIGUSR1);
-        const QString line = ReadLine();
-        QFile f(dumpPath_);
-        if (!line.startsWith("dumped") || !f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-
-private:
-    QString ReadLine()
-    {
-        QDeadlineTimer deadline(10000);
-        while (!proc_.canReadLine() && !deadline.hasExpired())
-            proc_.waitForReadyRead(100);
-        return QString::fromLocal8Bit(proc_.readLine()).trimmed();
-    }
-
-    QString runtimeDir_;
-    QProcess proc_;
-    QString logPath_;
-    QString dumpPath_;
-    int com_ = 0;
-};
 
 struct Forms {
     TFormMain main;
@@ -137,7 +63,7 @@ class GroupsE2eTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir runtime_;
-    std::unique_ptr<Sim> sim_;
+    std::unique_ptr<RecordingSim> sim_;
     std::unique_ptr<Forms> forms_;
     QStringList messages_;
 
@@ -153,7 +79,7 @@ class GroupsE2eTest : public QObject {
 
     bool StartAll(const QStringList& simArgs)
     {
-        sim_ = std::make_unique<Sim>(runtime_.path());
+        sim_ = std::make_unique<RecordingSim>(runtime_.path());
         if (!sim_->Start(simArgs))
             return false;
         forms_ = std::make_unique<Forms>();

@@ -10,6 +10,7 @@
 #include "FreqText.h"
 #include "MemTableText.h"
 #include "MemoryTab.h"
+#include "RecordingSim.h"
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
@@ -19,15 +20,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <signal.h>
 
 #include <map>
 #include <memory>
@@ -36,74 +34,7 @@
 namespace memory_e2e {
 
 // The simulator on its own pseudo-terminal, registered as a virtual COM port.
-class Sim {
-public:
-    Sim(const QString& runtimeDir, const QString& name) : runtimeDir_(runtimeDir), name_(name) {}
-    ~Sim()
-    {
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.terminate();
-            if (!proc_.waitForFinished(5000))
-                proc_.kill();
-        }
-    }
-
-    bool Start(const QStringList& extra)
-    {
-        logPath_ = runtimeDir_ + "/" + name_ + ".log";
-        dumpPath_ = runtimeDir_ + "/" + name_ + ".json";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", runtimeDir_);
-        proc_.setProcessEnvironment(env);
-        proc_.start(KESTREL_SIM_PATH, QStringList{"--log", logPath_, "--dump", dumpPath_} + extra);
-        if (!proc_.waitForStarted(5000))
-            return false;
-        const auto m = QRegularExpression("^port COM(\\d+) ").match(ReadLine());
-        com_ = m.hasMatch() ? m.captured(1).toInt() : 0;
-        return com_ > 0;
-    }
-    int Com() const { return com_; }
-
-    // Commands the simulator received, in order.
-    QStringList Commands() const
-    {
-        QFile f(logPath_);
-        QStringList out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray& l : f.readAll().split('\n'))
-            if (l.startsWith("> ") || l == ">")
-                out << QString::fromLatin1(l.mid(2));
-        return out;
-    }
-
-    QJsonObject Dump()
-    {
-        QFile::remove(dumpPath_);
-        ::kill(static_cast<pid_t>(proc_.processId()), SIGUSR1);
-        const QString line = ReadLine();
-        QFile f(dumpPath_);
-        if (!line.startsWith("dumped") || !f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-
-private:
-    QString ReadLine()
-    {
-        QDeadlineTimer deadline(10000);
-        while (!proc_.canReadLine() && !deadline.hasExpired())
-            proc_.waitForReadyRead(100);
-        return QString::fromLocal8Bit(proc_.readLine()).trimmed();
-    }
-
-    QString runtimeDir_;
-    QString name_;
-    QProcess proc_;
-    QString logPath_;
-    QString dumpPath_;
-    int com_ = 0;
-};
+using Sim = RecordingSim;
 
 struct Forms {
     TFormMain main;

@@ -188,7 +188,7 @@ ReceiveRig::ReceiveRig() : store_(std::make_unique<TStore>())
     for (auto& b : store_->SearchBankData)
         b = store_->SearchBankEmptyData;
 
-    auto timer = std::make_unique<ManualTimer>();
+    auto timer = std::make_unique<FakeTimer>(clock_);
     timer_ = timer.get();
     engine_ = std::make_unique<CommandEngine>(host_, std::move(timer));
     memRead_ = std::make_unique<TMemoryReadFamily>(*store_, shared_);

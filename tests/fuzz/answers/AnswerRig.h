@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CommandEngine.h"
+#include "FakeEngine.h"
 #include "GroupOperations.h"
 #include "MemoryRead.h"
 #include "ParamAnswers.h"
@@ -32,46 +33,6 @@ std::string CheckStore(const TStore& store);
 // A command queued by a parser must name a bank and channel that exist.
 std::string CheckQueued(std::string_view command);
 
-// Fake clock: ticks come only when the test calls Tick().
-class ManualTimer : public EngineTimer {
-public:
-    void Start(std::int32_t ms) override
-    {
-        active_ = true;
-        interval_ = ms;
-    }
-    void Stop() override { active_ = false; }
-    bool IsActive() const override { return active_; }
-    std::int32_t Interval() const override { return interval_; }
-    // One tick, as the timer would deliver it; nothing when stopped.
-    void Tick()
-    {
-        if (active_ && OnTick)
-            OnTick();
-    }
-
-private:
-    bool active_ = false;
-    std::int32_t interval_ = 0;
-};
-
-// Host that opens nothing and writes nowhere; it counts what the engine did.
-class NullHost : public CommandEngineHost {
-public:
-    void WriteCommand(const std::string&) override { ++writes; }
-    void WriteLineEnd() override {}
-    void LogProgress(const QString&) override {}
-    void LogSentCommand(std::string_view) override {}
-    bool ClickComOpen() override { return true; }
-    void ClickComClose() override {}
-    void RedrawTables() override {}
-    void ShowBusyMessage() override {}
-    void Sleep(std::int32_t) override {}
-    void ButtonsChanged(OpTab) override {}
-    void ProgressChanged(std::int32_t, std::int32_t) override {}
-    int writes = 0;
-};
-
 class ReceiveRig {
 public:
     ReceiveRig();
@@ -84,7 +45,7 @@ public:
     // One received byte through the line assembly; a completed answer line goes to the
     // engine's dispatcher. Returns true when a line was completed.
     bool PushByte(std::uint8_t d);
-    void Tick() { timer_->Tick(); }
+    void Tick() { timer_->Fire(); }
 
     // Engine and family state that must hold after every line.
     void CheckEngine() const;
@@ -95,8 +56,9 @@ public:
 
 private:
     std::unique_ptr<TStore> store_;
-    NullHost host_;
-    ManualTimer* timer_ = nullptr;  // owned by the engine
+    VirtualClock clock_;
+    FakeHost host_{clock_};
+    FakeTimer* timer_ = nullptr;  // owned by the engine
     std::unique_ptr<CommandEngine> engine_;
     protocol::TParamShared shared_;
     std::unique_ptr<TMemoryReadFamily> memRead_;

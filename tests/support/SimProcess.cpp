@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -10,38 +11,81 @@
 #include <termios.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
 // Generous bound on every wait: only reached when the simulator is stuck or silent.
 constexpr int kGuardMs = 10000;
-}
+constexpr int kEndGraceMs = 5000;
 
-SimProcess::SimProcess(const std::string& runtimeDir, const std::vector<std::string>& args)
-    : runtimeDir_(runtimeDir) {
+// argv and envp are made before fork: the test process may have threads, and the child
+// may only exec.
+struct ExecImage {
+    std::vector<std::string> strings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+
+    ExecImage(const std::vector<std::string>& args, const std::string* runtimeDir)
+    {
+        strings.push_back(KESTREL_SIM_PATH);
+        strings.insert(strings.end(), args.begin(), args.end());
+        const std::size_t argCount = strings.size();
+        for (char** e = environ; *e; ++e)
+            if (!runtimeDir || std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) strings.emplace_back(*e);
+        if (runtimeDir) strings.push_back("XDG_RUNTIME_DIR=" + *runtimeDir);
+        for (std::size_t i = 0; i < strings.size(); ++i)
+            (i < argCount ? argv : envp).push_back(strings[i].data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+    }
+};
+
+// Starts the simulator with stdout (and stderr when asked) on a pipe; the pid, or -1.
+pid_t Spawn(const ExecImage& image, bool withStderr, int& readEnd)
+{
     int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+    if (pipe2(out, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         dup2(out[1], 1);
-        close(out[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(KESTREL_SIM_PATH));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(KESTREL_SIM_PATH, argv.data());
+        if (withStderr) dup2(out[1], 2);
+        execve(image.argv[0], image.argv.data(), image.envp.data());
         _exit(127);
     }
     close(out[1]);
-    stdout_ = out[0];
+    if (pid < 0) {
+        close(out[0]);
+        return -1;
+    }
+    readEnd = out[0];
+    return pid;
+}
+}  // namespace
+
+SimProcess::SimProcess(const std::string& runtimeDir, const std::vector<std::string>& args)
+    : runtimeDir_(runtimeDir) {
+    const ExecImage image(args, &runtimeDir);
+    pid_ = Spawn(image, false, stdout_);
 }
 
 SimProcess::~SimProcess() {
     CloseDevice();
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
-        Wait();
+        for (int waited = 0; waited < kEndGraceMs; waited += 10) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != 0) {
+                pid_ = -1;
+                break;
+            }
+            usleep(10000);
+        }
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
     }
     if (stdout_ >= 0) close(stdout_);
 }
@@ -67,19 +111,21 @@ std::optional<std::string> SimProcess::StdoutLine() {
     }
 }
 
-bool SimProcess::Ready() {
+bool SimProcess::ReadPortLine() {
     const auto line = StdoutLine();
     if (!line || line->rfind("port COM", 0) != 0) return false;
     const auto blank = line->find(' ', 8);
     if (blank == std::string::npos) return false;
     com_ = std::atoi(line->substr(8, blank - 8).c_str());
     device_ = line->substr(blank + 1);
-    return ReopenDevice();
+    return com_ > 0;
 }
+
+bool SimProcess::Ready() { return ReadPortLine() && ReopenDevice(); }
 
 bool SimProcess::ReopenDevice() {
     CloseDevice();
-    fd_ = open(device_.c_str(), O_RDWR | O_NOCTTY);
+    fd_ = open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return false;
     termios t{};
     tcgetattr(fd_, &t);
@@ -146,33 +192,22 @@ int SimProcess::Wait() {
 }
 
 int RunSimToEnd(const std::vector<std::string>& args, std::string& output) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(KESTREL_SIM_PATH));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(KESTREL_SIM_PATH, argv.data());
-        _exit(127);
-    }
-    close(out[1]);
+    const ExecImage image(args, nullptr);
+    int out = -1;
+    const pid_t pid = Spawn(image, true, out);
+    if (pid < 0) return -1;
     char buf[1024];
     for (;;) {
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{out, POLLIN, 0};
         if (poll(&p, 1, kGuardMs) != 1) {
             kill(pid, SIGKILL);  // hung: the exit code below then reports failure
             break;
         }
-        const ssize_t n = read(out[0], buf, sizeof buf);
+        const ssize_t n = read(out, buf, sizeof buf);
         if (n <= 0) break;
         output.append(buf, static_cast<std::size_t>(n));
     }
-    close(out[0]);
+    close(out);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

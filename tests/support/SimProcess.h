@@ -1,6 +1,6 @@
-// Starts kestrel-receiver-sim in a private port directory and talks to its pseudo-terminal
-// with plain open/read/write. Every wait is bounded so that a silent simulator fails the
-// test instead of hanging it.
+// Starts kestrel-receiver-sim in a private port directory: the one way tests run the
+// simulator. It can also talk to the simulator's pseudo-terminal with plain open/read/write.
+// Every wait is bounded so that a silent simulator fails the test instead of hanging it.
 #pragma once
 
 #include <optional>
@@ -11,17 +11,20 @@ class SimProcess {
 public:
     // Starts the simulator with `args` and XDG_RUNTIME_DIR = `runtimeDir`.
     SimProcess(const std::string& runtimeDir, const std::vector<std::string>& args);
+    // Ends the simulator (SIGTERM, SIGKILL if it lingers).
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
-    // Reads the "port COM<n> <device>" line and opens the device. False when the
-    // simulator did not come up.
+    // Reads the "port COM<n> <device>" line. False when the simulator did not come up.
+    bool ReadPortLine();
+    // ReadPortLine, then opens the device for the test to talk on.
     bool Ready();
 
     int comNumber() const { return com_; }
     const std::string& device() const { return device_; }
     std::string portDir() const { return runtimeDir_ + "/kestrel-ports"; }
+    int pid() const { return pid_; }
 
     // One line of the simulator's standard output (without the newline).
     std::optional<std::string> StdoutLine();

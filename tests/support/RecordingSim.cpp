@@ -1,0 +1,55 @@
+#include "RecordingSim.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <csignal>
+#include <cstdlib>
+
+RecordingSim::RecordingSim(const QString& runtimeDir, const QString& name)
+    : runtimeDir_(runtimeDir), logPath_(runtimeDir + "/" + name + ".log"),
+      dumpPath_(runtimeDir + "/" + name + ".json")
+{
+}
+
+bool RecordingSim::Start(const QStringList& extra)
+{
+    std::vector<std::string> args{"--log", logPath_.toStdString(), "--dump", dumpPath_.toStdString()};
+    for (const QString& a : extra)
+        args.push_back(a.toStdString());
+    process_ = std::make_unique<SimProcess>(runtimeDir_.toStdString(), args);
+    return process_->ReadPortLine();
+}
+
+QStringList RecordingSim::LogLines() const
+{
+    QFile f(logPath_);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList RecordingSim::Commands() const
+{
+    QStringList out;
+    for (const QString& l : LogLines())
+        if (l.startsWith(QLatin1String("> ")) || l == QLatin1String(">"))
+            out << l.mid(2);
+    return out;
+}
+
+QJsonObject RecordingSim::Dump()
+{
+    if (!process_)
+        return {};
+    QFile::remove(dumpPath_);
+    process_->Signal(SIGUSR1);
+    const auto line = process_->StdoutLine();
+    QFile f(dumpPath_);
+    if (!line || line->rfind("dumped", 0) != 0 || !f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
