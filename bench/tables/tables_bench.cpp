@@ -16,7 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include <sys/resource.h>
 
@@ -124,7 +125,7 @@ int main(int argc, char* argv[])
         memory.repaint();
     }), "ms");
     // The fill must have shown the store, or the figures measure nothing.
-    if (memTab->MemChStringGrid->item(0, 2)->text() != QStringLiteral("CH 19-0"))
+    if (memTab->MemChStringGrid->model()->index(0, 2).data().toString() != QStringLiteral("CH 19-0"))
         return 1;
     memory.PageControl1->setCurrentWidget(memory.SearchBankPage());
     Emit("SearchBankTableDisplay_median_of_100", MedianMs(100, [&](int) { sbTab->SearchBankTableDisplay(); }), "ms");

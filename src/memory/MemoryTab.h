@@ -20,8 +20,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTableWidget;
 class QWidget;
+class TMemTableModel;
 enum class OpButton;
 enum class OpTab;
 
@@ -69,7 +69,7 @@ public:
     QLabel* AllBankReadNoteLabel = nullptr;
     QLabel* AllBankWriteNoteLabel = nullptr;
     QPushButton* MemBankAbortButton = nullptr;
-    QTableWidget* MemChStringGrid = nullptr;
+    QTableView* MemChStringGrid = nullptr;
     QWidget* Panel2 = nullptr;
     QPushButton* MemChCopyButton = nullptr;
     QLabel* MemChCopyLabel = nullptr;
@@ -121,6 +121,7 @@ private:
     TStore& store_;
     memparam::TParamShared shared_;
     TMemoryReadFamily read_;
+    TMemTableModel* model_ = nullptr;
     QTableView* frozenView_ = nullptr;
     QButtonGroup* regionButtons_ = nullptr;
 };
