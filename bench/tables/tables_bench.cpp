@@ -1,11 +1,13 @@
 // Time of the two table fills with every record holding data: MemoryBankTableDisplay of a
 // bank of 50 channels and SearchBankTableDisplay of the 40 search banks, each the median of
-// 100 calls on the shown data window (offscreen), and the process's peak resident memory
-// with the forms and a full store.
+// 100 calls on the shown data window (offscreen), alone and with the repaint that takes the
+// shown cells from the store; every cell of each table taken from its model; and the
+// process's peak resident memory with the forms and a full store.
 //
 //   kestrel-bench-tables
 //
 // One JSON object per line on stdout.
+#include "CellRoles.h"
 #include "FormMain.h"
 #include "FormMemory.h"
 #include "FormTerminal.h"
@@ -16,12 +18,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +101,19 @@ double MedianMs(int runs, const std::function<void(int)>& call)
     return ms[ms.size() / 2];
 }
 
+// What a view asks of a cell when it paints it.
+void TouchAllCells(const QAbstractItemModel& model)
+{
+    qsizetype chars = 0;
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QModelIndex index = model.index(r, c);
+            chars += index.data().toString().size() + index.data(kwidgets::kNotReadRole).toInt();
+        }
+    if (chars == 0)
+        std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -124,14 +141,19 @@ int main(int argc, char* argv[])
         memory.repaint();
     }), "ms");
     // The fill must have shown the store, or the figures measure nothing.
-    if (memTab->MemChStringGrid->item(0, 2)->text() != QStringLiteral("CH 19-0"))
+    if (memTab->MemChStringGrid->model()->index(0, 2).data().toString() != QStringLiteral("CH 19-0"))
         return 1;
+    // Every cell's text and grey mark taken from the store, shown or not.
+    Emit("MemoryTable_all_cells_from_store_median_of_100",
+         MedianMs(100, [&](int) { TouchAllCells(*memTab->MemChStringGrid->model()); }), "ms");
     memory.PageControl1->setCurrentWidget(memory.SearchBankPage());
     Emit("SearchBankTableDisplay_median_of_100", MedianMs(100, [&](int) { sbTab->SearchBankTableDisplay(); }), "ms");
     Emit("SearchBankTableDisplay_and_paint_median_of_100", MedianMs(100, [&](int) {
         sbTab->SearchBankTableDisplay();
         memory.repaint();
     }), "ms");
+    Emit("SearchBankTable_all_cells_from_store_median_of_100",
+         MedianMs(100, [&](int) { TouchAllCells(*sbTab->SearchBankStringGrid->model()); }), "ms");
 
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

@@ -2,151 +2,25 @@
 
 #include "CommandEngine.h"
 #include "FreqText.h"
+#include "FrozenColumnsView.h"
+#include "MemTableModel.h"
 #include "MemTableText.h"
+#include "NotReadDelegate.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace memtab {
 
 namespace {
-
-// Draws every cell as a string grid does: the text from 2 pixels in, on one line, cut at
-// the cell's edge rather than shortened with an ellipsis (the column widths fit the texts,
-// not the view's item margins). Cells of channels not (fully) read go on silver in the
-// grey-text colour.
-class GreyCellDelegate : public QStyledItemDelegate {
-public:
-    GreyCellDelegate(std::function<std::uint8_t(int ch)> readState, QObject* parent)
-        : QStyledItemDelegate(parent), readState_(std::move(readState))
-    {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        const QRect textRect = option.rect.adjusted(2, 0, 0, 0);
-        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-        painter->save();
-        painter->setClipRect(option.rect);
-        if (MemTableCellGreyed(readState_(index.row()), index.column())) {
-            painter->fillRect(option.rect, QColor(192, 192, 192));
-            painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
-        } else {
-            QStyleOptionViewItem opt = option;
-            initStyleOption(&opt, index);
-            opt.text.clear();
-            const QWidget* widget = option.widget;
-            QStyle* style = widget ? widget->style() : QApplication::style();
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-            const bool selected = option.state & QStyle::State_Selected;
-            painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        }
-        painter->drawText(textRect, flags, text);
-        painter->restore();
-    }
-
-private:
-    std::function<std::uint8_t(int)> readState_;
-};
-
-// A table whose leading columns stay in view: a second view over the same model and
-// selection shows only those columns and lies over the left edge.
-class FrozenColumnsTable : public QTableWidget {
-public:
-    FrozenColumnsTable(int rows, int cols, int frozen, QWidget* parent)
-        : QTableWidget(rows, cols, parent), frozenCount_(frozen)
-    {
-        frozen_ = new QTableView(this);
-        frozen_->setObjectName(QStringLiteral("MemChStringGridFixedColumns"));
-        frozen_->setModel(model());
-        frozen_->setSelectionModel(selectionModel());
-        frozen_->setFocusPolicy(Qt::NoFocus);
-        frozen_->verticalHeader()->hide();
-        frozen_->horizontalHeader()->setSectionsClickable(false);
-        frozen_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        frozen_->setVerticalScrollMode(ScrollPerPixel);
-        frozen_->setEditTriggers(NoEditTriggers);
-        frozen_->setSelectionBehavior(SelectRows);
-        frozen_->setSelectionMode(SingleSelection);
-        frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
-        for (int c = frozenCount_; c < cols; ++c)
-            frozen_->setColumnHidden(c, true);
-        viewport()->stackUnder(frozen_);
-
-        connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-                [this](int section, int, int size) {
-                    if (section < frozenCount_) {
-                        frozen_->setColumnWidth(section, size);
-                        UpdateFrozenGeometry();
-                    }
-                });
-        connect(verticalHeader(), &QHeaderView::sectionResized, this,
-                [this](int section, int, int size) { frozen_->setRowHeight(section, size); });
-        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        frozen_->show();
-    }
-
-    QTableView* Frozen() const { return frozen_; }
-
-    void SyncFrozen()
-    {
-        frozen_->setItemDelegate(itemDelegate());
-        frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-        for (int c = 0; c < frozenCount_; ++c)
-            frozen_->setColumnWidth(c, columnWidth(c));
-        for (int r = 0; r < rowCount(); ++r)
-            frozen_->setRowHeight(r, rowHeight(r));
-        UpdateFrozenGeometry();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QTableWidget::resizeEvent(event);
-        UpdateFrozenGeometry();
-    }
-
-    void scrollTo(const QModelIndex& index, ScrollHint hint) override
-    {
-        // The frozen columns are always in view; scrolling sideways for them would hide
-        // the columns under them.
-        if (index.column() >= frozenCount_)
-            QTableWidget::scrollTo(index, hint);
-    }
-
-private:
-    void UpdateFrozenGeometry()
-    {
-        int width = 0;
-        for (int c = 0; c < frozenCount_; ++c)
-            width += columnWidth(c);
-        frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
-                             viewport()->height() + horizontalHeader()->height());
-    }
-
-    QTableView* frozen_ = nullptr;
-    int frozenCount_ = 0;
-};
 
 QString FromStd(const std::string& s)
 {
@@ -256,51 +130,23 @@ void TMemoryTab::BuildPanel1(QWidget* page)
 
 void TMemoryTab::BuildGrid(QWidget* page)
 {
-    auto* grid = new FrozenColumnsTable(kMemChPerBank, kMemTableColumns, kMemTableFixedColumns, page);
+    auto* grid = new kwidgets::FrozenColumnsView(kMemTableFixedColumns, kMemTableRowHeight, page);
     MemChStringGrid = grid;
     grid->setObjectName(QStringLiteral("MemChStringGrid"));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    grid->setShowGrid(true);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(kMemTableRowHeight);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setSectionsClickable(false);
-    grid->horizontalHeader()->setFixedHeight(kMemTableRowHeight);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    const QFontMetrics metrics(grid->font());
-    QStringList headings;
-    for (int c = 0; c < kMemTableColumns; ++c) {
-        headings << MemTableHeading(c);
-        grid->setColumnWidth(c, metrics.horizontalAdvance(MemTableWidthSample(c)));
-    }
-    grid->setHorizontalHeaderLabels(headings);
-    for (int r = 0; r < kMemChPerBank; ++r) {
-        grid->setRowHeight(r, kMemTableRowHeight);
-        for (int c = 0; c < kMemTableColumns; ++c)
-            grid->setItem(r, c, new QTableWidgetItem);
-    }
-    grid->setItemDelegate(new GreyCellDelegate(
-        [this](int ch) {
-            const int bank = SelectedBank();
-            if (bank < 0 || ch < 0 || ch >= kMemChPerBank)
-                return std::uint8_t{0};
-            return store_.MemChData[bank][ch].ReadState;
-        },
-        grid));
-    grid->SyncFrozen();
-    grid->setCurrentCell(0, 0);
+    model_ = new TMemTableModel(store_, grid);
+    grid->setModel(model_);
+    grid->SetCellDelegate(new kwidgets::NotReadDelegate(grid));
+    QStringList samples;
+    for (int c = 0; c < kMemTableColumns; ++c)
+        samples << MemTableWidthSample(c);
+    grid->FitColumnsToSamples(samples);
+    grid->setCurrentIndex(model_->index(0, 0));
 
     frozenView_ = grid->Frozen();
     connect(frozenView_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { MemChStringGridFixedCellClick(index.column(), index.row() + 1); });
     connect(frozenView_, &QTableView::doubleClicked, this, [this] { MemChStringGridDblClick(); });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { MemChStringGridDblClick(); });
+    connect(grid, &QTableView::doubleClicked, this, [this] { MemChStringGridDblClick(); });
 }
 
 void TMemoryTab::BuildPanel2(QWidget* page)
@@ -343,14 +189,14 @@ int TMemoryTab::SelectedBank() const
 
 int TMemoryTab::CurrentRow() const
 {
-    const int row = MemChStringGrid->currentRow();
+    const int row = MemChStringGrid->currentIndex().row();
     return row >= 0 && row < kMemChPerBank ? row + 1 : 1;
 }
 
 void TMemoryTab::SetCurrentRow(int row)
 {
     if (row >= 1 && row <= kMemChPerBank)
-        MemChStringGrid->setCurrentCell(row - 1, std::max(0, MemChStringGrid->currentColumn()));
+        MemChStringGrid->setCurrentIndex(model_->index(row - 1, std::max(0, MemChStringGrid->currentIndex().column())));
 }
 
 int TMemoryTab::RegionItemIndex() const
@@ -373,13 +219,7 @@ void TMemoryTab::SelectRegion(int region)
 
 void TMemoryTab::MemoryBankTableDisplay(int bank)
 {
-    if (bank < 0 || bank >= kMemBankCount)
-        return;
-    for (int ch = 0; ch < kMemChPerBank; ++ch)
-        for (int col = 0; col < kMemTableColumns; ++col)
-            MemChStringGrid->item(ch, col)->setText(MemTableCellText(store_, bank, ch, col));
-    MemChStringGrid->viewport()->update();
-    frozenView_->viewport()->update();
+    model_->Show(bank);
 }
 
 void TMemoryTab::MemBankComboBoxChange()

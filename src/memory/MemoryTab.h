@@ -20,8 +20,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTableWidget;
 class QWidget;
+class TMemTableModel;
 enum class OpButton;
 enum class OpTab;
 
@@ -70,7 +70,7 @@ public:
     QLabel* AllBankReadNoteLabel = nullptr;
     QLabel* AllBankWriteNoteLabel = nullptr;
     QPushButton* MemBankAbortButton = nullptr;
-    QTableWidget* MemChStringGrid = nullptr;
+    QTableView* MemChStringGrid = nullptr;
     QWidget* Panel2 = nullptr;
     QPushButton* MemChCopyButton = nullptr;
     QLabel* MemChCopyLabel = nullptr;
@@ -118,6 +118,7 @@ private:
 
     TStore& store_;
     TMemoryOperations ops_;
+    TMemTableModel* model_ = nullptr;
     QTableView* frozenView_ = nullptr;
     QButtonGroup* regionButtons_ = nullptr;
 };

@@ -1,19 +1,17 @@
 #include "SearchBankTab.h"
 
 #include "CommandEngine.h"
-#include "FrozenGrid.h"
+#include "FrozenColumnsView.h"
+#include "NotReadDelegate.h"
+#include "SearchBankTableModel.h"
 #include "SearchBankTableText.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,42 +19,6 @@ namespace sbank {
 
 namespace {
 
-// Draws every cell as a string grid does: the text from 2 pixels in, on one line, cut at
-// the cell's edge rather than elided (the column widths fit the texts, not the view's item
-// margins). Cells of banks not (fully) read go on silver in the grey-text colour.
-class GreyCellDelegate : public QStyledItemDelegate {
-public:
-    GreyCellDelegate(const TStore& store, QObject* parent) : QStyledItemDelegate(parent), store_(store) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const int bank = index.row();
-        const std::uint8_t readState =
-            bank >= 0 && bank < kSearchBankCount ? store_.SearchBankData[bank].ReadState : 0;
-        const QString text = index.data(Qt::DisplayRole).toString();
-        painter->save();
-        painter->setClipRect(option.rect);
-        if (SearchTableCellGreyed(readState, index.column())) {
-            painter->fillRect(option.rect, QColor(192, 192, 192));
-            painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
-        } else {
-            QStyleOptionViewItem opt = option;
-            initStyleOption(&opt, index);
-            opt.text.clear();
-            const QWidget* widget = option.widget;
-            QStyle* style = widget ? widget->style() : QApplication::style();
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-            const bool selected = option.state & QStyle::State_Selected;
-            painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        }
-        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          text);
-        painter->restore();
-    }
-
-private:
-    const TStore& store_;
-};
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
 {
@@ -142,37 +104,20 @@ void TSearchBankTab::BuildTopPanel(QWidget* page)
 
 void TSearchBankTab::BuildGrid(QWidget* page)
 {
-    auto* grid = new FrozenGrid(kSearchBankCount, kSearchTableColumns, kSearchTableFixedColumns, page);
+    auto* grid = new kwidgets::FrozenColumnsView(kSearchTableFixedColumns, kSearchTableRowHeight, page);
     SearchBankStringGrid = grid;
     grid->setObjectName(QStringLiteral("SearchBankStringGrid"));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    grid->setShowGrid(true);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(kSearchTableRowHeight);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setSectionsClickable(false);
-    grid->horizontalHeader()->setFixedHeight(kSearchTableRowHeight);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int r = 0; r < kSearchBankCount; ++r) {
-        grid->setRowHeight(r, kSearchTableRowHeight);
-        for (int c = 0; c < kSearchTableColumns; ++c)
-            grid->setItem(r, c, new QTableWidgetItem);
-    }
-    grid->setItemDelegate(new GreyCellDelegate(store_, grid));
-    grid->SyncFrozen();
-    grid->setCurrentCell(0, 0);
+    model_ = new TSearchBankTableModel(store_, grid);
+    grid->setModel(model_);
+    grid->SetCellDelegate(new kwidgets::NotReadDelegate(grid));
+    grid->setCurrentIndex(model_->index(0, 0));
 
     frozenView_ = grid->Frozen();
     connect(frozenView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         SearchBankStringGridFixedCellClick(index.column(), index.row() + 1);
     });
     connect(frozenView_, &QTableView::doubleClicked, this, [this] { SearchBankStringGridDblClick(); });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { SearchBankStringGridDblClick(); });
+    connect(grid, &QTableView::doubleClicked, this, [this] { SearchBankStringGridDblClick(); });
 }
 
 void TSearchBankTab::BuildBottomPanel(QWidget* page)
@@ -209,14 +154,15 @@ void TSearchBankTab::BuildBottomPanel(QWidget* page)
 
 int TSearchBankTab::CurrentRow() const
 {
-    const int row = SearchBankStringGrid->currentRow();
+    const int row = SearchBankStringGrid->currentIndex().row();
     return row >= 0 && row < kSearchBankCount ? row + 1 : 1;
 }
 
 void TSearchBankTab::SetCurrentRow(int row)
 {
     if (row >= 1 && row <= kSearchBankCount)
-        SearchBankStringGrid->setCurrentCell(row - 1, std::max(0, SearchBankStringGrid->currentColumn()));
+        SearchBankStringGrid->setCurrentIndex(
+            model_->index(row - 1, std::max(0, SearchBankStringGrid->currentIndex().column())));
 }
 
 int TSearchBankTab::RegionItemIndex() const { return regionButtons_->checkedId(); }
@@ -229,21 +175,12 @@ void TSearchBankTab::ShowRegion(int region)
 
 void TSearchBankTab::SearchBankTableDisplay()
 {
-    QTableWidget* grid = SearchBankStringGrid;
-    grid->setColumnCount(kSearchTableColumns);
-    const QFontMetrics metrics(grid->font());
-    QStringList headings;
-    for (int c = 0; c < kSearchTableColumns; ++c) {
-        headings << SearchTableHeading(c);
-        grid->setColumnWidth(c, metrics.horizontalAdvance(SearchTableWidthSample(c)));
-    }
-    grid->setHorizontalHeaderLabels(headings);
-    for (int bank = 0; bank < kSearchBankCount; ++bank)
-        for (int col = 0; col < kSearchTableColumns; ++col)
-            grid->item(bank, col)->setText(SearchTableCellText(store_, bank, col));
-    static_cast<FrozenGrid*>(grid)->SyncFrozen();
-    grid->viewport()->update();
-    frozenView_->viewport()->update();
+    // Every redraw also brings the columns back to their sample widths.
+    QStringList samples;
+    for (int c = 0; c < kSearchTableColumns; ++c)
+        samples << SearchTableWidthSample(c);
+    static_cast<kwidgets::FrozenColumnsView*>(SearchBankStringGrid)->FitColumnsToSamples(samples);
+    model_->Refresh();
 }
 
 void TSearchBankTab::SearchBankStringGridDblClick()

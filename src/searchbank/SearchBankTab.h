@@ -17,12 +17,13 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableView;
-class QTableWidget;
 class QWidget;
 enum class OpButton;
 enum class OpTab;
 
 namespace sbank {
+
+class TSearchBankTableModel;
 
 // What the frame offers the tab.
 struct TSearchBankTabFrame {
@@ -59,7 +60,7 @@ public:
     QPushButton* SearchBankWriteButton = nullptr;
     QPushButton* SearchBankAllWriteButton = nullptr;
     QPushButton* SearchBankAbortButton = nullptr;
-    QTableWidget* SearchBankStringGrid = nullptr;
+    QTableView* SearchBankStringGrid = nullptr;
     QWidget* SearchBankBottomPanel = nullptr;
     QPushButton* SearchBankCopyButton = nullptr;
     QPushButton* SearchBankPasteButton = nullptr;
@@ -108,6 +109,7 @@ private:
 
     TStore& store_;
     TSearchBankOperations ops_;
+    TSearchBankTableModel* model_ = nullptr;
     QTableView* frozenView_ = nullptr;
     QButtonGroup* regionButtons_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -23,7 +23,7 @@ private slots:
     void offsetListOkRebuildsBothDialogsAndMarksListUnsent();
 
 private:
-    static void DoubleClickRow(QTableWidget* grid, int row);
+    static void DoubleClickRow(QTableView* grid, int row);
     static bool Activate(QWidget* window);
     static void TypeInto(QLineEdit* box, const char* text);
     std::unique_ptr<AppWindows> w_;
@@ -43,10 +43,11 @@ void StartupTest::cleanup()
     TFormMain::PortLister = nullptr;
 }
 
-void StartupTest::DoubleClickRow(QTableWidget* grid, int row)
+void StartupTest::DoubleClickRow(QTableView* grid, int row)
 {
-    grid->scrollToItem(grid->item(row, 1));
-    const QPoint at = grid->visualItemRect(grid->item(row, 1)).center();
+    const QModelIndex cell = grid->model()->index(row, 1);
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
@@ -88,11 +89,12 @@ void StartupTest::tableDoubleClickEditsThatRecordAndOkRedraws()
 {
     QFETCH(bool, memoryTable);
     w_->formMemory.show();
-    auto* grid = w_->formMemory.findChild<QTableWidget*>(memoryTable ? "MemChStringGrid" : "SearchBankStringGrid");
+    auto* grid = w_->formMemory.findChild<QTableView*>(memoryTable ? "MemChStringGrid" : "SearchBankStringGrid");
     QVERIFY(grid);
     QDialog* dialog = memoryTable ? static_cast<QDialog*>(&w_->formMemChEdit)
                                   : static_cast<QDialog*>(&w_->formSearchBankEdit);
-    DoubleClickRow(grid, grid->rowCount() - 1);
+    const int lastRow = grid->model()->rowCount() - 1;
+    DoubleClickRow(grid, lastRow);
     QTRY_VERIFY(dialog->isVisible());
     QVERIFY(Activate(dialog));
 
@@ -111,7 +113,7 @@ void StartupTest::tableDoubleClickEditsThatRecordAndOkRedraws()
         QCOMPARE(w_->formMain.MemChData[0][49].RxFreq, 145500000);
     else
         QCOMPARE(w_->formMain.SearchBankData[39].LowFreq, 145500000);
-    QCOMPARE(grid->item(grid->rowCount() - 1, 1)->text().contains("145.50000"), true);
+    QCOMPARE(grid->model()->index(lastRow, 1).data().toString().contains("145.50000"), true);
 }
 
 void StartupTest::offsetListOkRebuildsBothDialogsAndMarksListUnsent()

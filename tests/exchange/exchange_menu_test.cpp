@@ -79,7 +79,7 @@ private slots:
         Menu("OpenImageMenu", path);
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.value(0).text));
         QCOMPARE(exchange::WriteImage(forms_->main), exchange::WriteImage(*samples::Realistic()));
-        QCOMPARE(Tab()->MemChStringGrid->item(0, 1)->text(), QStringLiteral(" 145.50000"));
+        QCOMPARE(Tab()->MemChStringGrid->model()->index(0, 1).data().toString(), QStringLiteral(" 145.50000"));
         QCOMPARE(Tab()->RegionItemIndex(), 2);
         QCOMPARE(rebuilt, 1);
         QVERIFY(Tab()->Shared().OffsetFreqChanged);
@@ -141,7 +141,7 @@ private slots:
         Menu("ImportChannelsMenu", good);
         QCOMPARE(messages_.size(), 2);
         QCOMPARE(messages_[1].text, QStringLiteral("50 rows read, 3 channel(s) changed."));
-        QCOMPARE(Tab()->MemChStringGrid->item(2, 4)->text(), QStringLiteral("CW"));
+        QCOMPARE(Tab()->MemChStringGrid->model()->index(2, 4).data().toString(), QStringLiteral("CW"));
     }
 
     void nothingIsLoadedWhileAnOperationRuns()

@@ -7,12 +7,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
@@ -30,12 +30,14 @@ struct TabRig {
         tab = std::make_unique<memtab::TMemoryTab>(&page, *rig.engine, *store, memtab::TMemoryTabFrame{});
         page.show();
     }
-    QTableWidget* Grid() const { return tab->MemChStringGrid; }
+    QTableView* Grid() const { return tab->MemChStringGrid; }
+    QModelIndex Index(int row, int col) const { return Grid()->model()->index(row, col); }
+    QString Text(int row, int col) const { return Index(row, col).data().toString(); }
     // The colour at the inner top-right corner of a cell, where no text is drawn.
     QColor CellBackground(int row, int col)
     {
-        Grid()->scrollToItem(Grid()->item(row, std::max(col, 3)));
-        const QRect r = Grid()->visualItemRect(Grid()->item(row, col));
+        Grid()->scrollTo(Index(row, std::max(col, 3)));
+        const QRect r = Grid()->visualRect(Index(row, col));
         const QImage image = Grid()->viewport()->grab().toImage();
         return image.pixelColor(r.right() - 3, r.top() + 3);
     }
@@ -57,6 +59,7 @@ private slots:
     void fullyReadChannelTexts();
     void indexesWithoutListEntriesShowEmpty();
     void copyAndPaste();
+    void redrawsNotifyTheViewsAndKeepTheRow();
     void fixedCellClickAndDoubleClick();
     void offsetDialogEntryRules();
     void offsetDialogSendsOnceAndKeepsReceiverEntries();
@@ -65,12 +68,12 @@ private slots:
 void MemoryTableTest::layoutFollowsTheWidthSamples()
 {
     TabRig t;
-    QTableWidget* g = t.Grid();
-    QCOMPARE(g->columnCount(), 30);
-    QCOMPARE(g->rowCount(), 50);
+    QTableView* g = t.Grid();
+    QCOMPARE(g->model()->columnCount(), 30);
+    QCOMPARE(g->model()->rowCount(), 50);
     QCOMPARE(g->rowHeight(49), 24);
-    QCOMPARE(g->horizontalHeaderItem(1)->text(), QStringLiteral("Freq (MHz)"));
-    QCOMPARE(g->horizontalHeaderItem(29)->text(), QStringLiteral("T-TC Slot"));
+    QCOMPARE(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Freq (MHz)"));
+    QCOMPARE(g->model()->headerData(29, Qt::Horizontal).toString(), QStringLiteral("T-TC Slot"));
     QCOMPARE(g->columnWidth(10), QFontMetrics(g->font()).horizontalAdvance(QStringLiteral(" +99(999.9999999) ")));
     QCOMPARE(g->horizontalHeader()->sectionResizeMode(5), QHeaderView::Interactive);
     QCOMPARE(t.tab->MemBankComboBox->count(), 40);
@@ -100,8 +103,8 @@ void MemoryTableTest::unreadAndHalfReadChannelsAreGreyed()
     t.store->MemChData[0][2].ReadState = 2;
     t.tab->MemoryBankTableDisplay(0);
 
-    QCOMPARE(t.Grid()->item(0, 1)->text(), QStringLiteral("---"));
-    QCOMPARE(t.Grid()->item(0, 0)->text(), QStringLiteral("00-00"));
+    QCOMPARE(t.Text(0, 1), QStringLiteral("---"));
+    QCOMPARE(t.Text(0, 0), QStringLiteral("00-00"));
     for (int col : {4, 8, 9, 20})
         QCOMPARE(t.CellBackground(0, col), kSilver);
     for (int col : {4, 7, 8})
@@ -162,7 +165,7 @@ void MemoryTableTest::fullyReadChannelTexts()
     ch.Dem_DMR_Slot = 3;
     ch.P25_NACCode = 419;
     t.tab->MemBankComboBox->setCurrentIndex(7);  // the change handler redraws
-    QCOMPARE(t.Grid()->item(12, col)->text(), text);
+    QCOMPARE(t.Text(12, col), text);
 }
 
 void MemoryTableTest::indexesWithoutListEntriesShowEmpty()
@@ -182,11 +185,11 @@ void MemoryTableTest::indexesWithoutListEntriesShowEmpty()
     ch.RF_TETRA_Slot = 5;
     t.tab->MemoryBankTableDisplay(0);
     for (int col : {4, 5, 9, 14, 15, 17, 29})
-        QVERIFY2(t.Grid()->item(3, col)->text().isEmpty(), qPrintable(QString::number(col)));
+        QVERIFY2(t.Text(3, col).isEmpty(), qPrintable(QString::number(col)));
     ch.Dem_DModeEnable = 0;  // analog AMode 9: still no mode text, no bandwidth list
     t.tab->MemoryBankTableDisplay(0);
-    QVERIFY(t.Grid()->item(3, 4)->text().isEmpty());
-    QVERIFY(t.Grid()->item(3, 5)->text().isEmpty());
+    QVERIFY(t.Text(3, 4).isEmpty());
+    QVERIFY(t.Text(3, 5).isEmpty());
 }
 
 void MemoryTableTest::copyAndPaste()
@@ -214,9 +217,36 @@ void MemoryTableTest::copyAndPaste()
         QCOMPARE(dst.RxFreq, 145000000);
         QCOMPARE(dst.DCR_CODE, 99);
         QCOMPARE(dst.ReadState, 2);
-        QCOMPARE(t.Grid()->item(row - 1, 1)->text(), QStringLiteral(" 145.00000"));
+        QCOMPARE(t.Text(row - 1, 1), QStringLiteral(" 145.00000"));
     }
     QVERIFY(t.tab->MemChPasteButton->isEnabled());
+}
+
+// The table holds no texts of its own: every redraw must tell both views that all cells
+// changed, and must not lose the selected row (a model reset would).
+void MemoryTableTest::redrawsNotifyTheViewsAndKeepTheRow()
+{
+    TabRig t;
+    QSignalSpy changed(t.Grid()->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(t.Grid()->model(), &QAbstractItemModel::modelReset);
+    t.tab->SetCurrentRow(23);
+    const std::function<void()> redraws[] = {
+        [&] { t.tab->MemoryBankTableDisplay(0); },
+        [&] { t.tab->MemBankComboBox->setCurrentIndex(5); },
+        [&] { t.tab->MemChCopyButtonClick(), t.tab->MemChPasteButtonClick(); },
+    };
+    for (const auto& redraw : redraws) {
+        changed.clear();
+        redraw();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].value<QModelIndex>(), t.Index(0, 0));
+        QCOMPARE(changed[0][1].value<QModelIndex>(), t.Index(49, 29));
+        QCOMPARE(t.tab->CurrentRow(), 23);
+        QCOMPARE(t.Grid()->selectionModel()->selectedRows(), QModelIndexList{t.Index(22, 0)});
+    }
+    QCOMPARE(reset.size(), 0);
+    t.store->MemChData[5][0].MemFlag_RegistedFlag = 1;
+    QCOMPARE(t.Text(0, 0), QStringLiteral("05-00"));  // the bank the combo box chose
 }
 
 void MemoryTableTest::fixedCellClickAndDoubleClick()
@@ -231,9 +261,9 @@ void MemoryTableTest::fixedCellClickAndDoubleClick()
     t.tab->MemChStringGridFixedCellClick(1, 0);  // the heading row changes nothing
     QCOMPARE(t.tab->CurrentRow(), 12);
 
-    QTableWidget* g = t.Grid();
+    QTableView* g = t.Grid();
     g->scrollToBottom();
-    const QRect cell = g->visualItemRect(g->item(49, 5));
+    const QRect cell = g->visualRect(t.Index(49, 5));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(t.tab->CurrentRow(), 50);

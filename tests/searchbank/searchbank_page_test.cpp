@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
-#include <QTableWidget>
 #include <QtTest>
 
 #include <cstring>
@@ -31,6 +31,11 @@ struct PageRig : EngineRig {
             [this](std::function<void()> redraw) { redrawTable = std::move(redraw); }};
         tab = std::make_unique<sbank::TSearchBankTab>(&page, *engine, *store, shared, frame);
         tab->EditSearchBank = [this](int bank) { edited.push_back(bank); };
+    }
+
+    QString Text(int row, int col) const
+    {
+        return tab->SearchBankStringGrid->model()->index(row, col).data().toString();
     }
 
     TSearchBankElement RangeBank(qint64 low, const char16_t* title, std::uint8_t readState = 2)
@@ -97,20 +102,20 @@ private slots:
         QCOMPARE(rig.tab->RegionItemIndex(), 1);
         QCOMPARE(region->findChildren<QRadioButton*>().size(), 3);
 
-        auto* grid = rig.page.findChild<QTableWidget*>("SearchBankStringGrid");
+        auto* grid = rig.page.findChild<QTableView*>("SearchBankStringGrid");
         QVERIFY(grid);
-        QCOMPARE(grid->columnCount(), 32);
-        QCOMPARE(grid->rowCount(), 40);  // plus the heading row
-        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("L Freq (MHz)"));
+        QCOMPARE(grid->model()->columnCount(), 32);
+        QCOMPARE(grid->model()->rowCount(), 40);  // plus the heading row
+        QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("L Freq (MHz)"));
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
         auto* fixed = rig.page.findChild<QTableView*>("SearchBankStringGridFixedColumns");
         QVERIFY(fixed);
         for (int c = 0; c < 32; ++c)
             QCOMPARE(fixed->isColumnHidden(c), c >= 4);
         // Before the first read every bank is the zero record.
-        QCOMPARE(grid->item(39, 0)->text(), QStringLiteral("39"));
-        QCOMPARE(grid->item(39, 1)->text(), QStringLiteral("---"));
-        QVERIFY(grid->item(39, 2)->text().isEmpty());
+        QCOMPARE(rig.Text(39, 0), QStringLiteral("39"));
+        QCOMPARE(rig.Text(39, 1), QStringLiteral("---"));
+        QVERIFY(rig.Text(39, 2).isEmpty());
     }
 
     void redrawShowsTheStore()
@@ -118,10 +123,18 @@ private slots:
         PageRig rig;
         rig.store->SearchBankData[6] = rig.RangeBank(430000000, u"UHF");
         QVERIFY(rig.redrawTable);
+        rig.tab->SetCurrentRow(8);
+        // The table holds no texts of its own: the redraw tells both views that every cell
+        // changed, and keeps the selected row (a model reset would lose it).
+        QSignalSpy changed(rig.tab->SearchBankStringGrid->model(), &QAbstractItemModel::dataChanged);
         rig.redrawTable();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].value<QModelIndex>(), rig.tab->SearchBankStringGrid->model()->index(0, 0));
+        QCOMPARE(changed[0][1].value<QModelIndex>(), rig.tab->SearchBankStringGrid->model()->index(39, 31));
+        QCOMPARE(rig.tab->CurrentRow(), 8);
         for (int col = 0; col < 32; ++col)
-            QCOMPARE(rig.tab->SearchBankStringGrid->item(6, col)->text(), sbank::SearchTableCellText(*rig.store, 6, col));
-        QCOMPARE(rig.tab->SearchBankStringGrid->item(6, 3)->text(), QStringLiteral("UHF"));
+            QCOMPARE(rig.Text(6, col), sbank::SearchTableCellText(*rig.store, 6, col));
+        QCOMPARE(rig.Text(6, 3), QStringLiteral("UHF"));
     }
 
     void copyAndPaste()
@@ -142,7 +155,7 @@ private slots:
             QTest::mouseClick(rig.tab->SearchBankPasteButton, Qt::LeftButton);
             QVERIFY(SameRecordForTest(rig.store->SearchBankData[row - 1], rig.tab->SearchBankCopyData));
             QCOMPARE(rig.store->SearchBankData[row - 1].LowFreq, qint64(145500000));
-            QCOMPARE(rig.tab->SearchBankStringGrid->item(row - 1, 3)->text(), QStringLiteral("TWO METRE"));
+            QCOMPARE(rig.Text(row - 1, 3), QStringLiteral("TWO METRE"));
         }
         QCOMPARE(rig.tab->SearchBankCopyLabel->text(), QStringLiteral("Copy Src: 03"));
         QVERIFY(rig.tab->SearchBankPasteButton->isEnabled());
@@ -154,7 +167,7 @@ private slots:
         QTest::mouseClick(rig.tab->SearchBankPasteButton, Qt::LeftButton);
         QCOMPARE(int(rig.store->SearchBankData[10].Flags_RegistedFlag), 0);
         QCOMPARE(int(rig.store->SearchBankData[10].ReadState), 0);
-        QCOMPARE(rig.tab->SearchBankStringGrid->item(10, 1)->text(), QStringLiteral("---"));
+        QCOMPARE(rig.Text(10, 1), QStringLiteral("---"));
     }
 
     void doubleClickEditsTheSelectedBank()
@@ -163,10 +176,10 @@ private slots:
         rig.page.resize(770, 400);
         rig.page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
-        QTableWidget* grid = rig.tab->SearchBankStringGrid;
+        QTableView* grid = rig.tab->SearchBankStringGrid;
         grid->scrollToBottom();
         rig.tab->SetCurrentRow(40);
-        const QRect cell = grid->visualItemRect(grid->item(39, 5));
+        const QRect cell = grid->visualRect(grid->model()->index(39, 5));
         // A double click follows a press on the same cell, as a user's does.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

@@ -63,23 +63,23 @@ private slots:
             QCOMPARE(qint64(forms_->main.OffsetFreqTable[n]), qint64(offsets.at(n).toDouble()));
 
         QVERIFY(Run(Tab()->MemBankDetailReadButton));
-        QTableWidget* grid = Tab()->MemChStringGrid;
+        QTableView* grid = Tab()->MemChStringGrid;
         for (int c = 0; c < kMemChPerBank; ++c) {
             const auto it = channels.find({bank, c});
             const TMemChElement& rec = Ch(bank, c);
             if (it == channels.end()) {
                 QCOMPARE(int(rec.MemFlag_RegistedFlag), 0);
                 QCOMPARE(int(rec.ReadState), 1);
-                QCOMPARE(grid->item(c, 1)->text(), QStringLiteral("---"));
+                QCOMPARE(grid->model()->index(c, 1).data().toString(), QStringLiteral("---"));
                 continue;
             }
             QCOMPARE(int(rec.ReadState), 2);
             QCOMPARE(Differences(rec, it->second, true), QStringList());
             for (int col = 0; col < kMemTableColumns; ++col)
-                QCOMPARE(grid->item(c, col)->text(), MemTableCellText(forms_->main, bank, c, col));
-            QCOMPARE(grid->item(c, 1)->text(),
+                QCOMPARE(grid->model()->index(c, col).data().toString(), MemTableCellText(forms_->main, bank, c, col));
+            QCOMPARE(grid->model()->index(c, 1).data().toString(),
                      QString::fromStdString(TableMHzStr(static_cast<qint64>(it->second.value("RxFreq").toDouble()))));
-            QCOMPARE(grid->item(c, 2)->text(), it->second.value("Title").toString());
+            QCOMPARE(grid->model()->index(c, 2).data().toString(), it->second.value("Title").toString());
         }
         const QJsonObject header = dump.value("MemBankData").toArray().at(bank).toObject();
         const std::u16string bankTitle = TitleText(forms_->main.MemBankData[bank].Title);

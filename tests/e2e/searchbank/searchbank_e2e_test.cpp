@@ -189,7 +189,7 @@ private slots:
         for (int b = 0; b < kSearchBankCount; ++b) {
             QCOMPARE(int(Bank(b).ReadState), 1);
             QCOMPARE(int(Bank(b).Flags_RegistedFlag), 0);
-            QCOMPARE(Tab()->SearchBankStringGrid->item(b, 1)->text(), QStringLiteral("---"));
+            QCOMPARE(Tab()->SearchBankStringGrid->model()->index(b, 1).data().toString(), QStringLiteral("---"));
         }
     }
 
@@ -215,7 +215,7 @@ private slots:
             QCOMPARE(int(Bank(b).ReadState), 2);
             QVERIFY2(Differences(Bank(b), it->second).isEmpty(), qPrintable(Differences(Bank(b), it->second).join(", ")));
             for (int col = 0; col < sbank::kSearchTableColumns; ++col)
-                QCOMPARE(Tab()->SearchBankStringGrid->item(b, col)->text(),
+                QCOMPARE(Tab()->SearchBankStringGrid->model()->index(b, col).data().toString(),
                          sbank::SearchTableCellText(forms_->main, b, col));
         }
         // The region reached both radio groups.

@@ -1,0 +1,12 @@
+// Item data roles the shared table views read from a model. Core only, so models that
+// serve them need no widget headers.
+#pragma once
+
+#include <QtCore/qnamespace.h>
+
+namespace kwidgets {
+
+// bool: the cell's record has not been (fully) read; NotReadDelegate greys it.
+inline constexpr int kNotReadRole = Qt::UserRole + 1;
+
+}  // namespace kwidgets
