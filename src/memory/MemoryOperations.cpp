@@ -6,14 +6,6 @@
 TMemoryOperations::TMemoryOperations(CommandEngine& engine, TStore& store)
     : engine_(engine), store_(store), read_(store, shared_)
 {
-    read_.OffsetListComplete = [this] {
-        if (OffsetListComplete)
-            OffsetListComplete();
-    };
-    read_.RegionChanged = [this](int region) {
-        if (RegionChanged)
-            RegionChanged(region);
-    };
     engine_.SetAnswerParser(OpFamily::MemoryRead, [this](std::string_view l) { return MemoryReadRes_1Line(l); });
     engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
     engine_.SetAnswerParser(OpFamily::MemoryWrite, [this](std::string_view l) { return MemoryWriteRes_1Line(l); });

@@ -22,11 +22,6 @@ public:
     protocol::TParamShared& Shared() { return shared_; }
     TMemoryReadFamily& ReadFamily() { return read_; }
 
-    // Offset entry 39 read: the channel dialog rebuilds its offset list.
-    std::function<void()> OffsetListComplete;
-    // Region answer.
-    std::function<void(int region)> RegionChanged;
-
     // Each returns false when the engine refused the start or the port did not open.
     bool ReadChannel(int bank, int ch);
     bool ReadBank(int bank);

@@ -62,15 +62,13 @@ TCommandList DetailChain(int bank, int ch, bool auInMx, std::int32_t& cmdOLRecei
 }
 
 TMemoryReadFamily::TMemoryReadFamily(TStore& store, protocol::TParamShared& shared)
-    : store_(store), shared_(shared)
+    : TDetailFamily(store, shared, {"MR", "MR", kMemBankCount, kMemChPerBank})
 {
 }
 
 bool TMemoryReadFamily::MemoryReadRes_1Line(std::string_view RxString, std::string_view sendedCommand,
                                             TCommandList& appended)
 {
-    protocol::TParamContext ctx{shared_.Squelch, store_.OffsetFreqTable, store_.Region,
-                                OffsetListComplete, RegionChanged};
     bool accepted = protocol::RecognizeKeys(
         std::string(RxString), kMemoryKeys, [&](std::string_view key, std::string_view line) {
             if (key == "MX")
@@ -80,7 +78,7 @@ bool TMemoryReadFamily::MemoryReadRes_1Line(std::string_view RxString, std::stri
             else if (key == "RX")
                 MemoryRes_RX(line);
             else
-                protocol::ChainParamAnswer(guard_, key, line, Focused(), Focused().ReadState, ctx);
+                ParamKeyAnswer(key, line);
         });
     // Whatever arrives after the closing "EX" belongs to the operation.
     if (sendedCommand == "EX")
@@ -88,22 +86,11 @@ bool TMemoryReadFamily::MemoryReadRes_1Line(std::string_view RxString, std::stri
     return accepted;
 }
 
-void TMemoryReadFamily::CommandSent(std::string_view command)
+void TMemoryReadFamily::Focus(int record)
 {
-    if (command.size() == 6 && command.starts_with("MR")) {
-        const std::int64_t bank = NumberAt(command, 2, 100);
-        const std::int64_t ch = NumberAt(command, 4, 100);
-        if (InRange(bank, 0, kMemBankCount - 1) && InRange(ch, 0, kMemChPerBank - 1)) {
-            guard_.RecallSent(static_cast<int>(bank * kMemChPerBank + ch));
-            return;
-        }
-        guard_.Disarm();
-    } else if (command == "EX") {
-        // The operation is over: nothing more belongs to its last chain.
-        guard_.Disarm();
-    }
+    CmdFocusMemBank = record / kMemChPerBank;
+    CmdFocusMemCh = record % kMemChPerBank;
 }
-
 
 void TMemoryReadFamily::MemoryRes_MX(std::string_view line, TCommandList& appended)
 {
@@ -140,7 +127,7 @@ void TMemoryReadFamily::MemoryRes_MX(std::string_view line, TCommandList& append
     rec.ReadState = 1;
     const bool au = tail->AutoBand.has_value();
     AU_in_MX_Flag = au ? 1 : 0;
-    auQueried_[bank][ch] = !au;
+    SetAuQueried(static_cast<int>(bank * kMemChPerBank + ch), !au);
     store_.MemChData[bank][ch] = rec;
 
     const TCommandList chain = DetailChain(static_cast<int>(bank), static_cast<int>(ch), au,
@@ -169,13 +156,5 @@ void TMemoryReadFamily::MemoryRes_MW(std::string_view line)
 
 void TMemoryReadFamily::MemoryRes_RX(std::string_view line)
 {
-    if (line.size() < 5 || line.substr(3, 2) != "MR")
-        return;
-    const std::int64_t bank = NumberAt(line, 5, 100);
-    const std::int64_t ch = NumberAt(line, 7, 100);
-    if (InRange(bank, 0, kMemBankCount - 1) && InRange(ch, 0, kMemChPerBank - 1)) {
-        CmdFocusMemBank = static_cast<std::int32_t>(bank);
-        CmdFocusMemCh = static_cast<std::int32_t>(ch);
-        guard_.FocusAnswered(static_cast<int>(bank * kMemChPerBank + ch), auQueried_[bank][ch]);
-    }
+    FocusAnswer(line);
 }

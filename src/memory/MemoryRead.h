@@ -3,6 +3,7 @@
 // Toolkit-free: lines in, store changes and follow-up commands out.
 #pragma once
 
+#include "DetailFamily.h"
 #include "ParamAnswers.h"
 #include "QueuedCommand.h"
 #include "Store.h"
@@ -22,22 +23,14 @@ TCommandList ReadCommands_AllBanks();
 // parameters (the offset list once per operation), "TS" last.
 TCommandList DetailChain(int bank, int ch, bool auInMx, std::int32_t& cmdOLReceivedFlag);
 
-class TMemoryReadFamily {
+class TMemoryReadFamily : public protocol::TDetailFamily {
 public:
     TMemoryReadFamily(TStore& store, protocol::TParamShared& shared);
-
-    // Offset entry 39 arrived: the channel dialog rebuilds its offset list.
-    std::function<void()> OffsetListComplete;
-    // Region answer: both region radio groups select the item.
-    std::function<void(int)> RegionChanged;
 
     // Channel that parameter answers go to; kept between operations.
     std::int32_t CmdFocusMemBank = 0;
     std::int32_t CmdFocusMemCh = 0;
     std::int32_t AU_in_MX_Flag = 0;
-
-    // Every command written to the port, so that a recall re-aims the chain guard.
-    void CommandSent(std::string_view command);
 
     // One received line (no CR/LF). sendedCommand is the last command written to the port.
     // Commands that the answer queues are appended to `appended`. True when claimed.
@@ -51,10 +44,7 @@ public:
 
 private:
     TMemChElement& Focused() { return store_.MemChData[CmdFocusMemBank][CmdFocusMemCh]; }
-
-    TStore& store_;
-    protocol::TParamShared& shared_;
-    protocol::TDetailChainGuard guard_;
-    // Whether the detail chain of a channel asks for "AU" (its main answer had none).
-    std::array<std::array<bool, kMemChPerBank>, kMemBankCount> auQueried_{};
+    void Focus(int record) override;
+    TParamBlock& FocusedParams() override { return Focused(); }
+    std::uint8_t& FocusedReadState() override { return Focused().ReadState; }
 };

@@ -60,11 +60,11 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
     layout->addWidget(MemChStringGrid, 1);
     layout->addWidget(Panel2);
 
-    ops_.OffsetListComplete = [this] {
+    ops_.ReadFamily().OffsetListComplete = [this] {
         if (OffsetListComplete)
             OffsetListComplete();
     };
-    ops_.RegionChanged = [this](int region) { SelectRegion(region); };
+    ops_.ReadFamily().RegionChanged = [this](int region) { SelectRegion(region); };
 
     if (frame.registerButton) {
         frame.registerButton(OpButton::MemChDetailReadButton, MemChDetailReadButton);

@@ -12,14 +12,6 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
       read_(store, shared, link_.Link()),
       lastButton_(OpButton::SearchBankAllReadButton)
 {
-    read_.OffsetListComplete = [this] {
-        if (OffsetListComplete)
-            OffsetListComplete();
-    };
-    read_.RegionChanged = [this](int region) {
-        if (RegionChanged)
-            RegionChanged(region);
-    };
     engine_.SetAnswerParser(OpFamily::SearchBankRead, [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
     engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
     engine_.SetAnswerParser(OpFamily::SearchBankWrite, [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });

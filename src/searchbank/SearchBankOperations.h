@@ -28,11 +28,6 @@ public:
     // The saved search link list and the stage of its save and restore.
     TSearchLinkKeeper& Link() { return link_; }
 
-    // Offset entry 39 read: the search bank dialog rebuilds its offset list.
-    std::function<void()> OffsetListComplete;
-    // Region answer.
-    std::function<void(int region)> RegionChanged;
-
     // Each returns false when the engine refused the start or the port did not open.
     bool ReadBank(int bank);
     bool ReadAllBanks();

@@ -53,7 +53,7 @@ TCommandList DetailChain(int bank, bool auInSe, std::int32_t& searchBankState,
 }
 
 TSearchBankReadFamily::TSearchBankReadFamily(TStore& store, protocol::TParamShared& shared, TLinkSave link)
-    : store_(store), shared_(shared), link_(link)
+    : TDetailFamily(store, shared, {"SS", "SR", kSearchBankCount, 0}), link_(link)
 {
 }
 
@@ -78,13 +78,11 @@ bool TSearchBankReadFamily::SearchBankReadRes_1Line(std::string_view RxString, s
     if (LinkAnswer(line, sendedCommand, link_))
         claimed = true;
 
-    protocol::TParamContext ctx{shared_.Squelch, store_.OffsetFreqTable, store_.Region,
-                                OffsetListComplete, RegionChanged};
     if (protocol::RecognizeKeys(line, kParamKeys, [&](std::string_view key, std::string_view cut) {
             if (key == "RX")
                 SearchBankRes_RX(cut);
             else
-                protocol::ChainParamAnswer(guard_, key, cut, Focused(), Focused().ReadState, ctx);
+                ParamKeyAnswer(key, cut);
         }))
         claimed = true;
 
@@ -93,22 +91,6 @@ bool TSearchBankReadFamily::SearchBankReadRes_1Line(std::string_view RxString, s
         claimed = true;
     return claimed;
 }
-
-void TSearchBankReadFamily::CommandSent(std::string_view command)
-{
-    if (command.size() == 4 && command.starts_with("SS")) {
-        const std::int64_t bank = NumberAt(command, 2, 100);
-        if (InRange(bank, 0, kSearchBankCount - 1)) {
-            guard_.RecallSent(static_cast<int>(bank));
-            return;
-        }
-        guard_.Disarm();
-    } else if (command == "EX") {
-        // The operation is over: nothing more belongs to its last chain.
-        guard_.Disarm();
-    }
-}
-
 
 void TSearchBankReadFamily::SearchBankRes_SE(std::string_view line, TCommandList& appended)
 {
@@ -142,7 +124,7 @@ void TSearchBankReadFamily::SearchBankRes_SE(std::string_view line, TCommandList
     rec.ReadState = 1;
     const bool au = tail->AutoBand.has_value();
     AU_in_SE_Flag = au ? 1 : 0;
-    auQueried_[bank] = !au;
+    SetAuQueried(static_cast<int>(bank), !au);
     store_.SearchBankData[bank] = rec;
 
     const TCommandList chain = DetailChain(static_cast<int>(bank), au, link_.SearchBankState,
@@ -152,13 +134,7 @@ void TSearchBankReadFamily::SearchBankRes_SE(std::string_view line, TCommandList
 
 void TSearchBankReadFamily::SearchBankRes_RX(std::string_view line)
 {
-    if (line.size() < 5 || line.substr(3, 2) != "SR")
-        return;
-    const std::int64_t bank = NumberAt(line, 5, 100);
-    if (InRange(bank, 0, kSearchBankCount - 1)) {
-        CmdFocusSearchBank = static_cast<std::int32_t>(bank);
-        guard_.FocusAnswered(static_cast<int>(bank), auQueried_[bank]);
-    }
+    FocusAnswer(line);
 }
 
 }  // namespace sbank

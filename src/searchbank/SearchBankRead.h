@@ -3,6 +3,7 @@
 // lines in, store changes and follow-up commands out.
 #pragma once
 
+#include "DetailFamily.h"
 #include "ParamAnswers.h"
 #include "QueuedCommand.h"
 #include "SearchBankLink.h"
@@ -26,21 +27,13 @@ TCommandList ReadCommands_AllBanks();
 TCommandList DetailChain(int bank, bool auInSe, std::int32_t& searchBankState,
                          std::int32_t& cmdOLReceivedFlag);
 
-class TSearchBankReadFamily {
+class TSearchBankReadFamily : public protocol::TDetailFamily {
 public:
     TSearchBankReadFamily(TStore& store, protocol::TParamShared& shared, TLinkSave link);
-
-    // Offset entry 39 arrived: the search bank dialog rebuilds its offset list.
-    std::function<void()> OffsetListComplete;
-    // Region answer: both region radio groups select the item.
-    std::function<void(int)> RegionChanged;
 
     // Bank that parameter answers go to; kept between operations.
     std::int32_t CmdFocusSearchBank = 0;
     std::int32_t AU_in_SE_Flag = 0;
-
-    // Every command written to the port, so that a recall re-aims the chain guard.
-    void CommandSent(std::string_view command);
 
     // One received line (no CR/LF); sendedCommand is the last command written to the port.
     // Commands the answer queues go to `appended`. True when claimed.
@@ -53,13 +46,11 @@ public:
 
 private:
     TSearchBankElement& Focused() { return store_.SearchBankData[CmdFocusSearchBank]; }
+    void Focus(int record) override { CmdFocusSearchBank = record; }
+    TParamBlock& FocusedParams() override { return Focused(); }
+    std::uint8_t& FocusedReadState() override { return Focused().ReadState; }
 
-    TStore& store_;
-    protocol::TParamShared& shared_;
     TLinkSave link_;
-    protocol::TDetailChainGuard guard_;
-    // Whether the detail chain of a bank asks for "AU" (its summary line had none).
-    std::array<bool, kSearchBankCount> auQueried_{};
 };
 
 }  // namespace sbank

@@ -54,11 +54,11 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
     layout->addWidget(SearchBankStringGrid, 1);
     layout->addWidget(SearchBankBottomPanel);
 
-    ops_.OffsetListComplete = [this] {
+    ops_.ReadFamily().OffsetListComplete = [this] {
         if (OffsetListComplete)
             OffsetListComplete();
     };
-    ops_.RegionChanged = [this](int region) {
+    ops_.ReadFamily().RegionChanged = [this](int region) {
         ShowRegion(region);
         if (RegionChanged)
             RegionChanged(region);

@@ -14,8 +14,7 @@ namespace {
 
 bool SameRecord(const TMemChElement& a, const TMemChElement& b)
 {
-    // Compare every field (the record has no interior padding) but not the tail padding.
-    return std::memcmp(&a, &b, offsetof(TMemChElement, Title) + sizeof a.Title) == 0;
+    return a == b;  // every field, padding aside
 }
 
 class MemoryReadFamilyTest : public ::testing::Test {

@@ -14,7 +14,7 @@
 inline bool SameRecord(const TSearchBankElement& a, const TSearchBankElement& b)
 {
     // Every field up to the end of the title; not the tail padding.
-    return std::memcmp(&a, &b, offsetof(TSearchBankElement, Title) + sizeof a.Title) == 0;
+    return a == b;  // every field, padding aside
 }
 
 inline std::vector<std::string> Commands(const TCommandList& list)

@@ -241,7 +241,7 @@ private slots:
 private:
     static bool SameRecordForTest(const TSearchBankElement& a, const TSearchBankElement& b)
     {
-        return std::memcmp(&a, &b, offsetof(TSearchBankElement, Title) + sizeof a.Title) == 0;
+        return a == b;  // every field, padding aside
     }
 };
 
