@@ -20,6 +20,7 @@ struct SimOptions {
     std::string log;
     int delayMs = 0;
     int disconnectAfter = 0;
+    bool version = false;  // --version: print the version and stop
     ReceiverOptions receiver;
     FaultOptions faults;
 };
