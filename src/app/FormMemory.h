@@ -83,6 +83,8 @@ public:
     void SaveImageMenuClick();
     void ExportChannelsMenuClick();
     void ImportChannelsMenuClick();
+    // "Help" menu: the About box (name, version, licence).
+    void AboutMenuClick();
     // Rebuilds the edit dialogs' offset lists after an opened image changed the offset
     // table; the application sets it once the dialogs exist.
     std::function<void()> OffsetListsRebuild;
