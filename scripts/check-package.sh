@@ -48,7 +48,7 @@ echo "package: $deb"
 
 echo "== lintian"
 # No overrides: every finding is fixed at its cause. Info-level notes are listed, not fatal.
-lintian --info --fail-on error,warning "$deb" > "$out/lintian.txt" 2>&1 \
+lintian --display-info --fail-on error,warning "$deb" > "$out/lintian.txt" 2>&1 \
   || { cat "$out/lintian.txt" >&2; fail "lintian reports errors or warnings"; }
 cat "$out/lintian.txt"
 echo "lintian: no errors, no warnings"
