@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kestrel_add_gtest(NAME name LABEL label SOURCES ... LIBS ...)
 #   A GoogleTest executable registered with ctest under one label.
 # kestrel_add_qtest(NAME name LABEL label SOURCES ... LIBS ...)

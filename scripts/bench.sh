@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every benchmark; one JSON object per line on stdout (progress on stderr).
 #   bash scripts/bench.sh              # all: about 2.5 min at the real intervals, then the
 #                                      # full 40 x 50 receiver at 1/50 of the intervals

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it, starts the INSTALLED receiver simulator and the
-# INSTALLED program under Xvfb, and proves that the program lists the simulator's port
-# (from its "kestrel.ports" log). Takes a screenshot for the record, then removes the
-# package and whatever it pulled in, so the machine is left as it was.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package and checks it: every source file's licence line, lintian (no
+# errors, no warnings), the AppStream metadata and the menu entry, the version of the
+# programs against the package's. Installs it into a fresh Debian root made by debootstrap
+# (scripts/clean-root-check.sh) to show a missing run-time dependency. Then installs it on
+# this machine, starts the INSTALLED receiver simulator and the INSTALLED program under Xvfb,
+# and proves that the program lists the simulator's port (from its "kestrel.ports" log).
+# Takes a screenshot for the record, then removes the package and whatever it pulled in, so
+# the machine is left as it was.
 # Prints "package check passed" at the end; exits non-zero on any failure.
 # Output (logs, screenshot): CHECK_DIR, default build-pkg/package-check.
 set -euo pipefail
@@ -31,16 +36,39 @@ fi
 mkdir -p "$out"
 rm -f "$out"/*.log "$out"/*.out "$out"/*.png "$out"/*.txt
 
+# The checkers (and imagemagick for the screenshot), installed when missing.
+bash scripts/install-deps.sh lintian appstream desktop-file-utils debootstrap imagemagick dpkg-dev man-db
+
+echo "== licence lines"
+bash scripts/spdx-headers.sh --check || fail "source files without their licence line"
+
 echo "== building the package"
 deb=$(bash scripts/package.sh | tail -n1)
 [ -f "$deb" ] || fail "no package built"
 echo "package: $deb"
 
+echo "== lintian"
+# No overrides: every finding is fixed at its cause. Info-level notes are listed, not fatal.
+lintian --display-info --fail-on error,warning "$deb" > "$out/lintian.txt" 2>&1 \
+  || { cat "$out/lintian.txt" >&2; fail "lintian reports errors or warnings"; }
+cat "$out/lintian.txt"
+echo "lintian: no errors, no warnings"
+
+echo "== AppStream metadata and menu entry"
+# --no-net: the check runs offline, so the screenshot and home page addresses are not fetched.
+metainfo=packaging/io.github.kestrel_datautility.DataUtility.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+desktop-file-validate packaging/kestrel-datautility.desktop || fail "desktop-file-validate"
+
 echo "== package contents"
 dpkg-deb -c "$deb" | awk '{print $NF}' > "$out/contents.txt"
 for f in ./usr/bin/kestrel-datautility ./usr/bin/kestrel-receiver-sim \
          ./usr/share/applications/kestrel-datautility.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/kestrel-datautility.svg; do
+         ./usr/share/icons/hicolor/scalable/apps/kestrel-datautility.svg \
+         ./usr/share/icons/hicolor/48x48/apps/kestrel-datautility.png \
+         ./usr/share/man/man1/kestrel-datautility.1.gz ./usr/share/man/man1/kestrel-receiver-sim.1.gz \
+         ./usr/share/metainfo/io.github.kestrel_datautility.DataUtility.metainfo.xml \
+         ./usr/share/doc/kestrel-datautility/copyright ./usr/share/doc/kestrel-datautility/changelog.gz; do
   grep -qx -- "$f" "$out/contents.txt" || fail "$f missing from the package"
 done
 # Nothing but the two programs in bin: test programs and benchmarks stay out.
@@ -48,9 +76,15 @@ bins=$(grep -c '^\./usr/bin/.' "$out/contents.txt" || true)
 [ "$bins" -eq 2 ] || fail "expected 2 programs in /usr/bin, found $bins"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for d in libqt6core6 libqt6gui6 libqt6widgets6 libudev1 libstdc++6 qt6-qpa-plugins; do
+for d in libqt6core6 libqt6gui6 libqt6widgets6 libudev1 libstdc++6; do
   tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$d" || fail "Depends lacks $d"
 done
+
+version=$(dpkg-deb -f "$deb" Version)
+echo "Version: $version"
+
+echo "== installing into a fresh Debian root"
+$SUDO bash scripts/clean-root-check.sh "$deb" || fail "clean root"
 
 # From here on, anything started or installed is undone on every way out.
 sim_pid=""
@@ -84,6 +118,13 @@ apt_get install -y -qq "$deb" > "$out/apt-install.log" 2>&1 || { cat "$out/apt-i
 [ "$(command -v kestrel-datautility)" = /usr/bin/kestrel-datautility ] || fail "kestrel-datautility not on PATH"
 [ "$(command -v kestrel-receiver-sim)" = /usr/bin/kestrel-receiver-sim ] || fail "kestrel-receiver-sim not on PATH"
 desktop-file-validate /usr/share/applications/kestrel-datautility.desktop || fail "installed desktop file"
+appstreamcli validate --no-net /usr/share/metainfo/"$(basename "$metainfo")" || fail "installed AppStream metadata"
+for prog in kestrel-datautility kestrel-receiver-sim; do
+  shown=$(/usr/bin/$prog --version)
+  [ "$shown" = "$prog $version" ] || fail "$prog --version says '$shown', the package is $version"
+  echo "$shown"
+done
+man -w kestrel-datautility kestrel-receiver-sim >/dev/null || fail "manual pages not found by man"
 
 echo "== starting the installed simulator"
 runtime=$(mktemp -d /tmp/kestrel-pkg-check.XXXXXX)

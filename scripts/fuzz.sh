@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz entries with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-fuzz) and runs each for the given number of seconds (default 20) on a copy of its
 # seed corpus. New inputs collect in build-fuzz/fuzz-corpus/<entry>, crashes in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and starts Kestrel DataUtility. When the receiver simulator is built and no
 # serial device is found, the simulator is started on a virtual port beside the program.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the tree with a sanitizer and runs ctest on it.
 #   bash scripts/sanitize.sh address [ctest args...]   -> build-asan (ASan + UBSan)
 #   bash scripts/sanitize.sh thread  [ctest args...]   -> build-tsan (TSan, built with clang)

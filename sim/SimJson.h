@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole receiver memory as a JSON document (format in README.md).
 #pragma once
 

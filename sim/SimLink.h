@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Between the receiver and the line: assembling command lines from received bytes, and the
 // fault injection applied to the answers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver's own memory: what it stores, in the units it works in (10 Hz resolution,
 // settings as the indexes its set commands take).
 #pragma once

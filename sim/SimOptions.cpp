@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimOptions.h"
 
 #include <QCommandLineParser>
@@ -48,6 +49,7 @@ const OptionHelp kHelp[] = {
     {"--prefix XX", "Put two characters in front of every answer line that starts with a key."},
     {"--disconnect-after N", "Close the device after answering N commands (and remove the link)."},
     {"--seed N", "Seed of the noise generator (default 1)."},
+    {"--version", "Print the version and stop."},
     {"--help", "Show this text."},
 };
 
@@ -86,7 +88,7 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     const QStringList valued = {"com", "link", "region", "load", "dump", "log", "ack", "error-text",
                                 "no-answer", "error", "garbage", "delay-ms", "drop-every", "prefix",
                                 "disconnect-after", "seed"};
-    const QStringList flags = {"crlf", "empty", "full", "no-au", "help"};
+    const QStringList flags = {"crlf", "empty", "full", "no-au", "help", "version"};
     for (const QString& n : valued) p.addOption(QCommandLineOption(n, n, "value"));
     for (const QString& n : flags) p.addOption(QCommandLineOption(n));
     QStringList list = {"kestrel-receiver-sim"};
@@ -100,6 +102,7 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
         return false;
     }
     help = p.isSet("help");
+    o.version = p.isSet("version");
     auto bad = [&](const char* what) {
         error = std::string("bad value for --") + what + ": " + p.value(what).toStdString();
         return false;

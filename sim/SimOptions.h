@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line options of kestrel-receiver-sim.
 #pragma once
 
@@ -20,6 +21,7 @@ struct SimOptions {
     std::string log;
     int delayMs = 0;
     int disconnectAfter = 0;
+    bool version = false;  // --version: print the version and stop
     ReceiverOptions receiver;
     FaultOptions faults;
 };

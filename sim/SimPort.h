@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's device: a pseudo-terminal in raw mode, registered as a virtual port.
 #pragma once
 

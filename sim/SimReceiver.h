@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver side of the command protocol: one command line in, answer lines out.
 // No I/O here; the program around it moves the lines over the pseudo-terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's I/O loop: the pseudo-terminal, answer timing, signals, log and dumps.
 #pragma once
 

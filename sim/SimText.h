@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text forms the receiver reads and writes on the line: strict numbers in commands,
 // fixed-width frequencies and codes in answers.
 #pragma once

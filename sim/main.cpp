@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel-receiver-sim: plays the receiver on a pseudo-terminal (see --help).
 #include <QCoreApplication>
 
@@ -5,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KestrelVersion.h"
 #include "SimJson.h"
 #include "SimOptions.h"
 #include "SimServer.h"
@@ -21,6 +23,10 @@ int main(int argc, char** argv) {
     }
     if (help) {
         std::fputs(sim::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kestrel-receiver-sim %s\n", kestrel::kVersion);
         return 0;
     }
     sim::Memory memory;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much time and CPU the program adds to what the protocol itself takes.
 //
 // Against the receiver simulator, at the real intervals: 1 Bank Read of a bank with 10

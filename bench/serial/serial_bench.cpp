@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the serial component against Qt Serial Port and a plain write/read loop on a
 // pseudo-terminal pair: throughput of 8 MiB sent, latency from bytes written at the far end
 // to their arrival in the window thread's receive handler, and CPU seconds per MiB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of the two table fills with every record holding data: MemoryBankTableDisplay of a
 // bank of 50 channels and SearchBankTableDisplay of the 40 search banks, each the median of
 // 100 calls on the shown data window (offscreen), alone and with the repaint that takes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of the program, created once in start-up order and wired together:
 // main window (store, serial component), terminal, data window, the two edit dialogs and
 // the offset list. Only the main window is shown; the others are shown and hidden.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: owns the serial component and the data store, finds the serial ports,
 // opens the data window and, through the "COM:" label, the terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormMemory.h"
 
 #include "ChannelCsv.h"
@@ -10,6 +11,7 @@
 #include "TFormSearchBankEdit.h"
 #include "GroupTabs.h"
 #include "ImageFile.h"
+#include "KestrelVersion.h"
 #include "Store.h"
 #include "UiPrompts.h"
 
@@ -206,7 +208,23 @@ void TFormMemory::BuildFileMenu()
         action->setObjectName(QString::fromLatin1(item.name));
         connect(action, &QAction::triggered, this, item.click);
     }
+    QMenu* help = FileMenuBar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    QAction* about = help->addAction(QStringLiteral("About Kestrel DataUtility"));
+    about->setObjectName(QStringLiteral("AboutMenu"));
+    connect(about, &QAction::triggered, this, &TFormMemory::AboutMenuClick);
     layout()->setMenuBar(FileMenuBar);
+}
+
+void TFormMemory::AboutMenuClick()
+{
+    UiPrompts::showMessage(
+        this, QStringLiteral("%1\n\n"
+                             "Reads and writes the memory of a communications receiver over a serial line.\n\n"
+                             "Licence: GNU General Public License, version 3 or any later version "
+                             "(%2). It comes with no warranty. Qt is used under the GNU LGPL.\n\n"
+                             "Please name this version when you report a fault.")
+                  .arg(QLatin1String(kestrel::kProductAndVersion), QLatin1String(kestrel::kLicence)));
 }
 
 void TFormMemory::SaveImageMenuClick()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data window frame: the tab pages of the operations, the progress bar and the
 // command engine that runs every operation. It implements the engine's host with the
 // terminal window (log, "COM Open", "COM Close") and the serial component (writes).
@@ -83,6 +84,8 @@ public:
     void SaveImageMenuClick();
     void ExportChannelsMenuClick();
     void ImportChannelsMenuClick();
+    // "Help" menu: the About box (name, version, licence).
+    void AboutMenuClick();
     // Rebuilds the edit dialogs' offset lists after an opened image changed the offset
     // table; the application sets it once the dialogs exist.
     std::function<void()> OffsetListsRebuild;

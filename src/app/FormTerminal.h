@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal window: opens and closes the port with the receiver's settings, logs all
 // traffic, sends raw command lines and assembles received bytes into lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text forms of the port list and the command history of the terminal.
 #pragma once
 

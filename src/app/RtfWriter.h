@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a text document as rich text: a font table (with character sets), a colour
 // table, and per stretch of text the font (\f) and colour (\cf) it is shown in.
 #pragma once

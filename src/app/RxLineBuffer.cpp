@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RxLineBuffer.h"
 
 std::optional<RxLineBuffer::Line> RxLineBuffer::push(std::uint8_t d)

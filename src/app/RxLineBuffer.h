@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assembly of received bytes into lines: CR ends a line, LF is ignored. One fixed buffer
 // of 301 bytes; a line that would grow past it is handed on in pieces that are shown but
 // never offered as an answer, because no valid answer is that long.

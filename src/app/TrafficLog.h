@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries of the traffic log: one entry per line, in its colour, optionally followed by
 // the end mark "~" in the symbol font, each entry written on the empty last line.
 #pragma once

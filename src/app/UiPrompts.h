@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every message box and file dialog of the shell goes through here, so that tests can
 // answer them instead of a person (the default shows the real, modal box).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waits that block the window thread, as the port handling requires between opening and
 // closing steps. Tests may scale them down; the program always waits the full time.
 #pragma once

@@ -1,8 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppWindows.h"
 #include "KestrelApplication.h"
+#include "KestrelVersion.h"
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
+    // Answered before the application object exists, so they need no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kestrel-datautility %s\n", kestrel::kVersion);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("Usage: kestrel-datautility [--version | --help]\n"
+                        "Reads, edits and writes back the memory of a communications receiver over a\n"
+                        "serial line. Without options it opens its windows.\n"
+                        "  --version  Print the version and stop.\n"
+                        "  --help     Show this text.\n");
+            return 0;
+        }
+    }
     KestrelApplication app(argc, argv);
     AppWindows windows;
     windows.formMain.show();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the serial component turns a failed system call into what it reports: one table
 // sorts OS errors into kinds, one path raises them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State of one open port, shared by the component and its two workers, and the notices
 // the workers hand to the window thread.
 #pragma once

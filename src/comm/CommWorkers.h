@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transmit and receive workers of an open port. Each runs on its own thread, holds
 // shared ownership of everything it touches and ends by itself once told to stop; nobody
 // waits for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serial port component: owns one port, queues output for a transmit worker, reports
 // received data, breaks and line errors on the window thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pure translation of the component's settings into termios and line levels, kept apart
 // from the device so that it can be checked without a port.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modem-line, break and line-error counter calls on a port descriptor, behind an interface
 // so that tests can play them (pseudo-terminals have none of them).
 #pragma once

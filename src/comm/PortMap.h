@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which device a port number COM<n> stands for: kernel serial devices (libudev) with
 // stable numbers by device family, plus virtual ports (symbolic links COM<n> in the
 // kestrel-ports directory). A virtual port wins over a kernel port of the same number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules by which the edit dialogs turn typed text into record fields. Toolkit-free
 // apart from QString, so they can be checked without a window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Offset Freq List": the 40 offset frequencies, entries 1..19 editable. Edits go to a
 // temporary copy; OK puts the user's entries into the store and marks the list unsent.
 // Modeless, created once at start-up after both edit dialogs, shown and hidden.

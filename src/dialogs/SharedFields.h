@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of a working record that both edit dialogs handle: its parameter block and the
 // few fields whose names differ between a channel and a search bank.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls and handlers that the channel and the search bank dialogs share: title,
 // mode, bandwidth, ATT/AMP, offset, squelch, the "TONE/CODE" and "DIGITAL" groups, OK and
 // CANCEL. Each dialog binds them to its own working record through SharedFields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory channel edit dialog: edits a working copy of one channel; OK writes it into
 // the store, CANCEL (Esc, closing) discards it. Modeless, created once, shown and hidden.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search bank edit dialog: like the channel dialog, with the range edges, the step and
 // step adjust lists, no "Pass", no Delete, and a WC box checked on every keystroke.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command engine of the data window: a queue of command lines with per-command
 // options, sent one at a time, answers counted per command, time-outs, the closing "EX",
 // the end and abort of operations, and the dispatch of answer lines to the running

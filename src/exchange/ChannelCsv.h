@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory channels as CSV: one row per channel under a header row, the texts of the memory
 // table for selections, UTF-8. docs/exchange-formats.md lists the columns.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comma-separated values as RFC 4180 writes them: fields separated by commas, records by
 // CR LF; a field holding a comma, a quote or a line break is quoted, a quote inside doubled.
 // The reader also takes LF or a lone CR as the end of a record, and skips blank lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values the program itself accepts in every stored field: the ranges of the answer
 // parsers, the edit dialogs and the group answers, gathered in one table per record so that
 // the image reader and the channel import check a value against the same rule.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageFile.h"
 
 #include "FieldRules.h"
+#include "KestrelVersion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,6 +151,13 @@ public:
             Fail(Join(path_, key), QStringLiteral("missing"));
         used_.insert(key);
         return it.value();
+    }
+
+    // Undefined when the key is absent.
+    QJsonValue TakeOptional(const QString& key)
+    {
+        used_.insert(key);
+        return obj_.value(key);
     }
 
     template <class T>
@@ -315,6 +324,10 @@ void ReadInto(const QByteArray& bytes, TStore& s)
         Fail(QStringLiteral("version"), QStringLiteral("%1 is not supported (this program reads version %2)")
                                             .arg(version.isDouble() ? NumberText(version.toDouble()) : TypeName(version))
                                             .arg(kImageVersion));
+    // Only a note of the program that saved the file: any text passes, and older files lack it.
+    const QJsonValue writer = top.TakeOptional(QStringLiteral("writer"));
+    if (!writer.isUndefined() && !writer.isString())
+        Fail(QStringLiteral("writer"), QStringLiteral("%1 where a text belongs").arg(TypeName(writer)));
 
     top.Int("Region", s.Region, kRegionRule);
     ReadOffsetTable(top.Take(QStringLiteral("OffsetFreqTable")), QStringLiteral("OffsetFreqTable"), s.OffsetFreqTable);
@@ -337,6 +350,7 @@ QByteArray WriteImage(const TStore& s)
     QJsonObject top;
     top.insert(QStringLiteral("format"), QLatin1String(kImageFormatName));
     top.insert(QStringLiteral("version"), kImageVersion);
+    top.insert(QStringLiteral("writer"), QLatin1String(kestrel::kProductAndVersion));
     top.insert(QStringLiteral("Region"), static_cast<qint64>(s.Region));
 
     QJsonArray offsets;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image file: every field of every record of the store as versioned, indented JSON.
 //
 // Reading checks the whole file against the values the program accepts before anything

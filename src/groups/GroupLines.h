@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Group lines, link list text and group answers. Toolkit-free.
 #pragma once
 

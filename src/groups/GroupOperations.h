@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read and write operations of one group page, its answer handlers and its edits of the
 // store. Toolkit-free: the page supplies the selected group and the redraw through hooks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One group page ("ScanGroup" or "SearchGroup"): its controls, their handlers and the
 // filling of the page from the store. The operations and answers live in GroupOperations.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "ScanGroup" and "SearchGroup" tabs of the data window. The frame constructs this once
 // with its two pages, its engine, the store and its button registry.
 #pragma once

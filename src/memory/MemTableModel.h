@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory table over the store: one bank's channels, a row per channel, the texts of
 // MemTableText. Nothing is copied; Show() tells the views to fetch again.
 #pragma once

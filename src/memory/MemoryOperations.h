@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory channel and bank operations without a window: the three reads and the three
 // writes through the engine, the two answer families they register, and the state they
 // share with the search bank operations. The tab wires its buttons to these and redraws.

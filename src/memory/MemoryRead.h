@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading memory channels and bank headers: the command lists of the three read buttons
 // and the memory answer family (main answer, bank header, receive state, parameters).
 // Toolkit-free: lines in, store changes and follow-up commands out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "MemCh / MemBank" tab of the data window: bank selector, the six read and write
 // buttons, the memory table with its greyed cells, one-channel copy and paste, and the
 // region display. The frame constructs it once on its page; the tab registers its buttons

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing memory channels: the mode code, the main and detail commands of a channel, the
 // command lists of the three write buttons and the write answer check. Toolkit-free.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-region band plan and the F-AU rule: with F-AU on, a record's frequency decides
 // its step, step adjust, mode, IF bandwidth and offset selection.
 #pragma once

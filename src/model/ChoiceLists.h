@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed choice lists behind every selection field, in one place for both edit dialogs
 // and both tables. A list position is the value stored in the record, and the item at that
 // position is also the label the tables show for the value.

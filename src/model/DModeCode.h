@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-digit digital-mode code of the receiver's mode field and the DMode it stands for.
 // Parsers read the digit through DModeCodeTable; writers and the simulator use the inverse.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text forms of frequencies (all frequencies are integers in hertz).
 //
 //   cmdfreq::MHzToDotStr   compact MHz for command lines      154443750 -> "154.44375"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one integer reading rule shared by every answer parser and input box.
 //
 // A field is read whole: leading blanks (space or tab) are skipped, one sign ("+" or "-")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four plain records of the receiver image. Copied by value; nothing on the heap.
 #pragma once
 

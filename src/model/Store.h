@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver image kept by the program: plain public fields, owned by the main window.
 #pragma once
 

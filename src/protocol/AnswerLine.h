@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the receiver's answer lines and command texts, shared by every answer family.
 #pragma once
 

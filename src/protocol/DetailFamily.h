@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the memory and the search bank read families share: the recall that aims a detail
 // chain at one record, the receive-state answer that confirms it, the guard that keeps the
 // chain's parameter answers out of other records, and the hooks for the store-wide answers.

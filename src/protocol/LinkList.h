@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 40-bit link list of a group or of the receiver's search link list: bank n is bit
 // n mod 8 of byte n div 8.
 #pragma once

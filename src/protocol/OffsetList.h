@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offset frequency list on the line: the queries of a read and the entries a write sends.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameter answers, queries and set commands shared by the memory channel and the search
 // bank families. Both families store the same keys ("AU" .. "TS", "OL", "AZ") into the
 // parameter block of the focused record, with the same field widths, defaults and ranges.

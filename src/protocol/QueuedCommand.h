@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A command line with its option string, as an operation hands it to the command engine.
 #pragma once
 

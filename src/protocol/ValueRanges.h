@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value ranges that answers, dialogs and files all apply: each fact once.
 #pragma once
 

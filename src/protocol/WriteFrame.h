@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame around every write: the region query, the write mode on and off, and the offset
 // list before any record when it changed.
 #pragma once

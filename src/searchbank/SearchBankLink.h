@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save and restore of the receiver's search link list around the search bank reads and
 // writes. Reading a bank's parameters needs the receiver on that one bank, so the list is
 // saved ("BK"), replaced by "99" ("BK99") and sent back by the engine when the queue runs

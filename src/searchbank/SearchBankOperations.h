@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search bank operations without a window: the two reads and the two writes through
 // the engine, the save and restore of the receiver's search link list around them (the
 // restore is this family's end hook on the engine), and the two answer families.

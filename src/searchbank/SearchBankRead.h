@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading search banks: the command lists of "1 Bank Read" and "All Banks Read", the summary
 // line "SE" with the detail chain it queues, and the search bank answer family. Toolkit-free:
 // lines in, store changes and follow-up commands out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "SearchBank" tab of the data window: the four read and write buttons with Abort, the
 // search bank table with its greyed cells, one-bank copy and paste, and the region display.
 // The frame constructs it once on its page; the tab registers its buttons and its two

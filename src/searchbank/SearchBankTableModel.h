@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search bank table over the store: a row per bank, the texts of SearchBankTableText.
 // Nothing is copied; Refresh() tells the views to fetch again.
 #pragma once

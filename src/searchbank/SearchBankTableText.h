@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the search bank table: headings, width samples and the cell of every column.
 // No widgets here, so the texts are checked without a window.
 #pragma once

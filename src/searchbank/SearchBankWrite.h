@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing search banks: the mode text, the summary line, the bank blocks of the two write
 // buttons and the write answer check. Toolkit-free.
 #pragma once

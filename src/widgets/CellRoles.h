@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Item data roles the shared table views read from a model. Core only, so models that
 // serve them need no widget headers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A table view whose leading columns stay in view when it scrolls sideways: a second view
 // over the same model and selection shows only those columns and lies over the left edge.
 // Rows and heading have one fixed height; one row is selected at a time; nothing is edited

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers that read a traffic log or a rich-text file back into plain facts.
 #pragma once
 

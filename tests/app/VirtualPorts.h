@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pseudo-terminals registered as virtual COM ports for tests: the test holds the master
 // side and plays the far end of the line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and the terminal against the receiver simulator: a raw command goes out
 // in blue and its answer comes back in red. With KESTREL_SHOT_DIR set, the two windows are
 // saved as main-window.png and terminal.png there.

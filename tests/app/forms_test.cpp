@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and the terminal window, driven as a user would, against pseudo-terminals
 // registered as virtual COM ports.
 #include "FormMain.h"

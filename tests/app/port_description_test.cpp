@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port entries that name the product behind a device: the text of the list, the port
 // number read back from it, and the "kestrel.ports" log of what discovery added.
 #include "FormMain.h"

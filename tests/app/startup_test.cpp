@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The assembled program: every window exists once, only the main window shows, and the
 // data window's tables reach the edit dialogs and the offset list as a user would.
 #include "AppWindows.h"

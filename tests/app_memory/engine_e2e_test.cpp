@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's queue through the real serial component to the receiver simulator; the
 // simulator's log shows what reached the wire, in order.
 #include "CommX.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data window frame on the real terminal and serial component (no port opened).
 #include "CommX.h"
 #include "FormMemory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pseudo-terminal pairs registered as virtual COM ports, and event-loop helpers, for the
 // serial component's tests.
 #pragma once

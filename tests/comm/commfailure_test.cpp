@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table that sorts OS errors into kinds, and the open failure texts the user reads.
 #include "CommFailure.h"
 

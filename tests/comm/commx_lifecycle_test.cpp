@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial component under stress: closing while data stream in, the far end going
 // away, half-duplex RTS bursts and settings applied open or closed.
 #include "CommWorkers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial component on pseudo-terminal pairs: transmit order and chunking, receive
 // delivery, open/close errors and the fixed messages.
 #include "CommFailure.h"

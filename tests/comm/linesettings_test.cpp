@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flow-control flag words, their termios meaning, and the other pure setting rules.
 #include "LineSettings.h"
 #include "PortMap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port map with a temporary runtime directory of virtual ports.
 #include "PortMap.h"
 #include "SerialFixture.h"

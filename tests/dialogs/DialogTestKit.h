@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Acting on the edit dialogs as a user would: clicking, typing, leaving a box, picking
 // list items from the open drop-down.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders both edit dialogs with an example record into PNG files (for the documentation):
 //   dialogs_screenshots <output folder>
 #include "TFormMemChEdit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cases the channel dialog and the search bank dialog share, run as one table over
 // both: OK before a load, a plain OK, passing through the boxes, AMP under 18 MHz and the
 // ways to cancel. Records travel as their bytes, so each row names its dialog and brings

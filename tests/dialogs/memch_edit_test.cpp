@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel edit dialog driven as a user drives it: typing into boxes and leaving them,
 // clicking boxes and buttons, picking list items. Every case checks the working record or
 // the store byte for byte where the rule says what must (and must not) change. The cases

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search bank edit dialog driven as a user drives it: the range edges, the step and
 // adjust lists, F-AU on the lower edge, the WC box checked on every keystroke. The cases
 // both edit dialogs share are in edit_dialogs_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changes one value deep inside an image's JSON, to build broken files from good ones.
 #pragma once
 

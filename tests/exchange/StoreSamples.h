@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stores for the exchange tests, each allocated with every byte zeroed first so that two
 // stores built alike compare equal with memcmp, padding included.
 #pragma once

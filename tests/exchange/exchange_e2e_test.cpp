@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A receiver read into the program, saved as an image, the program's forms started anew,
 // the image opened and written into an empty receiver: both receivers then hold the same.
 // KESTREL_E2E_DIVISOR scales the engine's intervals (default 20).

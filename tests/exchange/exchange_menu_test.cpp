@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data window's File menu on the real forms, without a receiver: what reaches the
 // store, the tables and the message box.
 #include "ChannelCsv.h"

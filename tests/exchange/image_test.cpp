@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExchangeFiles.h"
 #include "ImageFile.h"
 #include "JsonEdit.h"
@@ -67,6 +68,7 @@ TEST(ImageFile, NamesFieldsAndCarriesTitlesAndLinksReadably)
 {
     const QByteArray file = WriteImage(*samples::Realistic());
     for (const char* expected : {"\"format\": \"Kestrel DataUtility image\"", "\"version\": 1",
+                                 "\"writer\": \"Kestrel DataUtility " KESTREL_PROJECT_VERSION "\"",
                                  "\"RxFreq\": 145500000", "\"Title\": \"CALLING     \"",
                                  "\"Title\": \"40m, \\\"CW\\\"   \"", "\"OffsetFreq\": -3"})
         EXPECT_TRUE(file.contains(expected)) << expected;
@@ -74,6 +76,36 @@ TEST(ImageFile, NamesFieldsAndCarriesTitlesAndLinksReadably)
     EXPECT_EQ(top["scanGroups"].toArray()[0].toObject()["Link"].toArray(), (QJsonArray{0, 3, 39}));
     EXPECT_EQ(top["searchGroups"].toArray()[4].toObject()["Link"].toArray(), (QJsonArray{1}));
 }
+
+// Files that must open whatever program wrote them: the writer field is only a note.
+struct WriterCase {
+    const char* name;
+    QJsonValue writer;  // Undefined: no writer field, as in files of 0.1.0
+};
+
+class ImageWriter : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(ImageWriter, OpensWithAnyOrNoWriter)
+{
+    const auto original = samples::Realistic();
+    const QByteArray file = EditJson(WriteImage(*original), {"writer"}, GetParam().writer);
+    ASSERT_EQ(QJsonDocument::fromJson(file).object().value("writer"), GetParam().writer);
+    auto loaded = samples::Zeroed();
+    loaded->MemChEmptyData = original->MemChEmptyData;
+    loaded->MemBankEmptyData = original->MemBankEmptyData;
+    loaded->SearchBankEmptyData = original->SearchBankEmptyData;
+    QString error;
+    ASSERT_TRUE(ReadImage(file, *loaded, error)) << error.toStdString();
+    EXPECT_TRUE(samples::SameBytes(*original, *loaded));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImageWriter,
+                         testing::Values(WriterCase{"Absent", QJsonValue::Undefined},
+                                         WriterCase{"ThisVersion", QStringLiteral("Kestrel DataUtility " KESTREL_PROJECT_VERSION)},
+                                         WriterCase{"LaterVersion", QStringLiteral("Kestrel DataUtility 9.3.1")},
+                                         WriterCase{"OtherProgram", QStringLiteral("some other editor")},
+                                         WriterCase{"EmptyText", QStringLiteral("")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenCase {
     const char* name;
@@ -112,6 +144,8 @@ const BrokenCase kBroken[] = {
      "version: 2 is not supported (this program reads version 1)"},
     {"NoVersion", [](const QByteArray& f) { return Set(f, {"version"}, QJsonValue::Undefined); },
      "version: missing"},
+    {"WriterNotText", [](const QByteArray& f) { return Set(f, {"writer"}, 2); },
+     "writer: a number where a text belongs"},
     {"FrequencyOutOfRange",
      [](const QByteArray& f) { return Set(f, {"memory", "3", "channels", "12", "RxFreq"}, 5000000000.0); },
      "memory.bank 3.channel 12.RxFreq: 5000000000 out of range"},

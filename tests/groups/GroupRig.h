@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations of one group page on a store, over the shared engine rig. The test plays
 // the receiver and the clock.
 #pragma once

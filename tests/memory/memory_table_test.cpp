@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeEngine.h"
 #include "FormOffsetFreq.h"
 #include "MemTableText.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the package's component of a build folder into a scratch root and checks the
 # tree: exactly the expected files, programs that run from there, a menu entry whose Exec
 # and Icon name installed files, and an icon that is a well-formed SVG.
@@ -18,13 +19,22 @@ check() {  # check <description> <command...>
 
 DESTDIR=$stage cmake --install "$build" --prefix /usr --component Runtime >/dev/null
 
+icon_sizes=(16 22 24 32 48 64 128 256)
+doc=usr/share/doc/kestrel-datautility
 expected=(
   usr/bin/kestrel-datautility
   usr/bin/kestrel-receiver-sim
   usr/share/applications/kestrel-datautility.desktop
-  usr/share/doc/kestrel-datautility/kestrel-receiver-sim.md
+  usr/share/metainfo/io.github.kestrel_datautility.DataUtility.metainfo.xml
+  usr/share/man/man1/kestrel-datautility.1.gz
+  usr/share/man/man1/kestrel-receiver-sim.1.gz
+  $doc/CHANGELOG.md $doc/README.md $doc/changelog.gz $doc/copyright $doc/exchange-formats.md
+  $doc/kestrel-receiver-sim.md
   usr/share/icons/hicolor/scalable/apps/kestrel-datautility.svg
 )
+for size in "${icon_sizes[@]}"; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/kestrel-datautility.png")
+done
 have=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./||' | sort)
 want=$(printf '%s\n' "${expected[@]}" | sort)
 check "installed files differ: $(diff <(echo "$want") <(echo "$have") | grep '^[<>]' | tr '\n' ' ')" \
@@ -55,6 +65,32 @@ assert root.tag == "{http://www.w3.org/2000/svg}svg", root.tag
 x, y, w, h = (float(v) for v in root.get("viewBox").split())
 assert w == h > 0, root.get("viewBox")
 PY
+
+# Each PNG icon is a PNG of the size its folder names.
+for size in "${icon_sizes[@]}"; do
+  png=$stage/usr/share/icons/hicolor/${size}x${size}/apps/kestrel-datautility.png
+  check "icon ${size}x${size} is not a PNG of that size" python3 - "$png" "$size" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+w, h = struct.unpack(">II", data[16:24])
+assert w == h == int(sys.argv[2]), (w, h)
+PY
+done
+
+# Compressed without a name or time stamp (gzip -n), and readable: a manual page that
+# names its program, the Debian changelog's first entry.
+for gz in usr/share/man/man1/kestrel-datautility.1.gz usr/share/man/man1/kestrel-receiver-sim.1.gz \
+          "$doc/changelog.gz"; do
+  check "$gz is not gzip without a time stamp" \
+    python3 -c 'import sys; d = open(sys.argv[1], "rb").read(10); sys.exit(not (d[:2] == b"\x1f\x8b" and d[3] & 8 == 0 and d[4:8] == b"\0\0\0\0"))' "$stage/$gz"
+done
+for prog in kestrel-datautility kestrel-receiver-sim; do
+  check "manual page of $prog does not name it" \
+    bash -c 'zcat "$1" | grep -q "^$2 \\\\-"' _ "$stage/usr/share/man/man1/$prog.1.gz" "$prog"
+done
+check "Debian changelog does not start with a kestrel-datautility entry" \
+  bash -c 'zcat "$1" | head -n1 | grep -q "^kestrel-datautility ("' _ "$stage/$doc/changelog.gz"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A store, the shared parameter state and the link save state of one search bank
 // operation, with the read family on top; the test plays the receiver.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "SearchBank" page on a command engine whose host records the traffic and whose timer
 // the test ticks: controls, the table, copy and paste, double-click and fixed-cell click,
 // and Abort with the link list's restore.

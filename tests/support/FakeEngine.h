@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A command engine on a recording host and a virtual clock: the test is the clock and the
 // receiver, so time-outs and pauses are exact and nothing waits for real time. Only the
 // engine's public calls and its host and timer interfaces are used.

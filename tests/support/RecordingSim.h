@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator for tests of the program: started through SimProcess with a traffic log
 // and a memory dump file beside its port directory. The component finds the port only when
 // the test's own XDG_RUNTIME_DIR is the same runtimeDir.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts kestrel-receiver-sim in a private port directory: the one way tests run the
 // simulator. It can also talk to the simulator's pseudo-terminal with plain open/read/write.
 // Every wait is bounded so that a silent simulator fails the test instead of hanging it.

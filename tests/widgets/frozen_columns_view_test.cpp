@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared table view and its delegate over a small model: the leading columns stay in
 // view and follow the table, and cells the model marks not read are drawn grey.
 #include "CellRoles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real forms against a receiver that misbehaves: answers missing, refused, dropped,
 // late, buried in noise or behind two extra characters, an endless line, and a device that
 // vanishes in the middle of All Banks Read. In every case the program must not crash or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scan and search group operations of the real forms against the receiver simulator.
 // Set KESTREL_SCREENSHOT_DIR to also save both pages after a full read.
 #include "CommandEngine.h"

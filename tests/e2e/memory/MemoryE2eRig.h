@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the memory tab's end-to-end tests: the simulator process, the real
 // forms, and the comparison of stored channels with the simulator's memory dump.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory tab of the real forms against the receiver simulator: reads fill the store and
 // the table as the simulator holds them, writes leave the simulator holding the store.
 // Set KESTREL_SCREENSHOT_DIR to also save the tab after a bank read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // All Banks Read of a full receiver, then All Banks Write of the store into an empty one:
 // the second receiver ends up holding exactly what the first held.
 // KESTREL_E2E_DIVISOR scales the engine's intervals (default 20).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search bank tab of the real forms against the receiver simulator: reads fill the store
 // and the table as the simulator holds them, writes leave the simulator holding the store,
 // and in every path - a select never acknowledged, an Abort halfway - the receiver ends

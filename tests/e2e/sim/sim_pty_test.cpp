@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel-receiver-sim as a separate process, over its pseudo-terminal: registration of the
 // virtual port, one answer of every kind, writes read back, dump and load, fault options.
 #include <gtest/gtest.h>

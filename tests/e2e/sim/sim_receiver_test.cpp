@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver state machine without a pseudo-terminal: answer formats, writes read back,
 // refusals that leave the memory alone, and the fault layer.
 #include <gtest/gtest.h>

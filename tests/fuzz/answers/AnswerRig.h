@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive side of the data window without its windows: the line assembly, the command
 // engine on a hand-driven clock, and every answer family wired the way the tabs wire them.
 // Used by the fuzz entries, which feed it arbitrary bytes and then check that the engine

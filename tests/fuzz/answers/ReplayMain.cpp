@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without libFuzzer: runs the entry on every file given, or on every file of every folder
 // given, so the seed corpus is replayed by ctest in any build.
 #include <cstdint>

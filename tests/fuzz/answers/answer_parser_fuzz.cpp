@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each answer parser alone. The first byte chooses the parser, the second the command last
 // sent; the rest is split into lines at LF, each handed to the same parser in turn (the
 // read families keep their focus between lines). Afterwards every stored field must be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed-input and answer frequency readers. Arbitrary text must give the failure mark
 // or a value in the reader's range; and a frequency taken from the input bytes must come
 // back from each text form it is shown or sent in (to the 10 Hz the answer forms carry).

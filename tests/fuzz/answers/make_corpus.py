@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of the receive-path fuzz entries from the simulator's answers.
 
     python3 tests/fuzz/answers/make_corpus.py build/bin/kestrel-receiver-sim

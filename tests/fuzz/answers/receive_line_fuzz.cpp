@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Received bytes through the line assembly into the engine's dispatcher, with an operation
 // of every family running. Between lines the engine's clock ticks (as many times as the
 // line's length modulo 3), so sends, time-outs and the end of operations interleave with

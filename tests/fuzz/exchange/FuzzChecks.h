@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz entries of the exchange readers. Each runs one input against a realistic store
 // and aborts when a reader breaks its promise: a refused input must leave the store byte
 // for byte as it was, an accepted one must survive its own write and read unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without libFuzzer (a g++ build) a fuzz entry becomes a program that replays inputs: every
 // file named on the command line or lying in a named folder, and with --generated also the
 // full-size inputs made from the test stores, each whole and cut at many places.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the full-size inputs of both fuzz entries into two folders, to start a long
 // libFuzzer run from: exchange_fuzz_make_seeds IMAGE-FOLDER CSV-FOLDER
 #include "FuzzChecks.h"
