@@ -237,6 +237,14 @@ void CommandEngine::AppendCommands(const TCommandList& commands)
     SetProgress(progressPos_, progressMax_ + static_cast<std::int32_t>(commands.size()));
 }
 
+bool CommandEngine::ParseAndQueue(const std::function<bool(std::string_view, TCommandList&)>& parse)
+{
+    TCommandList appended;
+    const bool claimed = parse(sendedCommand_, appended);
+    AppendCommands(appended);
+    return claimed;
+}
+
 void CommandEngine::SetEndHook(OpTab tab, EndHook hook)
 {
     endHooks_[Index(tab)] = std::move(hook);

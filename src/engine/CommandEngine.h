@@ -184,6 +184,8 @@ public:
     void AppendCommand(std::string cmd, std::string opt);
     void AppendCommands(const TCommandList& commands);
     void SetAnswerParser(OpFamily family, AnswerParser parser);
+    // Runs a family's parser with the command last written and queues what it appends.
+    bool ParseAndQueue(const std::function<bool(std::string_view sent, TCommandList& appended)>& parse);
     void SetEndHook(OpTab tab, EndHook hook);
     // Called with every command once its bytes are on the wire, so that answer families
     // can tell which record the receiver was last asked about.

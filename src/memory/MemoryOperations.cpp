@@ -64,10 +64,9 @@ bool TMemoryOperations::WriteAllBanks()
 
 bool TMemoryOperations::MemoryReadRes_1Line(std::string_view RxString)
 {
-    TCommandList appended;
-    const bool claimed = read_.MemoryReadRes_1Line(RxString, engine_.SendedCommand(), appended);
-    engine_.AppendCommands(appended);
-    return claimed;
+    return engine_.ParseAndQueue([&](std::string_view sent, TCommandList& appended) {
+        return read_.MemoryReadRes_1Line(RxString, sent, appended);
+    });
 }
 
 bool TMemoryOperations::MemoryWriteRes_1Line(std::string_view RxString)

@@ -77,7 +77,7 @@ bool TMemoryReadFamily::MemoryReadRes_1Line(std::string_view RxString, std::stri
             else if (key == "MW")
                 MemoryRes_MW(line);
             else if (key == "RX")
-                MemoryRes_RX(line);
+                FocusAnswer(line);
             else
                 ParamKeyAnswer(key, line);
         });
@@ -121,14 +121,9 @@ void TMemoryReadFamily::MemoryRes_MX(std::string_view line, TCommandList& append
 
     rec.MemFlag_Pass = static_cast<std::uint8_t>(pass);
     rec.RxFreq = freq;
-    protocol::ApplyMainAnswerTail(*tail, rec);
-    rec.MemFlag_ProtectFlag = tail->Protect;
-    SetTitleText(rec.Title, tail->Title);
-    rec.MemFlag_RegistedFlag = 1;
-    rec.ReadState = 1;
-    const bool au = tail->AutoBand.has_value();
+    const bool au = TakeMainAnswer(*tail, static_cast<int>(bank * kMemChPerBank + ch), rec, rec.MemFlag_ProtectFlag,
+                                   rec.Title, rec.MemFlag_RegistedFlag, rec.ReadState);
     AU_in_MX_Flag = au ? 1 : 0;
-    SetAuQueried(static_cast<int>(bank * kMemChPerBank + ch), !au);
     store_.MemChData[bank][ch] = rec;
 
     const TCommandList chain = DetailChain(static_cast<int>(bank), static_cast<int>(ch), au,
@@ -155,7 +150,3 @@ void TMemoryReadFamily::MemoryRes_MW(std::string_view line)
     store_.MemBankData[bank] = rec;
 }
 
-void TMemoryReadFamily::MemoryRes_RX(std::string_view line)
-{
-    FocusAnswer(line);
-}

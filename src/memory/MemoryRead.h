@@ -41,7 +41,6 @@ public:
     // Key parsers, given the line cut to begin with the key.
     void MemoryRes_MX(std::string_view line, TCommandList& appended);
     void MemoryRes_MW(std::string_view line);
-    void MemoryRes_RX(std::string_view line);
 
 private:
     TMemChElement& Focused() { return store_.MemChData[CmdFocusMemBank][CmdFocusMemCh]; }

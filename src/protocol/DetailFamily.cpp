@@ -55,10 +55,19 @@ void TDetailFamily::ParamKeyAnswer(std::string_view key, std::string_view cut)
     ChainParamAnswer(guard_, key, cut, FocusedParams(), FocusedReadState(), ctx);
 }
 
-void TDetailFamily::SetAuQueried(int record, bool queried)
+bool TDetailFamily::TakeMainAnswer(const TMainAnswerTail& tail, int record, TParamBlock& params,
+                                   std::uint8_t& protect, char16_t (&title)[kTitleLen], std::uint8_t& registered,
+                                   std::uint8_t& readState)
 {
+    ApplyMainAnswerTail(tail, params);
+    protect = tail.Protect;
+    SetTitleText(title, tail.Title);
+    registered = 1;
+    readState = 1;
+    const bool au = tail.AutoBand.has_value();
     if (record >= 0 && static_cast<std::size_t>(record) < auQueried_.size())
-        auQueried_[static_cast<std::size_t>(record)] = queried;
+        auQueried_[static_cast<std::size_t>(record)] = !au;
+    return au;
 }
 
 }  // namespace protocol

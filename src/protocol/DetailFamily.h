@@ -39,12 +39,15 @@ protected:
     // The record (bank * channelsPerBank + ch, or bank) that text beginning with `key`
     // names; nothing when a number is missing or out of range.
     std::optional<int> RecordAfter(std::string_view text, std::string_view key) const;
-    // "RX" answer (cut to begin with the key): focuses the record it names.
+    // The receive-state answer "RX" (cut to begin with the key): focuses the record it names.
     void FocusAnswer(std::string_view line);
     // A shared parameter key's answer into the focused record (or the store).
     void ParamKeyAnswer(std::string_view key, std::string_view cut);
-    // Marks whether the chain of `record` asks for "AU".
-    void SetAuQueried(int record, bool queried);
+    // Takes a main answer's tail into a fresh record: its parameters, protect flag and
+    // title; the record is registered and its main answer known. Returns whether the line
+    // carried "AU" (else the record's chain asks for it).
+    bool TakeMainAnswer(const TMainAnswerTail& tail, int record, TParamBlock& params, std::uint8_t& protect,
+                        char16_t (&title)[kTitleLen], std::uint8_t& registered, std::uint8_t& readState);
 
     virtual void Focus(int record) = 0;
     virtual TParamBlock& FocusedParams() = 0;

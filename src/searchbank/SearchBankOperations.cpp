@@ -69,10 +69,9 @@ void TSearchBankOperations::RestoreAfterAbort()
 
 bool TSearchBankOperations::SearchBankReadRes_1Line(std::string_view RxString)
 {
-    TCommandList appended;
-    const bool claimed = read_.SearchBankReadRes_1Line(RxString, engine_.SendedCommand(), appended);
-    engine_.AppendCommands(appended);
-    return claimed;
+    return engine_.ParseAndQueue([&](std::string_view sent, TCommandList& appended) {
+        return read_.SearchBankReadRes_1Line(RxString, sent, appended);
+    });
 }
 
 bool TSearchBankOperations::SearchBankWriteRes_1Line(std::string_view RxString)

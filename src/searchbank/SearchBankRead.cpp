@@ -81,7 +81,7 @@ bool TSearchBankReadFamily::SearchBankReadRes_1Line(std::string_view RxString, s
 
     if (protocol::RecognizeKeys(line, kParamKeys, [&](std::string_view key, std::string_view cut) {
             if (key == "RX")
-                SearchBankRes_RX(cut);
+                FocusAnswer(cut);
             else
                 ParamKeyAnswer(key, cut);
         }))
@@ -118,24 +118,14 @@ void TSearchBankReadFamily::SearchBankRes_SE(std::string_view line, TCommandList
 
     rec.LowFreq = low;
     rec.HighFreq = high;
-    protocol::ApplyMainAnswerTail(*tail, rec);
-    rec.Flags_ProtectFlag = tail->Protect;
-    SetTitleText(rec.Title, tail->Title);
-    rec.Flags_RegistedFlag = 1;
-    rec.ReadState = 1;
-    const bool au = tail->AutoBand.has_value();
+    const bool au = TakeMainAnswer(*tail, static_cast<int>(bank), rec, rec.Flags_ProtectFlag, rec.Title,
+                                   rec.Flags_RegistedFlag, rec.ReadState);
     AU_in_SE_Flag = au ? 1 : 0;
-    SetAuQueried(static_cast<int>(bank), !au);
     store_.SearchBankData[bank] = rec;
 
     const TCommandList chain = DetailChain(static_cast<int>(bank), au, link_.SearchBankState,
                                            shared_.CmdOL_ReceivedFlag);
     appended.insert(appended.end(), chain.begin(), chain.end());
-}
-
-void TSearchBankReadFamily::SearchBankRes_RX(std::string_view line)
-{
-    FocusAnswer(line);
 }
 
 }  // namespace sbank

@@ -43,7 +43,6 @@ public:
 
     // Key parsers, given the line cut to begin with the key.
     void SearchBankRes_SE(std::string_view line, TCommandList& appended);
-    void SearchBankRes_RX(std::string_view line);
 
 private:
     TSearchBankElement& Focused() { return store_.SearchBankData[CmdFocusSearchBank]; }
