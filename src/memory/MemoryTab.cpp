@@ -5,42 +5,24 @@
 #include "FrozenColumnsView.h"
 #include "MemTableModel.h"
 #include "MemTableText.h"
-#include "NotReadDelegate.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace memtab {
+
+using kwidgets::MakeButton;
+using kwidgets::MakeLabel;
 
 namespace {
 
 QString FromStd(const std::string& s)
 {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
-    return l;
 }
 
 }  // namespace
@@ -66,18 +48,13 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
     };
     ops_.RegionChanged = [this](int region) { SelectRegion(region); };
 
-    if (frame.registerButton) {
-        frame.registerButton(OpButton::MemChDetailReadButton, MemChDetailReadButton);
-        frame.registerButton(OpButton::MemBankDetailReadButton, MemBankDetailReadButton);
-        frame.registerButton(OpButton::AllBankDetailReadButton, AllBankDetailReadButton);
-        frame.registerButton(OpButton::MemChWriteButton, MemChWriteButton);
-        frame.registerButton(OpButton::MemBankWriteButton, MemBankWriteButton);
-        frame.registerButton(OpButton::AllBankWriteButton, AllBankWriteButton);
-    }
-    if (frame.registerAbort)
-        frame.registerAbort(OpTab::MemCh, MemBankAbortButton);
-    if (frame.setTableRedraw)
-        frame.setTableRedraw([this] { MemoryBankTableDisplay(SelectedBank()); });
+    frame.Register({{OpButton::MemChDetailReadButton, MemChDetailReadButton},
+                    {OpButton::MemBankDetailReadButton, MemBankDetailReadButton},
+                    {OpButton::AllBankDetailReadButton, AllBankDetailReadButton},
+                    {OpButton::MemChWriteButton, MemChWriteButton},
+                    {OpButton::MemBankWriteButton, MemBankWriteButton},
+                    {OpButton::AllBankWriteButton, AllBankWriteButton}},
+                   OpTab::MemCh, MemBankAbortButton, [this] { MemoryBankTableDisplay(SelectedBank()); });
 
     MemoryBankTableDisplay(0);
 }
@@ -134,19 +111,9 @@ void TMemoryTab::BuildGrid(QWidget* page)
     MemChStringGrid = grid;
     grid->setObjectName(QStringLiteral("MemChStringGrid"));
     model_ = new TMemTableModel(store_, grid);
-    grid->setModel(model_);
-    grid->SetCellDelegate(new kwidgets::NotReadDelegate(grid));
-    QStringList samples;
-    for (int c = 0; c < kMemTableColumns; ++c)
-        samples << MemTableWidthSample(c);
-    grid->FitColumnsToSamples(samples);
-    grid->setCurrentIndex(model_->index(0, 0));
-
-    frozenView_ = grid->Frozen();
-    connect(frozenView_, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { MemChStringGridFixedCellClick(index.column(), index.row() + 1); });
-    connect(frozenView_, &QTableView::doubleClicked, this, [this] { MemChStringGridDblClick(); });
-    connect(grid, &QTableView::doubleClicked, this, [this] { MemChStringGridDblClick(); });
+    kwidgets::ShowModel(
+        grid, model_, kwidgets::WidthSamples(kMemTableColumns, MemTableWidthSample), this,
+        [this](int col, int row) { MemChStringGridFixedCellClick(col, row); }, [this] { MemChStringGridDblClick(); });
 }
 
 void TMemoryTab::BuildPanel2(QWidget* page)
@@ -156,29 +123,16 @@ void TMemoryTab::BuildPanel2(QWidget* page)
     Panel2->setFixedHeight(73);
 
     MemChCopyButton = MakeButton(Panel2, "MemChCopyButton", "1Ch Copy", 13, 8, 80, 22);
-    MemChCopyLabel = MakeLabel(Panel2, "MemChCopyLabel", QStringLiteral("Copy Src : "), 100, 12);
-    MemChCopyLabel->setMinimumWidth(120);
-    MemChCopyFreqLabel = MakeLabel(Panel2, "MemChCopyFreqLabel", QString(), 100, 30);
-    MemChCopyFreqLabel->setMinimumWidth(260);
+    MemChCopyLabel = MakeLabel(Panel2, "MemChCopyLabel", QStringLiteral("Copy Src : "), 100, 12, 120);
+    MemChCopyFreqLabel = MakeLabel(Panel2, "MemChCopyFreqLabel", QString(), 100, 30, 260);
     MemChPasteButton = MakeButton(Panel2, "MemChPasteButton", "1Ch Paste", 13, 40, 80, 22);
     MemChPasteButton->setEnabled(false);
     connect(MemChCopyButton, &QPushButton::clicked, this, [this] { MemChCopyButtonClick(); });
     connect(MemChPasteButton, &QPushButton::clicked, this, [this] { MemChPasteButtonClick(); });
 
-    MemChRegionRadioGroup = new QGroupBox(QStringLiteral("Region"), Panel2);
-    MemChRegionRadioGroup->setObjectName(QStringLiteral("MemChRegionRadioGroup"));
-    MemChRegionRadioGroup->setGeometry(420, 4, 260, 60);
-    auto* row = new QHBoxLayout(MemChRegionRadioGroup);
-    regionButtons_ = new QButtonGroup(this);
-    const char* const items[] = {"USA", "JAPAN", "EURO."};
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(items[i]), MemChRegionRadioGroup);
-        radio->setObjectName(QStringLiteral("MemChRegionRadio%1").arg(i));
-        regionButtons_->addButton(radio, i);
-        row->addWidget(radio);
-    }
-    regionButtons_->button(1)->setChecked(true);
-    MemChRegionRadioGroup->setEnabled(false);
+    region_ = kwidgets::MakeRegionRadios(Panel2, QStringLiteral("MemChRegionRadioGroup"),
+                                         QStringLiteral("MemChRegionRadio"), this);
+    MemChRegionRadioGroup = region_.box;
 }
 
 int TMemoryTab::SelectedBank() const
@@ -187,28 +141,10 @@ int TMemoryTab::SelectedBank() const
     return bank >= 0 && bank < kMemBankCount ? bank : 0;
 }
 
-int TMemoryTab::CurrentRow() const
-{
-    const int row = MemChStringGrid->currentIndex().row();
-    return row >= 0 && row < kMemChPerBank ? row + 1 : 1;
-}
-
-void TMemoryTab::SetCurrentRow(int row)
-{
-    if (row >= 1 && row <= kMemChPerBank)
-        MemChStringGrid->setCurrentIndex(model_->index(row - 1, std::max(0, MemChStringGrid->currentIndex().column())));
-}
-
-int TMemoryTab::RegionItemIndex() const
-{
-    return regionButtons_->checkedId();
-}
-
-void TMemoryTab::SelectRegionItem(int region)
-{
-    if (QAbstractButton* b = regionButtons_->button(region))
-        b->setChecked(true);
-}
+int TMemoryTab::CurrentRow() const { return kwidgets::HeadedRow(MemChStringGrid, kMemChPerBank); }
+void TMemoryTab::SetCurrentRow(int row) { kwidgets::SetHeadedRow(MemChStringGrid, row, kMemChPerBank); }
+int TMemoryTab::RegionItemIndex() const { return region_.Checked(); }
+void TMemoryTab::SelectRegionItem(int region) { region_.Select(region); }
 
 void TMemoryTab::SelectRegion(int region)
 {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "MemoryOperations.h"
+#include "TabControls.h"
+#include "TabFrame.h"
 
 #include <QObject>
 
@@ -12,7 +14,6 @@
 #include <string_view>
 
 class CommandEngine;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -22,18 +23,10 @@ class QPushButton;
 class QTableView;
 class QWidget;
 class TMemTableModel;
-enum class OpButton;
-enum class OpTab;
 
 namespace memtab {
 
-// What the frame offers the tab.
-struct TMemoryTabFrame {
-    std::function<void(OpButton, QPushButton*)> registerButton;
-    std::function<void(OpTab, QPushButton*)> registerAbort;
-    // The frame calls this to redraw the table (at show, at the end of every operation).
-    std::function<void(std::function<void()>)> setTableRedraw;
-};
+using TMemoryTabFrame = kwidgets::TTabFrame;
 
 class TMemoryTab : public QObject {
     Q_OBJECT
@@ -119,8 +112,7 @@ private:
     TStore& store_;
     TMemoryOperations ops_;
     TMemTableModel* model_ = nullptr;
-    QTableView* frozenView_ = nullptr;
-    QButtonGroup* regionButtons_ = nullptr;
+    kwidgets::TRegionRadios region_;
 };
 
 }  // namespace memtab

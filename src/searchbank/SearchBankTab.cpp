@@ -2,42 +2,17 @@
 
 #include "CommandEngine.h"
 #include "FrozenColumnsView.h"
-#include "NotReadDelegate.h"
 #include "SearchBankTableModel.h"
 #include "SearchBankTableText.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace sbank {
 
-namespace {
-
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int minWidth)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
-    l->setMinimumWidth(minWidth);
-    return l;
-}
-
-}  // namespace
+using kwidgets::MakeButton;
+using kwidgets::MakeLabel;
 
 TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& store, protocol::TParamShared& shared,
                                const TSearchBankTabFrame& frame, QObject* parent)
@@ -64,18 +39,13 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
             RegionChanged(region);
     };
 
-    if (frame.registerButton) {
-        frame.registerButton(OpButton::SearchBankReadButton, SearchBankReadButton);
-        frame.registerButton(OpButton::SearchBankAllReadButton, SearchBankAllReadButton);
-        frame.registerButton(OpButton::SearchBankWriteButton, SearchBankWriteButton);
-        frame.registerButton(OpButton::SearchBankAllWriteButton, SearchBankAllWriteButton);
-    }
-    if (frame.registerAbort)
-        frame.registerAbort(OpTab::SearchBank, SearchBankAbortButton);
+    frame.Register({{OpButton::SearchBankReadButton, SearchBankReadButton},
+                    {OpButton::SearchBankAllReadButton, SearchBankAllReadButton},
+                    {OpButton::SearchBankWriteButton, SearchBankWriteButton},
+                    {OpButton::SearchBankAllWriteButton, SearchBankAllWriteButton}},
+                   OpTab::SearchBank, SearchBankAbortButton, [this] { SearchBankTableDisplay(); });
     // Connected after the frame's own Abort handler, so it runs once the engine has stopped.
     connect(SearchBankAbortButton, &QPushButton::clicked, this, [this] { RestoreAfterAbort(); });
-    if (frame.setTableRedraw)
-        frame.setTableRedraw([this] { SearchBankTableDisplay(); });
 
     SearchBankTableDisplay();
 }
@@ -108,16 +78,10 @@ void TSearchBankTab::BuildGrid(QWidget* page)
     SearchBankStringGrid = grid;
     grid->setObjectName(QStringLiteral("SearchBankStringGrid"));
     model_ = new TSearchBankTableModel(store_, grid);
-    grid->setModel(model_);
-    grid->SetCellDelegate(new kwidgets::NotReadDelegate(grid));
-    grid->setCurrentIndex(model_->index(0, 0));
-
-    frozenView_ = grid->Frozen();
-    connect(frozenView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        SearchBankStringGridFixedCellClick(index.column(), index.row() + 1);
-    });
-    connect(frozenView_, &QTableView::doubleClicked, this, [this] { SearchBankStringGridDblClick(); });
-    connect(grid, &QTableView::doubleClicked, this, [this] { SearchBankStringGridDblClick(); });
+    // The widths follow at every redraw.
+    kwidgets::ShowModel(
+        grid, model_, {}, this, [this](int col, int row) { SearchBankStringGridFixedCellClick(col, row); },
+        [this] { SearchBankStringGridDblClick(); });
 }
 
 void TSearchBankTab::BuildBottomPanel(QWidget* page)
@@ -136,50 +100,21 @@ void TSearchBankTab::BuildBottomPanel(QWidget* page)
     connect(SearchBankCopyButton, &QPushButton::clicked, this, [this] { SearchBankCopyButtonClick(); });
     connect(SearchBankPasteButton, &QPushButton::clicked, this, [this] { SearchBankPasteButtonClick(); });
 
-    SearchBankRegionRadioGroup = new QGroupBox(QStringLiteral("Region"), SearchBankBottomPanel);
-    SearchBankRegionRadioGroup->setObjectName(QStringLiteral("SearchBankRegionRadioGroup"));
-    SearchBankRegionRadioGroup->setGeometry(420, 4, 260, 60);
-    auto* row = new QHBoxLayout(SearchBankRegionRadioGroup);
-    regionButtons_ = new QButtonGroup(this);
-    const char* const items[] = {"USA", "JAPAN", "EURO."};
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(items[i]), SearchBankRegionRadioGroup);
-        radio->setObjectName(QStringLiteral("SearchBankRegionRadio%1").arg(i));
-        regionButtons_->addButton(radio, i);
-        row->addWidget(radio);
-    }
-    regionButtons_->button(1)->setChecked(true);
-    SearchBankRegionRadioGroup->setEnabled(false);  // shows the receiver's region only
+    region_ = kwidgets::MakeRegionRadios(SearchBankBottomPanel, QStringLiteral("SearchBankRegionRadioGroup"),
+                                         QStringLiteral("SearchBankRegionRadio"), this);
+    SearchBankRegionRadioGroup = region_.box;
 }
 
-int TSearchBankTab::CurrentRow() const
-{
-    const int row = SearchBankStringGrid->currentIndex().row();
-    return row >= 0 && row < kSearchBankCount ? row + 1 : 1;
-}
-
-void TSearchBankTab::SetCurrentRow(int row)
-{
-    if (row >= 1 && row <= kSearchBankCount)
-        SearchBankStringGrid->setCurrentIndex(
-            model_->index(row - 1, std::max(0, SearchBankStringGrid->currentIndex().column())));
-}
-
-int TSearchBankTab::RegionItemIndex() const { return regionButtons_->checkedId(); }
-
-void TSearchBankTab::ShowRegion(int region)
-{
-    if (QAbstractButton* b = regionButtons_->button(region))
-        b->setChecked(true);
-}
+int TSearchBankTab::CurrentRow() const { return kwidgets::HeadedRow(SearchBankStringGrid, kSearchBankCount); }
+void TSearchBankTab::SetCurrentRow(int row) { kwidgets::SetHeadedRow(SearchBankStringGrid, row, kSearchBankCount); }
+int TSearchBankTab::RegionItemIndex() const { return region_.Checked(); }
+void TSearchBankTab::ShowRegion(int region) { region_.Select(region); }
 
 void TSearchBankTab::SearchBankTableDisplay()
 {
     // Every redraw also brings the columns back to their sample widths.
-    QStringList samples;
-    for (int c = 0; c < kSearchTableColumns; ++c)
-        samples << SearchTableWidthSample(c);
-    static_cast<kwidgets::FrozenColumnsView*>(SearchBankStringGrid)->FitColumnsToSamples(samples);
+    static_cast<kwidgets::FrozenColumnsView*>(SearchBankStringGrid)
+        ->FitColumnsToSamples(kwidgets::WidthSamples(kSearchTableColumns, SearchTableWidthSample));
     model_->Refresh();
 }
 

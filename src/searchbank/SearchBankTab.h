@@ -6,32 +6,25 @@
 
 #include "ParamAnswers.h"
 #include "SearchBankOperations.h"
+#include "TabControls.h"
+#include "TabFrame.h"
 
 #include <QObject>
 
 #include <functional>
 
 class CommandEngine;
-class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableView;
 class QWidget;
-enum class OpButton;
-enum class OpTab;
 
 namespace sbank {
 
 class TSearchBankTableModel;
 
-// What the frame offers the tab.
-struct TSearchBankTabFrame {
-    std::function<void(OpButton, QPushButton*)> registerButton;
-    std::function<void(OpTab, QPushButton*)> registerAbort;
-    // The frame calls the given function to redraw the table (at show, at each end).
-    std::function<void(std::function<void()>)> setTableRedraw;
-};
+using TSearchBankTabFrame = kwidgets::TTabFrame;
 
 class TSearchBankTab : public QObject {
     Q_OBJECT
@@ -110,8 +103,7 @@ private:
     TStore& store_;
     TSearchBankOperations ops_;
     TSearchBankTableModel* model_ = nullptr;
-    QTableView* frozenView_ = nullptr;
-    QButtonGroup* regionButtons_ = nullptr;
+    kwidgets::TRegionRadios region_;
 };
 
 }  // namespace sbank
