@@ -3,7 +3,13 @@
 #include "MemTableText.h"
 
 TMemTableModel::TMemTableModel(const TStore& store, QObject* parent)
-    : CellTableModel(kMemChPerBank, kMemTableColumns, parent), store_(store)
+    : CellTableModel(kMemChPerBank, kMemTableColumns,
+                     {[this, s = &store](int row, int col) { return MemTableCellText(*s, bank_, row, col); },
+                      [this, s = &store](int row, int col) {
+                          return MemTableCellGreyed(s->MemChData[bank_][row].ReadState, col);
+                      },
+                      MemTableHeading},
+                     parent)
 {
 }
 
@@ -14,12 +20,3 @@ void TMemTableModel::Show(int bank)
     bank_ = bank;
     Redraw();
 }
-
-QString TMemTableModel::CellText(int row, int col) const { return MemTableCellText(store_, bank_, row, col); }
-
-bool TMemTableModel::CellGreyed(int row, int col) const
-{
-    return MemTableCellGreyed(store_.MemChData[bank_][row].ReadState, col);
-}
-
-QString TMemTableModel::Heading(int col) const { return MemTableHeading(col); }

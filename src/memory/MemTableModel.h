@@ -14,12 +14,6 @@ public:
     // Shows bank (ignored when out of range) and refreshes every cell.
     void Show(int bank);
 
-protected:
-    QString CellText(int row, int col) const override;
-    bool CellGreyed(int row, int col) const override;
-    QString Heading(int col) const override;
-
 private:
-    const TStore& store_;
     int bank_ = 0;
 };

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace memtab {
 
@@ -29,23 +28,12 @@ QString FromStd(const std::string& s)
 
 TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, const TMemoryTabFrame& frame,
                        QObject* parent)
-    : QObject(parent), store_(store), ops_(engine, store)
+    : TableTab(kMemChPerBank, parent), store_(store), ops_(engine, store)
 {
     setObjectName(QStringLiteral("MemoryTab"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    BuildPanel1(page);
-    BuildGrid(page);
-    BuildPanel2(page);
-    layout->addWidget(Panel1);
-    layout->addWidget(MemChStringGrid, 1);
-    layout->addWidget(Panel2);
+    BuildPage(page);
 
-    ops_.OffsetListComplete = [this] {
-        if (OffsetListComplete)
-            OffsetListComplete();
-    };
+    ops_.OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
     ops_.RegionChanged = [this](int region) { SelectRegion(region); };
 
     frame.Register({{OpButton::MemChDetailReadButton, MemChDetailReadButton},
@@ -63,7 +51,7 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
 // children go after its members), so the tab must not touch the engine here.
 TMemoryTab::~TMemoryTab() = default;
 
-void TMemoryTab::BuildPanel1(QWidget* page)
+QWidget* TMemoryTab::BuildTop(QWidget* page)
 {
     Panel1 = new QWidget(page);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -103,9 +91,10 @@ void TMemoryTab::BuildPanel1(QWidget* page)
     connect(MemChWriteButton, &QPushButton::clicked, this, [this] { MemChWriteButtonClick(); });
     connect(MemBankWriteButton, &QPushButton::clicked, this, [this] { MemBankWriteButtonClick(); });
     connect(AllBankWriteButton, &QPushButton::clicked, this, [this] { AllBankWriteButtonClick(); });
+    return Panel1;
 }
 
-void TMemoryTab::BuildGrid(QWidget* page)
+QTableView* TMemoryTab::BuildGrid(QWidget* page)
 {
     auto* grid = new kwidgets::FrozenColumnsView(kMemTableFixedColumns, kMemTableRowHeight, page);
     MemChStringGrid = grid;
@@ -114,9 +103,10 @@ void TMemoryTab::BuildGrid(QWidget* page)
     kwidgets::ShowModel(
         grid, model_, kwidgets::WidthSamples(kMemTableColumns, MemTableWidthSample), this,
         [this](int col, int row) { MemChStringGridFixedCellClick(col, row); }, [this] { MemChStringGridDblClick(); });
+    return grid;
 }
 
-void TMemoryTab::BuildPanel2(QWidget* page)
+QWidget* TMemoryTab::BuildBottom(QWidget* page)
 {
     Panel2 = new QWidget(page);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -133,6 +123,7 @@ void TMemoryTab::BuildPanel2(QWidget* page)
     region_ = kwidgets::MakeRegionRadios(Panel2, QStringLiteral("MemChRegionRadioGroup"),
                                          QStringLiteral("MemChRegionRadio"), this);
     MemChRegionRadioGroup = region_.box;
+    return Panel2;
 }
 
 int TMemoryTab::SelectedBank() const
@@ -141,9 +132,6 @@ int TMemoryTab::SelectedBank() const
     return bank >= 0 && bank < kMemBankCount ? bank : 0;
 }
 
-int TMemoryTab::CurrentRow() const { return kwidgets::HeadedRow(MemChStringGrid, kMemChPerBank); }
-void TMemoryTab::SetCurrentRow(int row) { kwidgets::SetHeadedRow(MemChStringGrid, row, kMemChPerBank); }
-int TMemoryTab::RegionItemIndex() const { return region_.Checked(); }
 void TMemoryTab::SelectRegionItem(int region) { region_.Select(region); }
 
 void TMemoryTab::SelectRegion(int region)

@@ -5,10 +5,8 @@
 #pragma once
 
 #include "MemoryOperations.h"
-#include "TabControls.h"
 #include "TabFrame.h"
-
-#include <QObject>
+#include "TableTab.h"
 
 #include <functional>
 #include <string_view>
@@ -28,7 +26,7 @@ namespace memtab {
 
 using TMemoryTabFrame = kwidgets::TTabFrame;
 
-class TMemoryTab : public QObject {
+class TMemoryTab : public kwidgets::TableTab {
     Q_OBJECT
 public:
     TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, const TMemoryTabFrame& frame,
@@ -77,11 +75,6 @@ public:
     int MemChCopyCh = 0;
 
     int SelectedBank() const;
-    // The grid's current row, counting the heading row as 0 (so channel = row - 1).
-    int CurrentRow() const;
-    void SetCurrentRow(int row);
-    // Item index of the region radio group (0 "USA", 1 "JAPAN", 2 "EURO.").
-    int RegionItemIndex() const;
     // Selects the region item without calling RegionChanged (for the search bank family's
     // region answer, which updates both radio groups too).
     void SelectRegionItem(int region);
@@ -104,15 +97,14 @@ public:
     bool MemoryWriteRes_1Line(std::string_view RxString);
 
 private:
-    void BuildPanel1(QWidget* page);
-    void BuildGrid(QWidget* page);
-    void BuildPanel2(QWidget* page);
+    QWidget* BuildTop(QWidget* page) override;
+    QTableView* BuildGrid(QWidget* page) override;
+    QWidget* BuildBottom(QWidget* page) override;
     void SelectRegion(int region);
 
     TStore& store_;
     TMemoryOperations ops_;
     TMemTableModel* model_ = nullptr;
-    kwidgets::TRegionRadios region_;
 };
 
 }  // namespace memtab

@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace sbank {
 
@@ -16,23 +15,12 @@ using kwidgets::MakeLabel;
 
 TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& store, protocol::TParamShared& shared,
                                const TSearchBankTabFrame& frame, QObject* parent)
-    : QObject(parent), store_(store), ops_(engine, store, shared)
+    : TableTab(kSearchBankCount, parent), store_(store), ops_(engine, store, shared)
 {
     setObjectName(QStringLiteral("SearchBankTab"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    BuildTopPanel(page);
-    BuildGrid(page);
-    BuildBottomPanel(page);
-    layout->addWidget(SearchBankTopPanel);
-    layout->addWidget(SearchBankStringGrid, 1);
-    layout->addWidget(SearchBankBottomPanel);
+    BuildPage(page);
 
-    ops_.OffsetListComplete = [this] {
-        if (OffsetListComplete)
-            OffsetListComplete();
-    };
+    ops_.OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
     ops_.RegionChanged = [this](int region) {
         ShowRegion(region);
         if (RegionChanged)
@@ -53,7 +41,7 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
 // The frame destroys the engine before its children, so the tab must not touch it here.
 TSearchBankTab::~TSearchBankTab() = default;
 
-void TSearchBankTab::BuildTopPanel(QWidget* page)
+QWidget* TSearchBankTab::BuildTop(QWidget* page)
 {
     SearchBankTopPanel = new QWidget(page);
     SearchBankTopPanel->setObjectName(QStringLiteral("SearchBankTopPanel"));
@@ -70,9 +58,10 @@ void TSearchBankTab::BuildTopPanel(QWidget* page)
     connect(SearchBankAllReadButton, &QPushButton::clicked, this, [this] { SearchBankAllReadButtonClick(); });
     connect(SearchBankWriteButton, &QPushButton::clicked, this, [this] { SearchBankWriteButtonClick(); });
     connect(SearchBankAllWriteButton, &QPushButton::clicked, this, [this] { SearchBankAllWriteButtonClick(); });
+    return SearchBankTopPanel;
 }
 
-void TSearchBankTab::BuildGrid(QWidget* page)
+QTableView* TSearchBankTab::BuildGrid(QWidget* page)
 {
     auto* grid = new kwidgets::FrozenColumnsView(kSearchTableFixedColumns, kSearchTableRowHeight, page);
     SearchBankStringGrid = grid;
@@ -82,9 +71,10 @@ void TSearchBankTab::BuildGrid(QWidget* page)
     kwidgets::ShowModel(
         grid, model_, {}, this, [this](int col, int row) { SearchBankStringGridFixedCellClick(col, row); },
         [this] { SearchBankStringGridDblClick(); });
+    return grid;
 }
 
-void TSearchBankTab::BuildBottomPanel(QWidget* page)
+QWidget* TSearchBankTab::BuildBottom(QWidget* page)
 {
     SearchBankBottomPanel = new QWidget(page);
     SearchBankBottomPanel->setObjectName(QStringLiteral("SearchBankBottomPanel"));
@@ -103,11 +93,9 @@ void TSearchBankTab::BuildBottomPanel(QWidget* page)
     region_ = kwidgets::MakeRegionRadios(SearchBankBottomPanel, QStringLiteral("SearchBankRegionRadioGroup"),
                                          QStringLiteral("SearchBankRegionRadio"), this);
     SearchBankRegionRadioGroup = region_.box;
+    return SearchBankBottomPanel;
 }
 
-int TSearchBankTab::CurrentRow() const { return kwidgets::HeadedRow(SearchBankStringGrid, kSearchBankCount); }
-void TSearchBankTab::SetCurrentRow(int row) { kwidgets::SetHeadedRow(SearchBankStringGrid, row, kSearchBankCount); }
-int TSearchBankTab::RegionItemIndex() const { return region_.Checked(); }
 void TSearchBankTab::ShowRegion(int region) { region_.Select(region); }
 
 void TSearchBankTab::SearchBankTableDisplay()

@@ -6,10 +6,8 @@
 
 #include "ParamAnswers.h"
 #include "SearchBankOperations.h"
-#include "TabControls.h"
 #include "TabFrame.h"
-
-#include <QObject>
+#include "TableTab.h"
 
 #include <functional>
 
@@ -26,7 +24,7 @@ class TSearchBankTableModel;
 
 using TSearchBankTabFrame = kwidgets::TTabFrame;
 
-class TSearchBankTab : public QObject {
+class TSearchBankTab : public kwidgets::TableTab {
     Q_OBJECT
 public:
     // `shared` is the state the memory operations share with these (squelch answers, the
@@ -66,11 +64,6 @@ public:
     TSearchBankElement SearchBankCopyData{};
     int SearchBankCopyBank = 0;
 
-    // The grid's selected row, counting the heading row as 0 (so bank = row - 1).
-    int CurrentRow() const;
-    void SetCurrentRow(int row);
-    // Item index of the region radio group (0 "USA", 1 "JAPAN", 2 "EURO.").
-    int RegionItemIndex() const;
     // Selects the region item without telling the other group (that one told us).
     void ShowRegion(int region);
     // Set while the receiver may still hold "99" from an unfinished restore.
@@ -96,14 +89,13 @@ public:
     std::string Make_BK_Param() { return ops_.Link().Make_BK_Param(); }
 
 private:
-    void BuildTopPanel(QWidget* page);
-    void BuildGrid(QWidget* page);
-    void BuildBottomPanel(QWidget* page);
+    QWidget* BuildTop(QWidget* page) override;
+    QTableView* BuildGrid(QWidget* page) override;
+    QWidget* BuildBottom(QWidget* page) override;
 
     TStore& store_;
     TSearchBankOperations ops_;
     TSearchBankTableModel* model_ = nullptr;
-    kwidgets::TRegionRadios region_;
 };
 
 }  // namespace sbank

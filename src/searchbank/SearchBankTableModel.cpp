@@ -5,17 +5,12 @@
 namespace sbank {
 
 TSearchBankTableModel::TSearchBankTableModel(const TStore& store, QObject* parent)
-    : CellTableModel(kSearchBankCount, kSearchTableColumns, parent), store_(store)
+    : CellTableModel(kSearchBankCount, kSearchTableColumns,
+                     {[s = &store](int row, int col) { return SearchTableCellText(*s, row, col); },
+                      [s = &store](int row, int col) { return SearchTableCellGreyed(s->SearchBankData[row].ReadState, col); },
+                      SearchTableHeading},
+                     parent)
 {
 }
-
-QString TSearchBankTableModel::CellText(int row, int col) const { return SearchTableCellText(store_, row, col); }
-
-bool TSearchBankTableModel::CellGreyed(int row, int col) const
-{
-    return SearchTableCellGreyed(store_.SearchBankData[row].ReadState, col);
-}
-
-QString TSearchBankTableModel::Heading(int col) const { return SearchTableHeading(col); }
 
 }  // namespace sbank

@@ -13,14 +13,6 @@ public:
     explicit TSearchBankTableModel(const TStore& store, QObject* parent = nullptr);
 
     void Refresh() { Redraw(); }
-
-protected:
-    QString CellText(int row, int col) const override;
-    bool CellGreyed(int row, int col) const override;
-    QString Heading(int col) const override;
-
-private:
-    const TStore& store_;
 };
 
 }  // namespace sbank

@@ -4,8 +4,8 @@
 
 namespace kwidgets {
 
-CellTableModel::CellTableModel(int rows, int columns, QObject* parent)
-    : QAbstractTableModel(parent), rows_(rows), columns_(columns)
+CellTableModel::CellTableModel(int rows, int columns, TCells cells, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows), columns_(columns), cells_(std::move(cells))
 {
 }
 
@@ -30,9 +30,9 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return CellText(index.row(), index.column());
+        return cells_.text(index.row(), index.column());
     case kNotReadRole:
-        return CellGreyed(index.row(), index.column());
+        return cells_.greyed(index.row(), index.column());
     default:
         return {};
     }
@@ -41,7 +41,7 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
 QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return Heading(section);
+        return cells_.heading(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -1,16 +1,24 @@
-// A read-only table model whose rows and columns never change: a subclass supplies each
+// A read-only table model whose rows and columns never change: the owner supplies each
 // cell's text, whether it is greyed and the column headings; Redraw() tells the views to
 // fetch every cell again.
 #pragma once
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 namespace kwidgets {
+
+struct TCells {
+    std::function<QString(int row, int col)> text;
+    std::function<bool(int row, int col)> greyed;
+    std::function<QString(int col)> heading;
+};
 
 class CellTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    CellTableModel(int rows, int columns, QObject* parent = nullptr);
+    CellTableModel(int rows, int columns, TCells cells, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -22,13 +30,10 @@ protected:
     // Notifies every cell; rows and columns stay, so the views keep their selection.
     void Redraw();
 
-    virtual QString CellText(int row, int col) const = 0;
-    virtual bool CellGreyed(int row, int col) const = 0;
-    virtual QString Heading(int col) const = 0;
-
 private:
     int rows_;
     int columns_;
+    TCells cells_;
 };
 
 }  // namespace kwidgets

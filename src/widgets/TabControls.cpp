@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <algorithm>
-
 namespace kwidgets {
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
@@ -84,18 +82,6 @@ QStringList WidthSamples(int count, QString (*sample)(int col))
     for (int c = 0; c < count; ++c)
         samples << sample(c);
     return samples;
-}
-
-int HeadedRow(const QTableView* grid, int rows)
-{
-    const int row = grid->currentIndex().row();
-    return row >= 0 && row < rows ? row + 1 : 1;
-}
-
-void SetHeadedRow(QTableView* grid, int row, int rows)
-{
-    if (row >= 1 && row <= rows)
-        grid->setCurrentIndex(grid->model()->index(row - 1, std::max(0, grid->currentIndex().column())));
 }
 
 }  // namespace kwidgets

@@ -13,7 +13,6 @@ class QGroupBox;
 class QLabel;
 class QObject;
 class QPushButton;
-class QTableView;
 class QWidget;
 
 namespace kwidgets {
@@ -43,10 +42,5 @@ void ShowModel(FrozenColumnsView* grid, QAbstractItemModel* model, const QString
                std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick);
 // The width samples of columns 0 to count - 1.
 QStringList WidthSamples(int count, QString (*sample)(int col));
-
-// The grid's current row counting the heading row as 0, so 1 to rows; 1 when none is current.
-int HeadedRow(const QTableView* grid, int rows);
-// Makes row (1 to rows) current in the current column; any other row is ignored.
-void SetHeadedRow(QTableView* grid, int row, int rows);
 
 }  // namespace kwidgets
