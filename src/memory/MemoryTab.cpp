@@ -53,9 +53,7 @@ TMemoryTab::~TMemoryTab() = default;
 
 QWidget* TMemoryTab::BuildTop(QWidget* page)
 {
-    Panel1 = new QWidget(page);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(70);
+    Panel1 = kwidgets::MakePanel(page, "Panel1", 70);
 
     MemBankComboBox = new QComboBox(Panel1);
     MemBankComboBox->setObjectName(QStringLiteral("MemBankComboBox"));
@@ -85,43 +83,37 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     AllBankWriteNoteLabel = MakeLabel(Panel1, "AllBankWriteNoteLabel", note, 435, 58);
     MemBankAbortButton = MakeButton(Panel1, "MemBankAbortButton", "Abort", 667, 1, 49, 17);
 
-    connect(MemChDetailReadButton, &QPushButton::clicked, this, [this] { MemChDetailReadButtonClick(); });
-    connect(MemBankDetailReadButton, &QPushButton::clicked, this, [this] { MemBankDetailReadButtonClick(); });
-    connect(AllBankDetailReadButton, &QPushButton::clicked, this, [this] { AllBankDetailReadButtonClick(); });
-    connect(MemChWriteButton, &QPushButton::clicked, this, [this] { MemChWriteButtonClick(); });
-    connect(MemBankWriteButton, &QPushButton::clicked, this, [this] { MemBankWriteButtonClick(); });
-    connect(AllBankWriteButton, &QPushButton::clicked, this, [this] { AllBankWriteButtonClick(); });
+    kwidgets::ConnectClicks(this, {{MemChDetailReadButton, [this] { MemChDetailReadButtonClick(); }},
+                                   {MemBankDetailReadButton, [this] { MemBankDetailReadButtonClick(); }},
+                                   {AllBankDetailReadButton, [this] { AllBankDetailReadButtonClick(); }},
+                                   {MemChWriteButton, [this] { MemChWriteButtonClick(); }},
+                                   {MemBankWriteButton, [this] { MemBankWriteButtonClick(); }},
+                                   {AllBankWriteButton, [this] { AllBankWriteButtonClick(); }}});
     return Panel1;
 }
 
 QTableView* TMemoryTab::BuildGrid(QWidget* page)
 {
-    auto* grid = new kwidgets::FrozenColumnsView(kMemTableFixedColumns, kMemTableRowHeight, page);
-    MemChStringGrid = grid;
-    grid->setObjectName(QStringLiteral("MemChStringGrid"));
-    model_ = new TMemTableModel(store_, grid);
-    kwidgets::ShowModel(
-        grid, model_, kwidgets::WidthSamples(kMemTableColumns, MemTableWidthSample), this,
-        [this](int col, int row) { MemChStringGridFixedCellClick(col, row); }, [this] { MemChStringGridDblClick(); });
-    return grid;
+    model_ = new TMemTableModel(store_);
+    const kwidgets::TGridSpec spec{"MemChStringGrid", kMemTableFixedColumns, kMemTableRowHeight,
+                                   kwidgets::WidthSamples(kMemTableColumns, MemTableWidthSample)};
+    MemChStringGrid = kwidgets::MakeGrid(
+        page, spec, model_, this, [this](int col, int row) { MemChStringGridFixedCellClick(col, row); },
+        [this] { MemChStringGridDblClick(); });
+    return MemChStringGrid;
 }
 
 QWidget* TMemoryTab::BuildBottom(QWidget* page)
 {
-    Panel2 = new QWidget(page);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(73);
-
-    MemChCopyButton = MakeButton(Panel2, "MemChCopyButton", "1Ch Copy", 13, 8, 80, 22);
-    MemChCopyLabel = MakeLabel(Panel2, "MemChCopyLabel", QStringLiteral("Copy Src : "), 100, 12, 120);
-    MemChCopyFreqLabel = MakeLabel(Panel2, "MemChCopyFreqLabel", QString(), 100, 30, 260);
-    MemChPasteButton = MakeButton(Panel2, "MemChPasteButton", "1Ch Paste", 13, 40, 80, 22);
-    MemChPasteButton->setEnabled(false);
-    connect(MemChCopyButton, &QPushButton::clicked, this, [this] { MemChCopyButtonClick(); });
-    connect(MemChPasteButton, &QPushButton::clicked, this, [this] { MemChPasteButtonClick(); });
-
-    region_ = kwidgets::MakeRegionRadios(Panel2, QStringLiteral("MemChRegionRadioGroup"),
-                                         QStringLiteral("MemChRegionRadio"), this);
+    const kwidgets::TCopyPanel p =
+        kwidgets::MakeCopyPanel(page, "Panel2", QStringLiteral("MemCh"), "1Ch Copy", "1Ch Paste", this,
+                                [this] { MemChCopyButtonClick(); }, [this] { MemChPasteButtonClick(); });
+    Panel2 = p.panel;
+    MemChCopyButton = p.copy;
+    MemChCopyLabel = p.source;
+    MemChCopyFreqLabel = p.freq;
+    MemChPasteButton = p.paste;
+    region_ = p.region;
     MemChRegionRadioGroup = region_.box;
     return Panel2;
 }

@@ -43,9 +43,7 @@ TSearchBankTab::~TSearchBankTab() = default;
 
 QWidget* TSearchBankTab::BuildTop(QWidget* page)
 {
-    SearchBankTopPanel = new QWidget(page);
-    SearchBankTopPanel->setObjectName(QStringLiteral("SearchBankTopPanel"));
-    SearchBankTopPanel->setFixedHeight(40);
+    SearchBankTopPanel = kwidgets::MakePanel(page, "SearchBankTopPanel", 40);
     SearchBankReadButton = MakeButton(SearchBankTopPanel, "SearchBankReadButton", "1 Bank Read", 13, 8, 95, 24);
     SearchBankAllReadButton =
         MakeButton(SearchBankTopPanel, "SearchBankAllReadButton", "All Banks Read", 113, 8, 105, 24);
@@ -54,44 +52,37 @@ QWidget* TSearchBankTab::BuildTop(QWidget* page)
         MakeButton(SearchBankTopPanel, "SearchBankAllWriteButton", "All Banks Write", 350, 8, 105, 24);
     SearchBankAbortButton = MakeButton(SearchBankTopPanel, "SearchBankAbortButton", "Abort", 667, 8, 60, 24);
 
-    connect(SearchBankReadButton, &QPushButton::clicked, this, [this] { SearchBankReadButtonClick(); });
-    connect(SearchBankAllReadButton, &QPushButton::clicked, this, [this] { SearchBankAllReadButtonClick(); });
-    connect(SearchBankWriteButton, &QPushButton::clicked, this, [this] { SearchBankWriteButtonClick(); });
-    connect(SearchBankAllWriteButton, &QPushButton::clicked, this, [this] { SearchBankAllWriteButtonClick(); });
+    kwidgets::ConnectClicks(this, {{SearchBankReadButton, [this] { SearchBankReadButtonClick(); }},
+                                   {SearchBankAllReadButton, [this] { SearchBankAllReadButtonClick(); }},
+                                   {SearchBankWriteButton, [this] { SearchBankWriteButtonClick(); }},
+                                   {SearchBankAllWriteButton, [this] { SearchBankAllWriteButtonClick(); }}});
     return SearchBankTopPanel;
 }
 
 QTableView* TSearchBankTab::BuildGrid(QWidget* page)
 {
-    auto* grid = new kwidgets::FrozenColumnsView(kSearchTableFixedColumns, kSearchTableRowHeight, page);
-    SearchBankStringGrid = grid;
-    grid->setObjectName(QStringLiteral("SearchBankStringGrid"));
-    model_ = new TSearchBankTableModel(store_, grid);
+    model_ = new TSearchBankTableModel(store_);
     // The widths follow at every redraw.
-    kwidgets::ShowModel(
-        grid, model_, {}, this, [this](int col, int row) { SearchBankStringGridFixedCellClick(col, row); },
-        [this] { SearchBankStringGridDblClick(); });
-    return grid;
+    SearchBankStringGrid =
+        kwidgets::MakeGrid(page, {"SearchBankStringGrid", kSearchTableFixedColumns, kSearchTableRowHeight, {}}, model_,
+                           this, [this](int col, int row) { SearchBankStringGridFixedCellClick(col, row); },
+                           [this] { SearchBankStringGridDblClick(); });
+    return SearchBankStringGrid;
 }
 
 QWidget* TSearchBankTab::BuildBottom(QWidget* page)
 {
-    SearchBankBottomPanel = new QWidget(page);
-    SearchBankBottomPanel->setObjectName(QStringLiteral("SearchBankBottomPanel"));
-    SearchBankBottomPanel->setFixedHeight(73);
-
-    SearchBankCopyButton = MakeButton(SearchBankBottomPanel, "SearchBankCopyButton", "Bank Copy", 13, 8, 80, 22);
-    SearchBankPasteButton = MakeButton(SearchBankBottomPanel, "SearchBankPasteButton", "Bank Paste", 13, 40, 80, 22);
-    SearchBankPasteButton->setEnabled(false);
-    SearchBankCopyLabel =
-        MakeLabel(SearchBankBottomPanel, "SearchBankCopyLabel", QStringLiteral("Copy Src : "), 100, 12, 120);
-    SearchBankCopyFreqLabel = MakeLabel(SearchBankBottomPanel, "SearchBankCopyFreqLabel", QString(), 100, 30, 260);
+    const kwidgets::TCopyPanel p = kwidgets::MakeCopyPanel(
+        page, "SearchBankBottomPanel", QStringLiteral("SearchBank"), "Bank Copy", "Bank Paste", this,
+        [this] { SearchBankCopyButtonClick(); }, [this] { SearchBankPasteButtonClick(); });
+    SearchBankBottomPanel = p.panel;
+    SearchBankCopyButton = p.copy;
+    SearchBankPasteButton = p.paste;
+    SearchBankCopyLabel = p.source;
+    SearchBankCopyFreqLabel = p.freq;
+    // The title gets a line of its own.
     SearchBankCopyTitleLabel = MakeLabel(SearchBankBottomPanel, "SearchBankCopyTitleLabel", QString(), 100, 48, 260);
-    connect(SearchBankCopyButton, &QPushButton::clicked, this, [this] { SearchBankCopyButtonClick(); });
-    connect(SearchBankPasteButton, &QPushButton::clicked, this, [this] { SearchBankPasteButtonClick(); });
-
-    region_ = kwidgets::MakeRegionRadios(SearchBankBottomPanel, QStringLiteral("SearchBankRegionRadioGroup"),
-                                         QStringLiteral("SearchBankRegionRadio"), this);
+    region_ = p.region;
     SearchBankRegionRadioGroup = region_.box;
     return SearchBankBottomPanel;
 }

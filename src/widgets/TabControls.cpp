@@ -12,6 +12,14 @@
 
 namespace kwidgets {
 
+QWidget* MakePanel(QWidget* page, const char* name, int height)
+{
+    auto* panel = new QWidget(page);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFixedHeight(height);
+    return panel;
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
 {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
@@ -61,19 +69,48 @@ TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QS
     return r;
 }
 
-void ShowModel(FrozenColumnsView* grid, QAbstractItemModel* model, const QStringList& widthSamples, QObject* context,
-               std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick)
+TCopyPanel MakeCopyPanel(QWidget* page, const char* panelName, const QString& prefix, const char* copyCaption,
+                         const char* pasteCaption, QObject* owner, std::function<void()> onCopy,
+                         std::function<void()> onPaste)
 {
+    const auto name = [&prefix](const char* part) { return (prefix + QLatin1String(part)).toLatin1(); };
+    TCopyPanel p;
+    p.panel = MakePanel(page, panelName, 73);
+    p.copy = MakeButton(p.panel, name("CopyButton").constData(), copyCaption, 13, 8, 80, 22);
+    p.source = MakeLabel(p.panel, name("CopyLabel").constData(), QStringLiteral("Copy Src : "), 100, 12, 120);
+    p.freq = MakeLabel(p.panel, name("CopyFreqLabel").constData(), QString(), 100, 30, 260);
+    p.paste = MakeButton(p.panel, name("PasteButton").constData(), pasteCaption, 13, 40, 80, 22);
+    p.paste->setEnabled(false);
+    ConnectClicks(owner, {{p.copy, std::move(onCopy)}, {p.paste, std::move(onPaste)}});
+    p.region = MakeRegionRadios(p.panel, prefix + QStringLiteral("RegionRadioGroup"),
+                                prefix + QStringLiteral("RegionRadio"), owner);
+    return p;
+}
+
+FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& spec, QAbstractItemModel* model, QObject* context,
+                            std::function<void(int col, int row)> frozenCellClick,
+                            std::function<void()> doubleClick)
+{
+    auto* grid = new FrozenColumnsView(spec.frozenColumns, spec.rowHeight, page);
+    grid->setObjectName(QString::fromLatin1(spec.name));
+    model->setParent(grid);
     grid->setModel(model);
     grid->SetCellDelegate(new NotReadDelegate(grid));
-    if (!widthSamples.isEmpty())
-        grid->FitColumnsToSamples(widthSamples);
+    if (!spec.widthSamples.isEmpty())
+        grid->FitColumnsToSamples(spec.widthSamples);
     grid->setCurrentIndex(model->index(0, 0));
 
     QObject::connect(grid->Frozen(), &QTableView::clicked, context,
                      [frozenCellClick](const QModelIndex& index) { frozenCellClick(index.column(), index.row() + 1); });
     QObject::connect(grid->Frozen(), &QTableView::doubleClicked, context, [doubleClick] { doubleClick(); });
     QObject::connect(grid, &QTableView::doubleClicked, context, [doubleClick] { doubleClick(); });
+    return grid;
+}
+
+void ConnectClicks(QObject* context, std::initializer_list<std::pair<QPushButton*, std::function<void()>>> clicks)
+{
+    for (const auto& [button, handler] : clicks)
+        QObject::connect(button, &QPushButton::clicked, context, handler);
 }
 
 QStringList WidthSamples(int count, QString (*sample)(int col))
