@@ -36,12 +36,15 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
     ops_.OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
     ops_.RegionChanged = [this](int region) { SelectRegion(region); };
 
-    frame.Register({{OpButton::MemChDetailReadButton, MemChDetailReadButton},
-                    {OpButton::MemBankDetailReadButton, MemBankDetailReadButton},
-                    {OpButton::AllBankDetailReadButton, AllBankDetailReadButton},
-                    {OpButton::MemChWriteButton, MemChWriteButton},
-                    {OpButton::MemBankWriteButton, MemBankWriteButton},
-                    {OpButton::AllBankWriteButton, AllBankWriteButton}},
+    frame.Register(this,
+                   {{OpButton::MemChDetailReadButton, MemChDetailReadButton, [this] { MemChDetailReadButtonClick(); }},
+                    {OpButton::MemBankDetailReadButton, MemBankDetailReadButton,
+                     [this] { MemBankDetailReadButtonClick(); }},
+                    {OpButton::AllBankDetailReadButton, AllBankDetailReadButton,
+                     [this] { AllBankDetailReadButtonClick(); }},
+                    {OpButton::MemChWriteButton, MemChWriteButton, [this] { MemChWriteButtonClick(); }},
+                    {OpButton::MemBankWriteButton, MemBankWriteButton, [this] { MemBankWriteButtonClick(); }},
+                    {OpButton::AllBankWriteButton, AllBankWriteButton, [this] { AllBankWriteButtonClick(); }}},
                    OpTab::MemCh, MemBankAbortButton, [this] { MemoryBankTableDisplay(SelectedBank()); });
 
     MemoryBankTableDisplay(0);
@@ -82,13 +85,6 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     AllBankReadNoteLabel = MakeLabel(Panel1, "AllBankReadNoteLabel", note, 435, 24);
     AllBankWriteNoteLabel = MakeLabel(Panel1, "AllBankWriteNoteLabel", note, 435, 58);
     MemBankAbortButton = MakeButton(Panel1, "MemBankAbortButton", "Abort", 667, 1, 49, 17);
-
-    kwidgets::ConnectClicks(this, {{MemChDetailReadButton, [this] { MemChDetailReadButtonClick(); }},
-                                   {MemBankDetailReadButton, [this] { MemBankDetailReadButtonClick(); }},
-                                   {AllBankDetailReadButton, [this] { AllBankDetailReadButtonClick(); }},
-                                   {MemChWriteButton, [this] { MemChWriteButtonClick(); }},
-                                   {MemBankWriteButton, [this] { MemBankWriteButtonClick(); }},
-                                   {AllBankWriteButton, [this] { AllBankWriteButtonClick(); }}});
     return Panel1;
 }
 

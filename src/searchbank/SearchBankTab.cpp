@@ -27,11 +27,13 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
             RegionChanged(region);
     };
 
-    frame.Register({{OpButton::SearchBankReadButton, SearchBankReadButton},
-                    {OpButton::SearchBankAllReadButton, SearchBankAllReadButton},
-                    {OpButton::SearchBankWriteButton, SearchBankWriteButton},
-                    {OpButton::SearchBankAllWriteButton, SearchBankAllWriteButton}},
-                   OpTab::SearchBank, SearchBankAbortButton, [this] { SearchBankTableDisplay(); });
+    frame.Register(
+        this,
+        {{OpButton::SearchBankReadButton, SearchBankReadButton, [this] { SearchBankReadButtonClick(); }},
+         {OpButton::SearchBankAllReadButton, SearchBankAllReadButton, [this] { SearchBankAllReadButtonClick(); }},
+         {OpButton::SearchBankWriteButton, SearchBankWriteButton, [this] { SearchBankWriteButtonClick(); }},
+         {OpButton::SearchBankAllWriteButton, SearchBankAllWriteButton, [this] { SearchBankAllWriteButtonClick(); }}},
+        OpTab::SearchBank, SearchBankAbortButton, [this] { SearchBankTableDisplay(); });
     // Connected after the frame's own Abort handler, so it runs once the engine has stopped.
     connect(SearchBankAbortButton, &QPushButton::clicked, this, [this] { RestoreAfterAbort(); });
 
@@ -51,11 +53,6 @@ QWidget* TSearchBankTab::BuildTop(QWidget* page)
     SearchBankAllWriteButton =
         MakeButton(SearchBankTopPanel, "SearchBankAllWriteButton", "All Banks Write", 350, 8, 105, 24);
     SearchBankAbortButton = MakeButton(SearchBankTopPanel, "SearchBankAbortButton", "Abort", 667, 8, 60, 24);
-
-    kwidgets::ConnectClicks(this, {{SearchBankReadButton, [this] { SearchBankReadButtonClick(); }},
-                                   {SearchBankAllReadButton, [this] { SearchBankAllReadButtonClick(); }},
-                                   {SearchBankWriteButton, [this] { SearchBankWriteButtonClick(); }},
-                                   {SearchBankAllWriteButton, [this] { SearchBankAllWriteButtonClick(); }}});
     return SearchBankTopPanel;
 }
 

@@ -1,13 +1,17 @@
 #include "TabFrame.h"
 
+#include <QPushButton>
+
 namespace kwidgets {
 
-void TTabFrame::Register(std::initializer_list<std::pair<OpButton, QPushButton*>> buttons, OpTab tab,
-                         QPushButton* abort, std::function<void()> redraw) const
+void TTabFrame::Register(QObject* context, std::initializer_list<TOpButton> buttons, OpTab tab, QPushButton* abort,
+                         std::function<void()> redraw) const
 {
+    for (const TOpButton& b : buttons)
+        QObject::connect(b.button, &QPushButton::clicked, context, b.onClick);
     if (registerButton) {
-        for (const auto& [id, button] : buttons)
-            registerButton(id, button);
+        for (const TOpButton& b : buttons)
+            registerButton(b.id, b.button);
     }
     if (registerAbort)
         registerAbort(tab, abort);

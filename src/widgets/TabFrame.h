@@ -3,13 +3,20 @@
 
 #include <functional>
 #include <initializer_list>
-#include <utility>
 
+class QObject;
 class QPushButton;
 enum class OpButton;
 enum class OpTab;
 
 namespace kwidgets {
+
+// An operation button of a tab and what its click does in the tab.
+struct TOpButton {
+    OpButton id;
+    QPushButton* button;
+    std::function<void()> onClick;
+};
 
 struct TTabFrame {
     std::function<void(OpButton, QPushButton*)> registerButton;
@@ -17,9 +24,10 @@ struct TTabFrame {
     // The frame calls the given function to redraw the table (at show, at the end of every operation).
     std::function<void(std::function<void()>)> setTableRedraw;
 
-    // Hands over a tab's operation buttons, its Abort button and its table redraw, in that
-    // order; a hook left empty is skipped.
-    void Register(std::initializer_list<std::pair<OpButton, QPushButton*>> buttons, OpTab tab, QPushButton* abort,
+    // Connects each operation button's click while context lives, then hands over the
+    // operation buttons, the Abort button and the table redraw, in that order; a hook left
+    // empty is skipped.
+    void Register(QObject* context, std::initializer_list<TOpButton> buttons, OpTab tab, QPushButton* abort,
                   std::function<void()> redraw) const;
 };
 
