@@ -101,16 +101,10 @@ QTableView* TMemoryTab::BuildGrid(QWidget* page)
 
 QWidget* TMemoryTab::BuildBottom(QWidget* page)
 {
-    const kwidgets::TCopyPanel p =
-        kwidgets::MakeCopyPanel(page, "Panel2", QStringLiteral("MemCh"), "1Ch Copy", "1Ch Paste", this,
-                                [this] { MemChCopyButtonClick(); }, [this] { MemChPasteButtonClick(); });
-    Panel2 = p.panel;
-    MemChCopyButton = p.copy;
-    MemChCopyLabel = p.source;
-    MemChCopyFreqLabel = p.freq;
-    MemChPasteButton = p.paste;
-    region_ = p.region;
-    MemChRegionRadioGroup = region_.box;
+    region_ = kwidgets::MakeCopyPanel(
+        page, "Panel2", QStringLiteral("MemCh"), "1Ch Copy", "1Ch Paste",
+        {Panel2, MemChCopyButton, MemChPasteButton, MemChCopyLabel, MemChCopyFreqLabel, MemChRegionRadioGroup}, this,
+        [this] { MemChCopyButtonClick(); }, [this] { MemChPasteButtonClick(); });
     return Panel2;
 }
 

@@ -69,18 +69,14 @@ QTableView* TSearchBankTab::BuildGrid(QWidget* page)
 
 QWidget* TSearchBankTab::BuildBottom(QWidget* page)
 {
-    const kwidgets::TCopyPanel p = kwidgets::MakeCopyPanel(
-        page, "SearchBankBottomPanel", QStringLiteral("SearchBank"), "Bank Copy", "Bank Paste", this,
-        [this] { SearchBankCopyButtonClick(); }, [this] { SearchBankPasteButtonClick(); });
-    SearchBankBottomPanel = p.panel;
-    SearchBankCopyButton = p.copy;
-    SearchBankPasteButton = p.paste;
-    SearchBankCopyLabel = p.source;
-    SearchBankCopyFreqLabel = p.freq;
+    region_ = kwidgets::MakeCopyPanel(page, "SearchBankBottomPanel", QStringLiteral("SearchBank"), "Bank Copy",
+                                      "Bank Paste",
+                                      {SearchBankBottomPanel, SearchBankCopyButton, SearchBankPasteButton,
+                                       SearchBankCopyLabel, SearchBankCopyFreqLabel, SearchBankRegionRadioGroup},
+                                      this, [this] { SearchBankCopyButtonClick(); },
+                                      [this] { SearchBankPasteButtonClick(); });
     // The title gets a line of its own.
     SearchBankCopyTitleLabel = MakeLabel(SearchBankBottomPanel, "SearchBankCopyTitleLabel", QString(), 100, 48, 260);
-    region_ = p.region;
-    SearchBankRegionRadioGroup = region_.box;
     return SearchBankBottomPanel;
 }
 

@@ -69,22 +69,22 @@ TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QS
     return r;
 }
 
-TCopyPanel MakeCopyPanel(QWidget* page, const char* panelName, const QString& prefix, const char* copyCaption,
-                         const char* pasteCaption, QObject* owner, std::function<void()> onCopy,
-                         std::function<void()> onPaste)
+TRegionRadios MakeCopyPanel(QWidget* page, const char* panelName, const QString& prefix, const char* copyCaption,
+                            const char* pasteCaption, const TCopyPanelSlots& out, QObject* owner,
+                            std::function<void()> onCopy, std::function<void()> onPaste)
 {
     const auto name = [&prefix](const char* part) { return (prefix + QLatin1String(part)).toLatin1(); };
-    TCopyPanel p;
-    p.panel = MakePanel(page, panelName, 73);
-    p.copy = MakeButton(p.panel, name("CopyButton").constData(), copyCaption, 13, 8, 80, 22);
-    p.source = MakeLabel(p.panel, name("CopyLabel").constData(), QStringLiteral("Copy Src : "), 100, 12, 120);
-    p.freq = MakeLabel(p.panel, name("CopyFreqLabel").constData(), QString(), 100, 30, 260);
-    p.paste = MakeButton(p.panel, name("PasteButton").constData(), pasteCaption, 13, 40, 80, 22);
-    p.paste->setEnabled(false);
-    ConnectClicks(owner, {{p.copy, std::move(onCopy)}, {p.paste, std::move(onPaste)}});
-    p.region = MakeRegionRadios(p.panel, prefix + QStringLiteral("RegionRadioGroup"),
-                                prefix + QStringLiteral("RegionRadio"), owner);
-    return p;
+    out.panel = MakePanel(page, panelName, 73);
+    out.copy = MakeButton(out.panel, name("CopyButton").constData(), copyCaption, 13, 8, 80, 22);
+    out.source = MakeLabel(out.panel, name("CopyLabel").constData(), QStringLiteral("Copy Src : "), 100, 12, 120);
+    out.freq = MakeLabel(out.panel, name("CopyFreqLabel").constData(), QString(), 100, 30, 260);
+    out.paste = MakeButton(out.panel, name("PasteButton").constData(), pasteCaption, 13, 40, 80, 22);
+    out.paste->setEnabled(false);
+    ConnectClicks(owner, {{out.copy, std::move(onCopy)}, {out.paste, std::move(onPaste)}});
+    const TRegionRadios region = MakeRegionRadios(out.panel, prefix + QStringLiteral("RegionRadioGroup"),
+                                                  prefix + QStringLiteral("RegionRadio"), owner);
+    out.region = region.box;
+    return region;
 }
 
 FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& spec, QAbstractItemModel* model, QObject* context,

@@ -39,21 +39,22 @@ struct TRegionRadios {
 // The box is named boxName, its radios radioPrefix0 to 2; owner owns the button group.
 TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QString& radioPrefix, QObject* owner);
 
-// The panel under a table: copy and paste buttons (paste disabled until a copy), the copy
-// source and frequency labels, and the region display.
-struct TCopyPanel {
-    QWidget* panel = nullptr;
-    QPushButton* copy = nullptr;
-    QPushButton* paste = nullptr;
-    QLabel* source = nullptr;
-    QLabel* freq = nullptr;
-    TRegionRadios region;
+// Where a tab keeps the controls of the panel under its table.
+struct TCopyPanelSlots {
+    QWidget*& panel;
+    QPushButton*& copy;
+    QPushButton*& paste;
+    QLabel*& source;
+    QLabel*& freq;
+    QGroupBox*& region;
 };
-// Its controls are named prefix + "CopyButton", "PasteButton", "CopyLabel", "CopyFreqLabel",
+// The panel under a table: copy and paste buttons (paste disabled until a copy), the copy
+// source and frequency labels, and the region display, which it returns. Its controls are
+// named prefix + "CopyButton", "PasteButton", "CopyLabel", "CopyFreqLabel",
 // "RegionRadioGroup" and "RegionRadio"; owner holds the connections and the region group.
-TCopyPanel MakeCopyPanel(QWidget* page, const char* panelName, const QString& prefix, const char* copyCaption,
-                         const char* pasteCaption, QObject* owner, std::function<void()> onCopy,
-                         std::function<void()> onPaste);
+TRegionRadios MakeCopyPanel(QWidget* page, const char* panelName, const QString& prefix, const char* copyCaption,
+                            const char* pasteCaption, const TCopyPanelSlots& out, QObject* owner,
+                            std::function<void()> onCopy, std::function<void()> onPaste);
 
 struct TGridSpec {
     const char* name;
