@@ -41,10 +41,6 @@ public:
     // Hooks for what lives elsewhere; the application sets them once its dialogs exist.
     // Double-click: show the channel dialog, then EditStart_MemCh(bank, ch, 0).
     std::function<void(int bank, int ch)> EditChannel;
-    // Offset entry 39 read: the channel dialog rebuilds its offset list.
-    std::function<void()> OffsetListComplete;
-    // Region answer: the other region radio group (search bank tab) selects the item.
-    std::function<void(int region)> RegionChanged;
 
     // --- controls (objectName = name) ---
     QWidget* Panel1 = nullptr;

@@ -36,10 +36,6 @@ public:
     // Hooks for what lives elsewhere.
     // Double-click: show the search bank dialog, then EditStart_SearchBank(bank, 0).
     std::function<void(int bank)> EditSearchBank;
-    // Offset entry 39 read: the search bank dialog rebuilds its offset list.
-    std::function<void()> OffsetListComplete;
-    // Region answer: the other region radio group (memory tab) selects the item.
-    std::function<void(int region)> RegionChanged;
 
     TSearchBankReadFamily& ReadFamily() { return ops_.ReadFamily(); }
     TSearchBankOperations& Operations() { return ops_; }

@@ -24,6 +24,12 @@ public:
     // Item index of the region radio group (0 "USA", 1 "JAPAN", 2 "EURO.").
     int RegionItemIndex() const;
 
+    // Hooks the application sets.
+    // Offset entry 39 read: the tab's edit dialog rebuilds its offset list.
+    std::function<void()> OffsetListComplete;
+    // Region answer: the other tab's region radio group selects the item.
+    std::function<void(int region)> RegionChanged;
+
 protected:
     TableTab(int records, QObject* parent);
 
