@@ -69,17 +69,15 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
                           {[this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
                            [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); }},
                           this);
-    auto* memoryTab = new memtab::TMemoryTab(MemChPage(), *engine_, store_,
-                           {[this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
-                            [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); },
-                            [this](std::function<void()> redraw) { SetMemoryTableRedraw(std::move(redraw)); }},
-                           this);
-    auto* searchBankTab = new sbank::TSearchBankTab(
-        SearchBankPage(), *engine_, store_, memoryTab->Shared(),
-        {[this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
-         [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); },
-         [this](std::function<void()> redraw) { SetSearchBankTableRedraw(std::move(redraw)); }},
-        this);
+    const auto tabFrame = [this](void (TFormMemory::*setRedraw)(std::function<void()>)) {
+        return kwidgets::TTabFrame{[this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
+                                   [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); },
+                                   [this, setRedraw](std::function<void()> redraw) { (this->*setRedraw)(std::move(redraw)); }};
+    };
+    auto* memoryTab =
+        new memtab::TMemoryTab(MemChPage(), *engine_, store_, tabFrame(&TFormMemory::SetMemoryTableRedraw), this);
+    auto* searchBankTab = new sbank::TSearchBankTab(SearchBankPage(), *engine_, store_, memoryTab->Shared(),
+                                                    tabFrame(&TFormMemory::SetSearchBankTableRedraw), this);
     memoryTab->RegionChanged = [searchBankTab](int region) { searchBankTab->ShowRegion(region); };
     searchBankTab->RegionChanged = [memoryTab](int region) { memoryTab->SelectRegionItem(region); };
     selectedMemBank_ = [memoryTab] { return memoryTab->SelectedBank(); };

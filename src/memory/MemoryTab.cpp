@@ -6,20 +6,17 @@
 #include "FrozenColumnsView.h"
 #include "MemTableModel.h"
 #include "MemTableText.h"
-#include "NotReadDelegate.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace memtab {
+
+using kwidgets::MakeButton;
+using kwidgets::MakeLabel;
 
 namespace {
 
@@ -28,57 +25,28 @@ QString FromStd(const std::string& s)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
-    return l;
-}
-
 }  // namespace
 
 TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, const TMemoryTabFrame& frame,
                        QObject* parent)
-    : QObject(parent), store_(store), ops_(engine, store)
+    : TableTab(kMemChPerBank, parent), store_(store), ops_(engine, store)
 {
     setObjectName(QStringLiteral("MemoryTab"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    BuildPanel1(page);
-    BuildGrid(page);
-    BuildPanel2(page);
-    layout->addWidget(Panel1);
-    layout->addWidget(MemChStringGrid, 1);
-    layout->addWidget(Panel2);
+    BuildPage(page);
 
-    ops_.ReadFamily().OffsetListComplete = [this] {
-        if (OffsetListComplete)
-            OffsetListComplete();
-    };
+    ops_.ReadFamily().OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
     ops_.ReadFamily().RegionChanged = [this](int region) { SelectRegion(region); };
 
-    if (frame.registerButton) {
-        frame.registerButton(OpButton::MemChDetailReadButton, MemChDetailReadButton);
-        frame.registerButton(OpButton::MemBankDetailReadButton, MemBankDetailReadButton);
-        frame.registerButton(OpButton::AllBankDetailReadButton, AllBankDetailReadButton);
-        frame.registerButton(OpButton::MemChWriteButton, MemChWriteButton);
-        frame.registerButton(OpButton::MemBankWriteButton, MemBankWriteButton);
-        frame.registerButton(OpButton::AllBankWriteButton, AllBankWriteButton);
-    }
-    if (frame.registerAbort)
-        frame.registerAbort(OpTab::MemCh, MemBankAbortButton);
-    if (frame.setTableRedraw)
-        frame.setTableRedraw([this] { MemoryBankTableDisplay(SelectedBank()); });
+    frame.Register(this,
+                   {{OpButton::MemChDetailReadButton, MemChDetailReadButton, [this] { MemChDetailReadButtonClick(); }},
+                    {OpButton::MemBankDetailReadButton, MemBankDetailReadButton,
+                     [this] { MemBankDetailReadButtonClick(); }},
+                    {OpButton::AllBankDetailReadButton, AllBankDetailReadButton,
+                     [this] { AllBankDetailReadButtonClick(); }},
+                    {OpButton::MemChWriteButton, MemChWriteButton, [this] { MemChWriteButtonClick(); }},
+                    {OpButton::MemBankWriteButton, MemBankWriteButton, [this] { MemBankWriteButtonClick(); }},
+                    {OpButton::AllBankWriteButton, AllBankWriteButton, [this] { AllBankWriteButtonClick(); }}},
+                   OpTab::MemCh, MemBankAbortButton, [this] { MemoryBankTableDisplay(SelectedBank()); });
 
     MemoryBankTableDisplay(0);
 }
@@ -87,11 +55,9 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
 // children go after its members), so the tab must not touch the engine here.
 TMemoryTab::~TMemoryTab() = default;
 
-void TMemoryTab::BuildPanel1(QWidget* page)
+QWidget* TMemoryTab::BuildTop(QWidget* page)
 {
-    Panel1 = new QWidget(page);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(70);
+    Panel1 = kwidgets::MakePanel(page, "Panel1", 70);
 
     MemBankComboBox = new QComboBox(Panel1);
     MemBankComboBox->setObjectName(QStringLiteral("MemBankComboBox"));
@@ -120,66 +86,27 @@ void TMemoryTab::BuildPanel1(QWidget* page)
     AllBankReadNoteLabel = MakeLabel(Panel1, "AllBankReadNoteLabel", note, 435, 24);
     AllBankWriteNoteLabel = MakeLabel(Panel1, "AllBankWriteNoteLabel", note, 435, 58);
     MemBankAbortButton = MakeButton(Panel1, "MemBankAbortButton", "Abort", 667, 1, 49, 17);
-
-    connect(MemChDetailReadButton, &QPushButton::clicked, this, [this] { MemChDetailReadButtonClick(); });
-    connect(MemBankDetailReadButton, &QPushButton::clicked, this, [this] { MemBankDetailReadButtonClick(); });
-    connect(AllBankDetailReadButton, &QPushButton::clicked, this, [this] { AllBankDetailReadButtonClick(); });
-    connect(MemChWriteButton, &QPushButton::clicked, this, [this] { MemChWriteButtonClick(); });
-    connect(MemBankWriteButton, &QPushButton::clicked, this, [this] { MemBankWriteButtonClick(); });
-    connect(AllBankWriteButton, &QPushButton::clicked, this, [this] { AllBankWriteButtonClick(); });
+    return Panel1;
 }
 
-void TMemoryTab::BuildGrid(QWidget* page)
+QTableView* TMemoryTab::BuildGrid(QWidget* page)
 {
-    auto* grid = new kwidgets::FrozenColumnsView(kMemTableFixedColumns, kMemTableRowHeight, page);
-    MemChStringGrid = grid;
-    grid->setObjectName(QStringLiteral("MemChStringGrid"));
-    model_ = new TMemTableModel(store_, grid);
-    grid->setModel(model_);
-    grid->SetCellDelegate(new kwidgets::NotReadDelegate(grid));
-    QStringList samples;
-    for (int c = 0; c < kMemTableColumns; ++c)
-        samples << MemTableWidthSample(c);
-    grid->FitColumnsToSamples(samples);
-    grid->setCurrentIndex(model_->index(0, 0));
-
-    frozenView_ = grid->Frozen();
-    connect(frozenView_, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { MemChStringGridFixedCellClick(index.column(), index.row() + 1); });
-    connect(frozenView_, &QTableView::doubleClicked, this, [this] { MemChStringGridDblClick(); });
-    connect(grid, &QTableView::doubleClicked, this, [this] { MemChStringGridDblClick(); });
+    model_ = new TMemTableModel(store_);
+    const kwidgets::TGridSpec spec{"MemChStringGrid", kMemTableFixedColumns, kMemTableRowHeight,
+                                   kwidgets::WidthSamples(kMemTableColumns, MemTableWidthSample)};
+    MemChStringGrid = kwidgets::MakeGrid(
+        page, spec, model_, this, [this](int col, int row) { MemChStringGridFixedCellClick(col, row); },
+        [this] { MemChStringGridDblClick(); });
+    return MemChStringGrid;
 }
 
-void TMemoryTab::BuildPanel2(QWidget* page)
+QWidget* TMemoryTab::BuildBottom(QWidget* page)
 {
-    Panel2 = new QWidget(page);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(73);
-
-    MemChCopyButton = MakeButton(Panel2, "MemChCopyButton", "1Ch Copy", 13, 8, 80, 22);
-    MemChCopyLabel = MakeLabel(Panel2, "MemChCopyLabel", QStringLiteral("Copy Src : "), 100, 12);
-    MemChCopyLabel->setMinimumWidth(120);
-    MemChCopyFreqLabel = MakeLabel(Panel2, "MemChCopyFreqLabel", QString(), 100, 30);
-    MemChCopyFreqLabel->setMinimumWidth(260);
-    MemChPasteButton = MakeButton(Panel2, "MemChPasteButton", "1Ch Paste", 13, 40, 80, 22);
-    MemChPasteButton->setEnabled(false);
-    connect(MemChCopyButton, &QPushButton::clicked, this, [this] { MemChCopyButtonClick(); });
-    connect(MemChPasteButton, &QPushButton::clicked, this, [this] { MemChPasteButtonClick(); });
-
-    MemChRegionRadioGroup = new QGroupBox(QStringLiteral("Region"), Panel2);
-    MemChRegionRadioGroup->setObjectName(QStringLiteral("MemChRegionRadioGroup"));
-    MemChRegionRadioGroup->setGeometry(420, 4, 260, 60);
-    auto* row = new QHBoxLayout(MemChRegionRadioGroup);
-    regionButtons_ = new QButtonGroup(this);
-    const char* const items[] = {"USA", "JAPAN", "EURO."};
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(items[i]), MemChRegionRadioGroup);
-        radio->setObjectName(QStringLiteral("MemChRegionRadio%1").arg(i));
-        regionButtons_->addButton(radio, i);
-        row->addWidget(radio);
-    }
-    regionButtons_->button(1)->setChecked(true);
-    MemChRegionRadioGroup->setEnabled(false);
+    region_ = kwidgets::MakeCopyPanel(
+        page, "Panel2", QStringLiteral("MemCh"), "1Ch Copy", "1Ch Paste",
+        {Panel2, MemChCopyButton, MemChPasteButton, MemChCopyLabel, MemChCopyFreqLabel, MemChRegionRadioGroup}, this,
+        [this] { MemChCopyButtonClick(); }, [this] { MemChPasteButtonClick(); });
+    return Panel2;
 }
 
 int TMemoryTab::SelectedBank() const
@@ -188,28 +115,7 @@ int TMemoryTab::SelectedBank() const
     return bank >= 0 && bank < kMemBankCount ? bank : 0;
 }
 
-int TMemoryTab::CurrentRow() const
-{
-    const int row = MemChStringGrid->currentIndex().row();
-    return row >= 0 && row < kMemChPerBank ? row + 1 : 1;
-}
-
-void TMemoryTab::SetCurrentRow(int row)
-{
-    if (row >= 1 && row <= kMemChPerBank)
-        MemChStringGrid->setCurrentIndex(model_->index(row - 1, std::max(0, MemChStringGrid->currentIndex().column())));
-}
-
-int TMemoryTab::RegionItemIndex() const
-{
-    return regionButtons_->checkedId();
-}
-
-void TMemoryTab::SelectRegionItem(int region)
-{
-    if (QAbstractButton* b = regionButtons_->button(region))
-        b->setChecked(true);
-}
+void TMemoryTab::SelectRegionItem(int region) { region_.Select(region); }
 
 void TMemoryTab::SelectRegion(int region)
 {

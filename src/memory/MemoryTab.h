@@ -6,14 +6,13 @@
 #pragma once
 
 #include "MemoryOperations.h"
-
-#include <QObject>
+#include "TabFrame.h"
+#include "TableTab.h"
 
 #include <functional>
 #include <string_view>
 
 class CommandEngine;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -23,20 +22,12 @@ class QPushButton;
 class QTableView;
 class QWidget;
 class TMemTableModel;
-enum class OpButton;
-enum class OpTab;
 
 namespace memtab {
 
-// What the frame offers the tab.
-struct TMemoryTabFrame {
-    std::function<void(OpButton, QPushButton*)> registerButton;
-    std::function<void(OpTab, QPushButton*)> registerAbort;
-    // The frame calls this to redraw the table (at show, at the end of every operation).
-    std::function<void(std::function<void()>)> setTableRedraw;
-};
+using TMemoryTabFrame = kwidgets::TTabFrame;
 
-class TMemoryTab : public QObject {
+class TMemoryTab : public kwidgets::TableTab {
     Q_OBJECT
 public:
     TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, const TMemoryTabFrame& frame,
@@ -51,10 +42,6 @@ public:
     // Hooks for what lives elsewhere; the application sets them once its dialogs exist.
     // Double-click: show the channel dialog, then EditStart_MemCh(bank, ch, 0).
     std::function<void(int bank, int ch)> EditChannel;
-    // Offset entry 39 read: the channel dialog rebuilds its offset list.
-    std::function<void()> OffsetListComplete;
-    // Region answer: the other region radio group (search bank tab) selects the item.
-    std::function<void(int region)> RegionChanged;
 
     // --- controls (objectName = name) ---
     QWidget* Panel1 = nullptr;
@@ -85,11 +72,6 @@ public:
     int MemChCopyCh = 0;
 
     int SelectedBank() const;
-    // The grid's current row, counting the heading row as 0 (so channel = row - 1).
-    int CurrentRow() const;
-    void SetCurrentRow(int row);
-    // Item index of the region radio group (0 "USA", 1 "JAPAN", 2 "EURO.").
-    int RegionItemIndex() const;
     // Selects the region item without calling RegionChanged (for the search bank family's
     // region answer, which updates both radio groups too).
     void SelectRegionItem(int region);
@@ -112,16 +94,14 @@ public:
     bool MemoryWriteRes_1Line(std::string_view RxString);
 
 private:
-    void BuildPanel1(QWidget* page);
-    void BuildGrid(QWidget* page);
-    void BuildPanel2(QWidget* page);
+    QWidget* BuildTop(QWidget* page) override;
+    QTableView* BuildGrid(QWidget* page) override;
+    QWidget* BuildBottom(QWidget* page) override;
     void SelectRegion(int region);
 
     TStore& store_;
     TMemoryOperations ops_;
     TMemTableModel* model_ = nullptr;
-    QTableView* frozenView_ = nullptr;
-    QButtonGroup* regionButtons_ = nullptr;
 };
 
 }  // namespace memtab

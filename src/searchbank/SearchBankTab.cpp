@@ -3,80 +3,40 @@
 
 #include "CommandEngine.h"
 #include "FrozenColumnsView.h"
-#include "NotReadDelegate.h"
 #include "SearchBankTableModel.h"
 #include "SearchBankTableText.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace sbank {
 
-namespace {
-
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int minWidth)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
-    l->setMinimumWidth(minWidth);
-    return l;
-}
-
-}  // namespace
+using kwidgets::MakeButton;
+using kwidgets::MakeLabel;
 
 TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& store, protocol::TParamShared& shared,
                                const TSearchBankTabFrame& frame, QObject* parent)
-    : QObject(parent), store_(store), ops_(engine, store, shared)
+    : TableTab(kSearchBankCount, parent), store_(store), ops_(engine, store, shared)
 {
     setObjectName(QStringLiteral("SearchBankTab"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    BuildTopPanel(page);
-    BuildGrid(page);
-    BuildBottomPanel(page);
-    layout->addWidget(SearchBankTopPanel);
-    layout->addWidget(SearchBankStringGrid, 1);
-    layout->addWidget(SearchBankBottomPanel);
+    BuildPage(page);
 
-    ops_.ReadFamily().OffsetListComplete = [this] {
-        if (OffsetListComplete)
-            OffsetListComplete();
-    };
+    ops_.ReadFamily().OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
     ops_.ReadFamily().RegionChanged = [this](int region) {
         ShowRegion(region);
         if (RegionChanged)
             RegionChanged(region);
     };
 
-    if (frame.registerButton) {
-        frame.registerButton(OpButton::SearchBankReadButton, SearchBankReadButton);
-        frame.registerButton(OpButton::SearchBankAllReadButton, SearchBankAllReadButton);
-        frame.registerButton(OpButton::SearchBankWriteButton, SearchBankWriteButton);
-        frame.registerButton(OpButton::SearchBankAllWriteButton, SearchBankAllWriteButton);
-    }
-    if (frame.registerAbort)
-        frame.registerAbort(OpTab::SearchBank, SearchBankAbortButton);
+    frame.Register(
+        this,
+        {{OpButton::SearchBankReadButton, SearchBankReadButton, [this] { SearchBankReadButtonClick(); }},
+         {OpButton::SearchBankAllReadButton, SearchBankAllReadButton, [this] { SearchBankAllReadButtonClick(); }},
+         {OpButton::SearchBankWriteButton, SearchBankWriteButton, [this] { SearchBankWriteButtonClick(); }},
+         {OpButton::SearchBankAllWriteButton, SearchBankAllWriteButton, [this] { SearchBankAllWriteButtonClick(); }}},
+        OpTab::SearchBank, SearchBankAbortButton, [this] { SearchBankTableDisplay(); });
     // Connected after the frame's own Abort handler, so it runs once the engine has stopped.
     connect(SearchBankAbortButton, &QPushButton::clicked, this, [this] { RestoreAfterAbort(); });
-    if (frame.setTableRedraw)
-        frame.setTableRedraw([this] { SearchBankTableDisplay(); });
 
     SearchBankTableDisplay();
 }
@@ -84,11 +44,9 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
 // The frame destroys the engine before its children, so the tab must not touch it here.
 TSearchBankTab::~TSearchBankTab() = default;
 
-void TSearchBankTab::BuildTopPanel(QWidget* page)
+QWidget* TSearchBankTab::BuildTop(QWidget* page)
 {
-    SearchBankTopPanel = new QWidget(page);
-    SearchBankTopPanel->setObjectName(QStringLiteral("SearchBankTopPanel"));
-    SearchBankTopPanel->setFixedHeight(40);
+    SearchBankTopPanel = kwidgets::MakePanel(page, "SearchBankTopPanel", 40);
     SearchBankReadButton = MakeButton(SearchBankTopPanel, "SearchBankReadButton", "1 Bank Read", 13, 8, 95, 24);
     SearchBankAllReadButton =
         MakeButton(SearchBankTopPanel, "SearchBankAllReadButton", "All Banks Read", 113, 8, 105, 24);
@@ -96,91 +54,40 @@ void TSearchBankTab::BuildTopPanel(QWidget* page)
     SearchBankAllWriteButton =
         MakeButton(SearchBankTopPanel, "SearchBankAllWriteButton", "All Banks Write", 350, 8, 105, 24);
     SearchBankAbortButton = MakeButton(SearchBankTopPanel, "SearchBankAbortButton", "Abort", 667, 8, 60, 24);
-
-    connect(SearchBankReadButton, &QPushButton::clicked, this, [this] { SearchBankReadButtonClick(); });
-    connect(SearchBankAllReadButton, &QPushButton::clicked, this, [this] { SearchBankAllReadButtonClick(); });
-    connect(SearchBankWriteButton, &QPushButton::clicked, this, [this] { SearchBankWriteButtonClick(); });
-    connect(SearchBankAllWriteButton, &QPushButton::clicked, this, [this] { SearchBankAllWriteButtonClick(); });
+    return SearchBankTopPanel;
 }
 
-void TSearchBankTab::BuildGrid(QWidget* page)
+QTableView* TSearchBankTab::BuildGrid(QWidget* page)
 {
-    auto* grid = new kwidgets::FrozenColumnsView(kSearchTableFixedColumns, kSearchTableRowHeight, page);
-    SearchBankStringGrid = grid;
-    grid->setObjectName(QStringLiteral("SearchBankStringGrid"));
-    model_ = new TSearchBankTableModel(store_, grid);
-    grid->setModel(model_);
-    grid->SetCellDelegate(new kwidgets::NotReadDelegate(grid));
-    grid->setCurrentIndex(model_->index(0, 0));
-
-    frozenView_ = grid->Frozen();
-    connect(frozenView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        SearchBankStringGridFixedCellClick(index.column(), index.row() + 1);
-    });
-    connect(frozenView_, &QTableView::doubleClicked, this, [this] { SearchBankStringGridDblClick(); });
-    connect(grid, &QTableView::doubleClicked, this, [this] { SearchBankStringGridDblClick(); });
+    model_ = new TSearchBankTableModel(store_);
+    // The widths follow at every redraw.
+    SearchBankStringGrid =
+        kwidgets::MakeGrid(page, {"SearchBankStringGrid", kSearchTableFixedColumns, kSearchTableRowHeight, {}}, model_,
+                           this, [this](int col, int row) { SearchBankStringGridFixedCellClick(col, row); },
+                           [this] { SearchBankStringGridDblClick(); });
+    return SearchBankStringGrid;
 }
 
-void TSearchBankTab::BuildBottomPanel(QWidget* page)
+QWidget* TSearchBankTab::BuildBottom(QWidget* page)
 {
-    SearchBankBottomPanel = new QWidget(page);
-    SearchBankBottomPanel->setObjectName(QStringLiteral("SearchBankBottomPanel"));
-    SearchBankBottomPanel->setFixedHeight(73);
-
-    SearchBankCopyButton = MakeButton(SearchBankBottomPanel, "SearchBankCopyButton", "Bank Copy", 13, 8, 80, 22);
-    SearchBankPasteButton = MakeButton(SearchBankBottomPanel, "SearchBankPasteButton", "Bank Paste", 13, 40, 80, 22);
-    SearchBankPasteButton->setEnabled(false);
-    SearchBankCopyLabel =
-        MakeLabel(SearchBankBottomPanel, "SearchBankCopyLabel", QStringLiteral("Copy Src : "), 100, 12, 120);
-    SearchBankCopyFreqLabel = MakeLabel(SearchBankBottomPanel, "SearchBankCopyFreqLabel", QString(), 100, 30, 260);
+    region_ = kwidgets::MakeCopyPanel(page, "SearchBankBottomPanel", QStringLiteral("SearchBank"), "Bank Copy",
+                                      "Bank Paste",
+                                      {SearchBankBottomPanel, SearchBankCopyButton, SearchBankPasteButton,
+                                       SearchBankCopyLabel, SearchBankCopyFreqLabel, SearchBankRegionRadioGroup},
+                                      this, [this] { SearchBankCopyButtonClick(); },
+                                      [this] { SearchBankPasteButtonClick(); });
+    // The title gets a line of its own.
     SearchBankCopyTitleLabel = MakeLabel(SearchBankBottomPanel, "SearchBankCopyTitleLabel", QString(), 100, 48, 260);
-    connect(SearchBankCopyButton, &QPushButton::clicked, this, [this] { SearchBankCopyButtonClick(); });
-    connect(SearchBankPasteButton, &QPushButton::clicked, this, [this] { SearchBankPasteButtonClick(); });
-
-    SearchBankRegionRadioGroup = new QGroupBox(QStringLiteral("Region"), SearchBankBottomPanel);
-    SearchBankRegionRadioGroup->setObjectName(QStringLiteral("SearchBankRegionRadioGroup"));
-    SearchBankRegionRadioGroup->setGeometry(420, 4, 260, 60);
-    auto* row = new QHBoxLayout(SearchBankRegionRadioGroup);
-    regionButtons_ = new QButtonGroup(this);
-    const char* const items[] = {"USA", "JAPAN", "EURO."};
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(items[i]), SearchBankRegionRadioGroup);
-        radio->setObjectName(QStringLiteral("SearchBankRegionRadio%1").arg(i));
-        regionButtons_->addButton(radio, i);
-        row->addWidget(radio);
-    }
-    regionButtons_->button(1)->setChecked(true);
-    SearchBankRegionRadioGroup->setEnabled(false);  // shows the receiver's region only
+    return SearchBankBottomPanel;
 }
 
-int TSearchBankTab::CurrentRow() const
-{
-    const int row = SearchBankStringGrid->currentIndex().row();
-    return row >= 0 && row < kSearchBankCount ? row + 1 : 1;
-}
-
-void TSearchBankTab::SetCurrentRow(int row)
-{
-    if (row >= 1 && row <= kSearchBankCount)
-        SearchBankStringGrid->setCurrentIndex(
-            model_->index(row - 1, std::max(0, SearchBankStringGrid->currentIndex().column())));
-}
-
-int TSearchBankTab::RegionItemIndex() const { return regionButtons_->checkedId(); }
-
-void TSearchBankTab::ShowRegion(int region)
-{
-    if (QAbstractButton* b = regionButtons_->button(region))
-        b->setChecked(true);
-}
+void TSearchBankTab::ShowRegion(int region) { region_.Select(region); }
 
 void TSearchBankTab::SearchBankTableDisplay()
 {
     // Every redraw also brings the columns back to their sample widths.
-    QStringList samples;
-    for (int c = 0; c < kSearchTableColumns; ++c)
-        samples << SearchTableWidthSample(c);
-    static_cast<kwidgets::FrozenColumnsView*>(SearchBankStringGrid)->FitColumnsToSamples(samples);
+    static_cast<kwidgets::FrozenColumnsView*>(SearchBankStringGrid)
+        ->FitColumnsToSamples(kwidgets::WidthSamples(kSearchTableColumns, SearchTableWidthSample));
     model_->Refresh();
 }
 

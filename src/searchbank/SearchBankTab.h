@@ -7,34 +7,25 @@
 
 #include "ParamAnswers.h"
 #include "SearchBankOperations.h"
-
-#include <QObject>
+#include "TabFrame.h"
+#include "TableTab.h"
 
 #include <functional>
 
 class CommandEngine;
-class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableView;
 class QWidget;
-enum class OpButton;
-enum class OpTab;
 
 namespace sbank {
 
 class TSearchBankTableModel;
 
-// What the frame offers the tab.
-struct TSearchBankTabFrame {
-    std::function<void(OpButton, QPushButton*)> registerButton;
-    std::function<void(OpTab, QPushButton*)> registerAbort;
-    // The frame calls the given function to redraw the table (at show, at each end).
-    std::function<void(std::function<void()>)> setTableRedraw;
-};
+using TSearchBankTabFrame = kwidgets::TTabFrame;
 
-class TSearchBankTab : public QObject {
+class TSearchBankTab : public kwidgets::TableTab {
     Q_OBJECT
 public:
     // `shared` is the state the memory operations share with these (squelch answers, the
@@ -46,10 +37,6 @@ public:
     // Hooks for what lives elsewhere.
     // Double-click: show the search bank dialog, then EditStart_SearchBank(bank, 0).
     std::function<void(int bank)> EditSearchBank;
-    // Offset entry 39 read: the search bank dialog rebuilds its offset list.
-    std::function<void()> OffsetListComplete;
-    // Region answer: the other region radio group (memory tab) selects the item.
-    std::function<void(int region)> RegionChanged;
 
     TSearchBankReadFamily& ReadFamily() { return ops_.ReadFamily(); }
     TSearchBankOperations& Operations() { return ops_; }
@@ -74,11 +61,6 @@ public:
     TSearchBankElement SearchBankCopyData{};
     int SearchBankCopyBank = 0;
 
-    // The grid's selected row, counting the heading row as 0 (so bank = row - 1).
-    int CurrentRow() const;
-    void SetCurrentRow(int row);
-    // Item index of the region radio group (0 "USA", 1 "JAPAN", 2 "EURO.").
-    int RegionItemIndex() const;
     // Selects the region item without telling the other group (that one told us).
     void ShowRegion(int region);
     // Set while the receiver may still hold "99" from an unfinished restore.
@@ -104,15 +86,13 @@ public:
     std::string Make_BK_Param() { return ops_.Link().Make_BK_Param(); }
 
 private:
-    void BuildTopPanel(QWidget* page);
-    void BuildGrid(QWidget* page);
-    void BuildBottomPanel(QWidget* page);
+    QWidget* BuildTop(QWidget* page) override;
+    QTableView* BuildGrid(QWidget* page) override;
+    QWidget* BuildBottom(QWidget* page) override;
 
     TStore& store_;
     TSearchBankOperations ops_;
     TSearchBankTableModel* model_ = nullptr;
-    QTableView* frozenView_ = nullptr;
-    QButtonGroup* regionButtons_ = nullptr;
 };
 
 }  // namespace sbank

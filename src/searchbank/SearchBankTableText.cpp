@@ -3,51 +3,25 @@
 
 #include "ChoiceLists.h"
 #include "FreqText.h"
+#include "ParamColumns.h"
 
+#include <iterator>
 #include <string>
 
 namespace sbank {
 
+using namespace tabletext;
+
 namespace {
 
-struct Column {
-    const char* heading;
-    const char* sample;
-};
-
-constexpr Column kColumns[kSearchTableColumns] = {
-    {"", " 99 "},              {"L Freq (MHz)", " 9999.99999 "}, {"U Freq (MHz)", " 9999.99999 "},
+// The columns before the parameter columns.
+constexpr TTableColumn kHead[] = {
+    {"", " 99 "},           {"L Freq (MHz)", " 9999.99999 "}, {"U Freq (MHz)", " 9999.99999 "},
     {"Title", " WWWWWWWWWWW "}, {"F-AU", " OFF "},               {"Step Freq", " 999.99 "},
-    {"MODE", " DSTR "},        {"IFBW", " 200k "},              {"Protect", " OFF "},
-    {"", "   "},               {"Step Adj", " 999.99 "},        {"AMP/ATT", " AMP "},
-    {"Offset", " +99(999.9999999) "}, {"SQ Type", " AUTO "},    {"NR", " HIGH "},
-    {"AGC", " AGCM "},         {"SQL", " RTN "},                {"CTCSS", " 999.9Hz "},
-    {"V.SCR", " 9999 "},       {"DCS", " 999 "},                {"Dig.", " OFF "},
-    {"IF Dir", " NOR "},       {"ENC", " 99999 "},              {"WC", " 999 "},
-    {"RAN Mute", " OFF "},     {"RAN Code", " 99 "},            {"DMR Slot", " 9+9 "},
-    {"ColorMute", " OFF "},    {"ColorCode", " 99 "},           {"NAC Mute", " OFF "},
-    {"NAC Code", " FFF "},     {"T-TC Slot", " AUT "},
+    {"MODE", " DSTR "},     {"IFBW", " 200k "},              {"Protect", " OFF "},
+    {"", "   "},            {"Step Adj", " 999.99 "},
 };
-
-QString OnOff(std::uint8_t flag)
-{
-    return flag != 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
-}
-
-QString Latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Item(ItemList items, int index)
-{
-    return Latin1(ItemAt(items, index));
-}
-
-QString Digits(int v, int n)
-{
-    return QStringLiteral("%1").arg(v, n, 10, QLatin1Char('0'));
-}
+static_assert(std::size(kHead) + kParamColumns == kSearchTableColumns);
 
 QString Title(const TSearchBankElement& r)
 {
@@ -59,12 +33,12 @@ QString Title(const TSearchBankElement& r)
 
 QString SearchTableHeading(int col)
 {
-    return col >= 0 && col < kSearchTableColumns ? QString::fromLatin1(kColumns[col].heading) : QString();
+    return ColumnHeading(kHead, col);
 }
 
 QString SearchTableWidthSample(int col)
 {
-    return col >= 0 && col < kSearchTableColumns ? QString::fromLatin1(kColumns[col].sample) : QString();
+    return ColumnWidthSample(kHead, col);
 }
 
 QString SearchTableCellText(const TStore& store, int bank, int col)
@@ -88,28 +62,9 @@ QString SearchTableCellText(const TStore& store, int bank, int col)
     case 8: return OnOff(r.Flags_ProtectFlag);
     case 9: return {};
     case 10: return Latin1(TablekHzStr(r.AdjFreq));
-    case 11: return Item(ATT_AMPItems, r.RF_ATT);
-    case 12: return Latin1(TableOffsetStr(r.OffsetFreq, store.OffsetFreqTable));
-    case 13: return Item(SQ_TypeItems, r.RF_SQ_N_L_Type);
-    case 14: return Item(NRItems, r.Dem_DENOIS);
-    case 15: return Item(AGCItems, r.RF_AGC);
-    case 16: return Item(SQLItems, r.Dem_SQL_Type);
-    case 17: return Item(CTCSSItems, r.CTCSS_CODE);
-    case 18: return QString::number(r.VoiceSCR * 10);
-    case 19: return Item(DCSItems, r.DCS_CODE);
-    case 20: return OnOff(r.Dem_DigiDecode);
-    case 21: return Item(IFDIRItems, r.RF_IF_Inv);
-    case 22: return Digits(r.DCR_CODE, 5);
-    case 23: return Digits(r.DCR_WHITE, 3);
-    case 24: return OnOff(r.NXDN_RANCodeMute);
-    case 25: return Digits(r.NXDN_RANCode, 2);
-    case 26: return Item(DMR_SlotItems, r.Dem_DMR_Slot);
-    case 27: return OnOff(r.DMR_ColorCodeMute);
-    case 28: return Digits(r.DMR_ColorCode, 2);
-    case 29: return OnOff(r.P25_NACCodeMute);
-    case 30: return QStringLiteral("%1").arg(r.P25_NACCode % 0x1000, 3, 16, QLatin1Char('0')).toUpper();
-    case 31: return Item(T_TC_SlotItems, r.RF_TETRA_Slot);
-    default: return {};
+    // Only the code's three hex digits.
+    case 30: return NacCode(r.P25_NACCode % 0x1000);
+    default: return ParamCellText(r, col - static_cast<int>(std::size(kHead)), store.OffsetFreqTable);
     }
 }
 

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Controls the memory and search bank tabs place on their panels: buttons and labels at
+// fixed positions, the read-only region display and the table grid over its model.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QAbstractItemModel;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QObject;
+class QPushButton;
+class QWidget;
+
+namespace kwidgets {
+
+class FrozenColumnsView;
+
+// A panel of fixed height for controls at fixed positions.
+QWidget* MakePanel(QWidget* page, const char* name, int height);
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h);
+// A minWidth of 0 leaves the label's minimum width alone.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int minWidth = 0);
+
+// The receiver's region: "USA", "JAPAN", "EURO." (ids 0 to 2), shown but not chosen here.
+struct TRegionRadios {
+    QGroupBox* box = nullptr;
+    QButtonGroup* buttons = nullptr;
+
+    int Checked() const;
+    // An id out of range changes nothing.
+    void Select(int region) const;
+};
+// The box is named boxName, its radios radioPrefix0 to 2; owner owns the button group.
+TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QString& radioPrefix, QObject* owner);
+
+// Where a tab keeps the controls of the panel under its table.
+struct TCopyPanelSlots {
+    QWidget*& panel;
+    QPushButton*& copy;
+    QPushButton*& paste;
+    QLabel*& source;
+    QLabel*& freq;
+    QGroupBox*& region;
+};
+// The panel under a table: copy and paste buttons (paste disabled until a copy), the copy
+// source and frequency labels, and the region display, which it returns. Its controls are
+// named prefix + "CopyButton", "PasteButton", "CopyLabel", "CopyFreqLabel",
+// "RegionRadioGroup" and "RegionRadio"; owner holds the connections and the region group.
+TRegionRadios MakeCopyPanel(QWidget* page, const char* panelName, const QString& prefix, const char* copyCaption,
+                            const char* pasteCaption, const TCopyPanelSlots& out, QObject* owner,
+                            std::function<void()> onCopy, std::function<void()> onPaste);
+
+struct TGridSpec {
+    const char* name;
+    int frozenColumns;
+    int rowHeight;
+    QStringList widthSamples;  // none: the widths are left as they are
+};
+// A grid on page over model, which it takes over, with greyed not-read cells and the first
+// cell current. A click on a frozen cell reports its column and its row counting the
+// heading row as 0; a double-click on either view reports.
+FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& spec, QAbstractItemModel* model, QObject* context,
+                            std::function<void(int col, int row)> frozenCellClick,
+                            std::function<void()> doubleClick);
+// Connects each button's click to its handler while context lives.
+void ConnectClicks(QObject* context, std::initializer_list<std::pair<QPushButton*, std::function<void()>>> clicks);
+// The width samples of columns 0 to count - 1.
+QStringList WidthSamples(int count, QString (*sample)(int col));
+
+}  // namespace kwidgets
