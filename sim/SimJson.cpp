@@ -21,14 +21,17 @@ struct BadDocument : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-QJsonArray LinkArray(std::uint64_t link) {
+QJsonArray LinkArray(std::uint64_t link)
+{
     QJsonArray a;
     for (int b = 0; b < 40; ++b)
-        if (link & (std::uint64_t{1} << b)) a.append(b);
+        if (link & (std::uint64_t{1} << b))
+            a.append(b);
     return a;
 }
 
-void PutParams(QJsonObject& o, const Params& p) {
+void PutParams(QJsonObject& o, const Params& p)
+{
     o["OffsetFreq"] = p.OffsetFreq;
     o["VoiceSCR"] = p.VoiceSCR;
     o["DCR_CODE"] = p.DCR_CODE;
@@ -53,35 +56,44 @@ void PutParams(QJsonObject& o, const Params& p) {
     o["NXDN_RANCodeMute"] = p.NXDN_RANCodeMute;
 }
 
-void PutMode(QJsonObject& o, const Mode& m) {
+void PutMode(QJsonObject& o, const Mode& m)
+{
     o["Mode"] = QString::fromLatin1(ModeName(m.Dem_DModeEnable, m.DMode, m.AMode).data());
     o["Dem_DModeEnable"] = m.Dem_DModeEnable;
     o["DMode"] = m.DMode;
     o["AMode"] = m.AMode;
 }
 
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString Latin1(const std::string& s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Reads one integer field within min..max; absent fields keep `fallback`.
-std::int64_t Int(const QJsonObject& o, const char* key, std::int64_t min, std::int64_t max,
-                 std::int64_t fallback) {
-    if (!o.contains(key)) return fallback;
+std::int64_t Int(const QJsonObject& o, const char* key, std::int64_t min, std::int64_t max, std::int64_t fallback)
+{
+    if (!o.contains(key))
+        return fallback;
     const QJsonValue v = o.value(key);
     const double d = v.toDouble(-1e300);
     if (!v.isDouble() || d != static_cast<double>(static_cast<std::int64_t>(d)) || d < min || d > max)
-        throw BadDocument(std::string("field ") + key + " must be an integer " + std::to_string(min) +
-                          ".." + std::to_string(max));
+        throw BadDocument(std::string("field ") + key + " must be an integer " + std::to_string(min) + ".." +
+                          std::to_string(max));
     return static_cast<std::int64_t>(d);
 }
 
 template <typename T>
-void Read(const QJsonObject& o, const char* key, std::int64_t min, std::int64_t max, T& field) {
+void Read(const QJsonObject& o, const char* key, std::int64_t min, std::int64_t max, T& field)
+{
     field = static_cast<T>(Int(o, key, min, max, field));
 }
 
-std::string Title(const QJsonObject& o, std::size_t width, const std::string& fallback) {
-    if (!o.contains("Title")) return fallback;
-    if (!o.value("Title").isString()) throw BadDocument("Title must be a string");
+std::string Title(const QJsonObject& o, std::size_t width, const std::string& fallback)
+{
+    if (!o.contains("Title"))
+        return fallback;
+    if (!o.value("Title").isString())
+        throw BadDocument("Title must be a string");
     const QString t = o.value("Title").toString();
     for (QChar c : t)
         if (c.unicode() > 0xFF || c.unicode() == '\r' || c.unicode() == '\n')
@@ -91,19 +103,24 @@ std::string Title(const QJsonObject& o, std::size_t width, const std::string& fa
     return s.substr(0, width);
 }
 
-std::uint64_t Link(const QJsonObject& o, const char* key, std::uint64_t fallback) {
-    if (!o.contains(key)) return fallback;
-    if (!o.value(key).isArray()) throw BadDocument(std::string(key) + " must be an array");
+std::uint64_t Link(const QJsonObject& o, const char* key, std::uint64_t fallback)
+{
+    if (!o.contains(key))
+        return fallback;
+    if (!o.value(key).isArray())
+        throw BadDocument(std::string(key) + " must be an array");
     std::uint64_t link = 0;
     for (const QJsonValue& v : o.value(key).toArray()) {
         const int b = v.toInt(-1);
-        if (!v.isDouble() || b < 0 || b > 39) throw BadDocument(std::string(key) + " holds a bad bank");
+        if (!v.isDouble() || b < 0 || b > 39)
+            throw BadDocument(std::string(key) + " holds a bad bank");
         link |= std::uint64_t{1} << b;
     }
     return link;
 }
 
-void ReadParams(const QJsonObject& o, Params& p, const Mode& m) {
+void ReadParams(const QJsonObject& o, Params& p, const Mode& m)
+{
     Read(o, "OffsetFreq", -39, 39, p.OffsetFreq);
     Read(o, "VoiceSCR", 200, 700, p.VoiceSCR);
     Read(o, "DCR_CODE", 0, 32767, p.DCR_CODE);
@@ -130,7 +147,8 @@ void ReadParams(const QJsonObject& o, Params& p, const Mode& m) {
 }
 
 // "Mode" (a name of the mode list) wins; otherwise the three record fields.
-Mode ReadMode(const QJsonObject& o) {
+Mode ReadMode(const QJsonObject& o)
+{
     Mode m;
     if (o.contains("Mode")) {
         if (!ModeFromName(o.value("Mode").toString().toStdString(), m.Dem_DModeEnable, m.DMode, m.AMode))
@@ -143,24 +161,31 @@ Mode ReadMode(const QJsonObject& o) {
     return m;
 }
 
-QJsonArray Array(const QJsonObject& root, const char* key) {
-    if (!root.contains(key)) return {};
-    if (!root.value(key).isArray()) throw BadDocument(std::string(key) + " must be an array");
+QJsonArray Array(const QJsonObject& root, const char* key)
+{
+    if (!root.contains(key))
+        return {};
+    if (!root.value(key).isArray())
+        throw BadDocument(std::string(key) + " must be an array");
     return root.value(key).toArray();
 }
 
-QJsonObject Object(const QJsonValue& v, const char* what) {
-    if (!v.isObject()) throw BadDocument(std::string(what) + " entries must be objects");
+QJsonObject Object(const QJsonValue& v, const char* what)
+{
+    if (!v.isObject())
+        throw BadDocument(std::string(what) + " entries must be objects");
     return v.toObject();
 }
 
-void ReadDocument(const QJsonObject& root, Memory& m) {
+void ReadDocument(const QJsonObject& root, Memory& m)
+{
     if (root.contains("version") && root.value("version").toInt() != kFormatVersion)
         throw BadDocument("unsupported version");
     Read(root, "Region", 0, 2, m.Region);
     if (root.contains("OffsetFreqTable")) {
         const QJsonArray a = Array(root, "OffsetFreqTable");
-        if (a.size() != kOffsets) throw BadDocument("OffsetFreqTable must hold 40 entries");
+        if (a.size() != kOffsets)
+            throw BadDocument("OffsetFreqTable must hold 40 entries");
         for (int i = 0; i < kOffsets; ++i) {
             const QJsonValue v = a.at(i);
             const double d = v.toDouble(-1);
@@ -174,7 +199,8 @@ void ReadDocument(const QJsonObject& root, Memory& m) {
     for (const QJsonValue& v : Array(root, "MemBankData")) {
         const QJsonObject o = Object(v, "MemBankData");
         const int b = static_cast<int>(Int(o, "bank", 0, kBanks - 1, -1));
-        if (b < 0) throw BadDocument("MemBankData entry without bank");
+        if (b < 0)
+            throw BadDocument("MemBankData entry without bank");
         BankHeader& h = m.bankHeaders[b];
         Read(o, "MemBankFlag_ProtectFlag", 0, 1, h.MemBankFlag_ProtectFlag);
         h.Title = Title(o, kBankTitleWidth, h.Title);
@@ -183,11 +209,13 @@ void ReadDocument(const QJsonObject& root, Memory& m) {
         const QJsonObject o = Object(v, "MemChData");
         const int b = static_cast<int>(Int(o, "bank", 0, kBanks - 1, -1));
         const int c = static_cast<int>(Int(o, "channel", 0, kChannels - 1, -1));
-        if (b < 0 || c < 0) throw BadDocument("MemChData entry without bank or channel");
+        if (b < 0 || c < 0)
+            throw BadDocument("MemChData entry without bank or channel");
         Channel ch;
         ch.used = true;
         ch.RxFreq = Int(o, "RxFreq", kMinFreq, kMaxFreq, -1);
-        if (ch.RxFreq < 0) throw BadDocument("MemChData entry without RxFreq");
+        if (ch.RxFreq < 0)
+            throw BadDocument("MemChData entry without RxFreq");
         ch.RxFreq = ch.RxFreq / 10 * 10;
         Read(o, "StepFreq", 0, kMaxStep, ch.StepFreq);
         Read(o, "AdjFreq", 0, kMaxStep, ch.AdjFreq);
@@ -203,12 +231,14 @@ void ReadDocument(const QJsonObject& root, Memory& m) {
     for (const QJsonValue& v : Array(root, "SearchBankData")) {
         const QJsonObject o = Object(v, "SearchBankData");
         const int b = static_cast<int>(Int(o, "bank", 0, kSearchBanks - 1, -1));
-        if (b < 0) throw BadDocument("SearchBankData entry without bank");
+        if (b < 0)
+            throw BadDocument("SearchBankData entry without bank");
         SearchBank s;
         s.used = true;
         s.LowFreq = Int(o, "LowFreq", kMinFreq, kMaxFreq, -1);
         s.HighFreq = Int(o, "HighFreq", kMinFreq, kMaxFreq, -1);
-        if (s.LowFreq < 0 || s.HighFreq < 0) throw BadDocument("SearchBankData entry without LowFreq or HighFreq");
+        if (s.LowFreq < 0 || s.HighFreq < 0)
+            throw BadDocument("SearchBankData entry without LowFreq or HighFreq");
         s.LowFreq = s.LowFreq / 10 * 10;
         s.HighFreq = s.HighFreq / 10 * 10;
         Read(o, "StepFreq", 0, kMaxStep, s.StepFreq);
@@ -225,7 +255,8 @@ void ReadDocument(const QJsonObject& root, Memory& m) {
         for (const QJsonValue& v : Array(root, key)) {
             const QJsonObject o = Object(v, key);
             const int g = static_cast<int>(Int(o, "group", 0, kGroups - 1, -1));
-            if (g < 0) throw BadDocument(std::string(key) + " entry without group");
+            if (g < 0)
+                throw BadDocument(std::string(key) + " entry without group");
             Group& grp = (*groups)[g];
             Read(o, "Delay", 0, 100, grp.Delay);
             Read(o, "Free", 0, 60, grp.Free);
@@ -237,13 +268,15 @@ void ReadDocument(const QJsonObject& root, Memory& m) {
 
 }  // namespace
 
-std::string MemoryToJson(const Memory& m) {
+std::string MemoryToJson(const Memory& m)
+{
     QJsonObject root;
     root["format"] = "kestrel-receiver-sim memory";
     root["version"] = kFormatVersion;
     root["Region"] = m.Region;
     QJsonArray offsets;
-    for (auto o : m.offsets) offsets.append(o);
+    for (auto o : m.offsets)
+        offsets.append(o);
     root["OffsetFreqTable"] = offsets;
     root["SearchLink"] = LinkArray(m.searchLink);
 
@@ -261,7 +294,8 @@ std::string MemoryToJson(const Memory& m) {
     for (int b = 0; b < kBanks; ++b) {
         for (int c = 0; c < kChannels; ++c) {
             const Channel& ch = m.channels[b][c];
-            if (!ch.used) continue;
+            if (!ch.used)
+                continue;
             QJsonObject o;
             o["bank"] = b;
             o["channel"] = c;
@@ -281,7 +315,8 @@ std::string MemoryToJson(const Memory& m) {
     QJsonArray banks;
     for (int b = 0; b < kSearchBanks; ++b) {
         const SearchBank& s = m.searchBanks[b];
-        if (!s.used) continue;
+        if (!s.used)
+            continue;
         QJsonObject o;
         o["bank"] = b;
         o["LowFreq"] = static_cast<double>(s.LowFreq);
@@ -296,8 +331,8 @@ std::string MemoryToJson(const Memory& m) {
     }
     root["SearchBankData"] = banks;
 
-    for (auto [key, groups, search] : {std::tuple{"ScanGrpData", &m.scanGroups, false},
-                                       std::tuple{"SearchGrpData", &m.searchGroups, true}}) {
+    for (auto [key, groups, search] :
+         {std::tuple{"ScanGrpData", &m.scanGroups, false}, std::tuple{"SearchGrpData", &m.searchGroups, true}}) {
         QJsonArray a;
         for (int g = 0; g < kGroups; ++g) {
             const Group& grp = (*groups)[g];
@@ -305,7 +340,8 @@ std::string MemoryToJson(const Memory& m) {
             o["group"] = g;
             o["Delay"] = grp.Delay;
             o["Free"] = grp.Free;
-            if (search) o["GrpFlag_AutoStore"] = grp.GrpFlag_AutoStore;
+            if (search)
+                o["GrpFlag_AutoStore"] = grp.GrpFlag_AutoStore;
             o["Link"] = LinkArray(grp.Link);
             a.append(o);
         }
@@ -314,7 +350,8 @@ std::string MemoryToJson(const Memory& m) {
     return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }
 
-bool MemoryFromJson(const std::string& text, Memory& memory, std::string& error) {
+bool MemoryFromJson(const std::string& text, Memory& memory, std::string& error)
+{
     QJsonParseError perr;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &perr);
     if (doc.isNull() || !doc.isObject()) {
@@ -332,19 +369,20 @@ bool MemoryFromJson(const std::string& text, Memory& memory, std::string& error)
     return true;
 }
 
-bool SaveMemory(const std::string& path, const Memory& memory, std::string& error) {
+bool SaveMemory(const std::string& path, const Memory& memory, std::string& error)
+{
     // Written to a temporary file and renamed, so a reader never sees half a document.
     QSaveFile f(QString::fromStdString(path));
     const std::string text = MemoryToJson(memory);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), static_cast<qint64>(text.size())) < 0 || !f.commit()) {
         error = f.errorString().toStdString();
         return false;
     }
     return true;
 }
 
-bool LoadMemory(const std::string& path, Memory& memory, std::string& error) {
+bool LoadMemory(const std::string& path, Memory& memory, std::string& error)
+{
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) {
         error = f.errorString().toStdString();

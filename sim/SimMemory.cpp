@@ -11,24 +11,22 @@ namespace {
 constexpr std::uint8_t kDModeOfDigit[10] = {9, 0, 1, 6, 3, 5, 4, 2, 7, 8};
 
 constexpr int kDcsCodes[kDcsCount] = {
-    17,  23,  25,  26,  31,  32,  36,  43,  47,  50,  51,  53,  54,  65,  71,  72,  73,  74,
-    114, 115, 116, 122, 125, 131, 132, 134, 143, 145, 152, 155, 156, 162, 165, 172, 174, 205,
-    212, 223, 225, 226, 243, 244, 245, 246, 251, 252, 255, 261, 263, 265, 266, 271, 274, 306,
-    311, 315, 325, 331, 332, 343, 346, 351, 356, 364, 365, 371, 411, 412, 413, 423, 431, 432,
-    445, 446, 452, 454, 455, 462, 464, 465, 466, 503, 506, 516, 523, 526, 532, 546, 565, 606,
-    612, 624, 627, 631, 632, 654, 662, 664, 703, 712, 723, 731, 732, 734, 743, 754};
+    17,  23,  25,  26,  31,  32,  36,  43,  47,  50,  51,  53,  54,  65,  71,  72,  73,  74,  114, 115, 116, 122,
+    125, 131, 132, 134, 143, 145, 152, 155, 156, 162, 165, 172, 174, 205, 212, 223, 225, 226, 243, 244, 245, 246,
+    251, 252, 255, 261, 263, 265, 266, 271, 274, 306, 311, 315, 325, 331, 332, 343, 346, 351, 356, 364, 365, 371,
+    411, 412, 413, 423, 431, 432, 445, 446, 452, 454, 455, 462, 464, 465, 466, 503, 506, 516, 523, 526, 532, 546,
+    565, 606, 612, 624, 627, 631, 632, 654, 662, 664, 703, 712, 723, 731, 732, 734, 743, 754};
 
-constexpr std::string_view kModeNames[17] = {"DSTR", "YAES", "DMR", "D-CR", "dPMR", "P-25",
-                                             "ALIN", "T-DM", "T-TC", "D-AU", "FM",   "AM",
-                                             "SAH",  "SAL",  "USB",  "LSB",  "CW"};
+constexpr std::string_view kModeNames[17] = {"DSTR", "YAES", "DMR", "D-CR", "dPMR", "P-25", "ALIN", "T-DM", "T-TC",
+                                             "D-AU", "FM",   "AM",  "SAH",  "SAL",  "USB",  "LSB",  "CW"};
 
 // Factory values of the fixed offset entries 20..39.
-constexpr std::int32_t kFixedOffsets[20] = {
-    100000,   4000000,  4600000,  5000000,  8000000,  9000000,  10000000,
-    15000000, 16000000, 16500000, 18000000, 18450000, 20000000, 24100000,
-    37400000, 47200000, 48000000, 55000000, 126350000, 130000000};
+constexpr std::int32_t kFixedOffsets[20] = {100000,   4000000,  4600000,  5000000,  8000000,   9000000,  10000000,
+                                            15000000, 16000000, 16500000, 18000000, 18450000,  20000000, 24100000,
+                                            37400000, 47200000, 48000000, 55000000, 126350000, 130000000};
 
-Mode ModeAt(int position) {
+Mode ModeAt(int position)
+{
     Mode m;
     if (position < 10) {
         m.Dem_DModeEnable = 1;
@@ -39,9 +37,11 @@ Mode ModeAt(int position) {
     return m;
 }
 
-std::uint64_t Bits(std::initializer_list<int> banks) {
+std::uint64_t Bits(std::initializer_list<int> banks)
+{
     std::uint64_t v = 0;
-    for (int b : banks) v |= std::uint64_t{1} << b;
+    for (int b : banks)
+        v |= std::uint64_t{1} << b;
     return v;
 }
 
@@ -49,7 +49,8 @@ std::uint64_t Bits(std::initializer_list<int> banks) {
 struct Lcg {
     std::uint64_t s;
     explicit Lcg(std::uint64_t seed) : s(seed * 6364136223846793005ULL + 1442695040888963407ULL) {}
-    int Next(int n) {  // 0..n-1
+    int Next(int n)
+    {  // 0..n-1
         s = s * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<int>((s >> 33) % static_cast<std::uint64_t>(n));
     }
@@ -70,7 +71,8 @@ struct DemoChannel {
     int pass = 0;
 };
 
-void PutChannel(Memory& m, const DemoChannel& d) {
+void PutChannel(Memory& m, const DemoChannel& d)
+{
     Channel& c = m.channels[d.bank][d.ch];
     c = Channel{};
     c.used = true;
@@ -91,25 +93,36 @@ void PutChannel(Memory& m, const DemoChannel& d) {
 
 }  // namespace
 
-std::uint8_t DModeFromCodeDigit(int digit) { return kDModeOfDigit[digit]; }
+std::uint8_t DModeFromCodeDigit(int digit)
+{
+    return kDModeOfDigit[digit];
+}
 
-int CodeDigitFromDMode(std::uint8_t dmode) {
+int CodeDigitFromDMode(std::uint8_t dmode)
+{
     for (int d = 0; d < 10; ++d)
-        if (kDModeOfDigit[d] == dmode) return d;
+        if (kDModeOfDigit[d] == dmode)
+            return d;
     return 0;
 }
 
-int DcsCodeAt(int listIndex) { return kDcsCodes[listIndex - 2]; }
+int DcsCodeAt(int listIndex)
+{
+    return kDcsCodes[listIndex - 2];
+}
 
-std::string_view ModeName(bool digital, std::uint8_t dmode, std::uint8_t amode) {
-    if (digital) return dmode < 10 ? kModeNames[dmode] : "?";
+std::string_view ModeName(bool digital, std::uint8_t dmode, std::uint8_t amode)
+{
+    if (digital)
+        return dmode < 10 ? kModeNames[dmode] : "?";
     return amode < 7 ? kModeNames[10 + amode] : "?";
 }
 
-bool ModeFromName(std::string_view name, std::uint8_t& dmodeEnable, std::uint8_t& dmode,
-                  std::uint8_t& amode) {
+bool ModeFromName(std::string_view name, std::uint8_t& dmodeEnable, std::uint8_t& dmode, std::uint8_t& amode)
+{
     for (int i = 0; i < 17; ++i) {
-        if (kModeNames[i] != name) continue;
+        if (kModeNames[i] != name)
+            continue;
         const Mode m = ModeAt(i);
         dmodeEnable = m.Dem_DModeEnable;
         dmode = m.DMode;
@@ -119,39 +132,51 @@ bool ModeFromName(std::string_view name, std::uint8_t& dmodeEnable, std::uint8_t
     return false;
 }
 
-int MaxIfbw(std::uint8_t amode) {
-    if (amode == 1) return 3;
-    if (amode >= 2) return 1;
+int MaxIfbw(std::uint8_t amode)
+{
+    if (amode == 1)
+        return 3;
+    if (amode >= 2)
+        return 1;
     return 4;
 }
 
-int DefaultIfbw(bool digital, std::uint8_t amode) {
-    if (digital) return 4;
-    if (amode == 0) return 3;
-    if (amode == 1) return 1;
+int DefaultIfbw(bool digital, std::uint8_t amode)
+{
+    if (digital)
+        return 4;
+    if (amode == 0)
+        return 3;
+    if (amode == 1)
+        return 1;
     return 0;
 }
 
-std::string ChannelTitle(std::string_view text) {
+std::string ChannelTitle(std::string_view text)
+{
     std::string r(text.substr(0, kTitleWidth));
     r.resize(kTitleWidth, ' ');
     return r;
 }
 
-std::string BankTitle(std::string_view text) {
+std::string BankTitle(std::string_view text)
+{
     std::string r(text.substr(0, kBankTitleWidth));
     r.resize(kBankTitleWidth, ' ');
     return r;
 }
 
-Memory EmptyMemory(int region) {
+Memory EmptyMemory(int region)
+{
     Memory m;
     m.Region = region;
-    for (int i = 0; i < 20; ++i) m.offsets[20 + i] = kFixedOffsets[i];
+    for (int i = 0; i < 20; ++i)
+        m.offsets[20 + i] = kFixedOffsets[i];
     return m;
 }
 
-Memory DemoMemory(int region) {
+Memory DemoMemory(int region)
+{
     Memory m = EmptyMemory(region);
     m.offsets[1] = 600000;
     m.offsets[2] = 5000000;
@@ -209,11 +234,13 @@ Memory DemoMemory(int region) {
         {6, 1, 162.475, 10, "NOAA WX3", 25000, 0, 0, 0, 0, 1},
         {6, 2, 162.550, 10, "NOAA WX2", 25000, 0, 0, 0, 0, 1},
     };
-    for (const auto& d : channels) PutChannel(m, d);
+    for (const auto& d : channels)
+        PutChannel(m, d);
 
     // Digital and analog details that a real image would carry.
     auto& air = m.channels[1];
-    for (int c = 0; c < 8; ++c) air[c].p.RF_AGC = 1;
+    for (int c = 0; c < 8; ++c)
+        air[c].p.RF_AGC = 1;
     m.channels[4][0].p.IFBW = 1;
     m.channels[4][3].p.IFBW = 1;
     auto& dig = m.channels[3];
@@ -241,9 +268,9 @@ Memory DemoMemory(int region) {
     m.channels[2][0].p.RF_SQ_N_L_Type = 1;
     m.channels[0][1].p.Dem_SQL_Type = 4;  // reverse tone
 
-    const char* bankTitles[] = {"FM Repeater", "Airband", "Marine VHF", "Digital",
-                                "HF Bands",    "PMR/FRS", "Weather"};
-    for (int b = 0; b < 7; ++b) m.bankHeaders[b].Title = BankTitle(bankTitles[b]);
+    const char* bankTitles[] = {"FM Repeater", "Airband", "Marine VHF", "Digital", "HF Bands", "PMR/FRS", "Weather"};
+    for (int b = 0; b < 7; ++b)
+        m.bankHeaders[b].Title = BankTitle(bankTitles[b]);
     m.bankHeaders[1].MemBankFlag_ProtectFlag = 1;
 
     struct DemoSearch {
@@ -253,14 +280,10 @@ Memory DemoMemory(int region) {
         const char* title;
     };
     const DemoSearch searches[] = {
-        {0, 118.000, 136.99166, 8330, 0, 11, "Airband"},
-        {1, 144.000, 148.000, 5000, 0, 10, "2m Amateur"},
-        {2, 420.000, 450.000, 12500, 0, 10, "70cm Amateur"},
-        {3, 156.000, 162.025, 25000, 0, 10, "Marine"},
-        {4, 26.965, 27.405, 10000, 0, 11, "CB 27MHz"},
-        {5, 446.000, 446.200, 12500, 6250, 10, "PMR446"},
-        {6, 450.000, 470.000, 12500, 0, 2, "UHF DMR"},
-        {7, 851.000, 869.000, 12500, 0, 5, "Public Svc"},
+        {0, 118.000, 136.99166, 8330, 0, 11, "Airband"},     {1, 144.000, 148.000, 5000, 0, 10, "2m Amateur"},
+        {2, 420.000, 450.000, 12500, 0, 10, "70cm Amateur"}, {3, 156.000, 162.025, 25000, 0, 10, "Marine"},
+        {4, 26.965, 27.405, 10000, 0, 11, "CB 27MHz"},       {5, 446.000, 446.200, 12500, 6250, 10, "PMR446"},
+        {6, 450.000, 470.000, 12500, 0, 2, "UHF DMR"},       {7, 851.000, 869.000, 12500, 0, 5, "Public Svc"},
     };
     for (const auto& d : searches) {
         SearchBank& s = m.searchBanks[d.bank];
@@ -295,12 +318,12 @@ Memory DemoMemory(int region) {
 
 namespace {
 
-Params FullParams(Lcg& r, const Mode& mode) {
+Params FullParams(Lcg& r, const Mode& mode)
+{
     Params p;
     p.Dem_AutoBand = static_cast<std::uint8_t>(r.Next(4) == 0);
-    p.IFBW = static_cast<std::uint8_t>(p.Dem_AutoBand
-                                           ? DefaultIfbw(mode.Dem_DModeEnable, mode.AMode)
-                                           : r.Next(MaxIfbw(mode.AMode) + 1));
+    p.IFBW = static_cast<std::uint8_t>(p.Dem_AutoBand ? DefaultIfbw(mode.Dem_DModeEnable, mode.AMode)
+                                                      : r.Next(MaxIfbw(mode.AMode) + 1));
     p.OffsetFreq = static_cast<std::int16_t>(r.Next(79) - 39);
     p.VoiceSCR = static_cast<std::uint16_t>(200 + r.Next(501));
     p.DCR_CODE = static_cast<std::uint16_t>(r.Next(32768));
@@ -326,7 +349,8 @@ Params FullParams(Lcg& r, const Mode& mode) {
 
 // Titles use every printable ASCII character but never the letters "AU" in a row, which a
 // summary line without its "AU" field would make ambiguous.
-std::string FullTitle(Lcg& r, const char* tag, int a, int b) {
+std::string FullTitle(Lcg& r, const char* tag, int a, int b)
+{
     static constexpr std::string_view kChars =
         " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
     char head[32];
@@ -334,19 +358,20 @@ std::string FullTitle(Lcg& r, const char* tag, int a, int b) {
     std::string t = head;
     while (t.size() < kTitleWidth) {
         char c = kChars[r.Next(static_cast<int>(kChars.size()))];
-        if (c == 'U' && t.back() == 'A') c = 'u';
+        if (c == 'U' && t.back() == 'A')
+            c = 'u';
         t.push_back(c);
     }
     return t;
 }
 
-constexpr std::int32_t kFullSteps[] = {10,    50,    100,   500,   1000,  2000,  5000,
-                                       6250,  7500,  8330,  9000,  10000, 12500, 15000,
-                                       20000, 25000, 30000, 50000, 100000, 500000};
+constexpr std::int32_t kFullSteps[] = {10,   50,    100,   500,   1000,  2000,  5000,  6250,  7500,   8330,
+                                       9000, 10000, 12500, 15000, 20000, 25000, 30000, 50000, 100000, 500000};
 
 }  // namespace
 
-Memory FullMemory(int region) {
+Memory FullMemory(int region)
+{
     Memory m = EmptyMemory(region);
     Lcg r(20240611);
     const std::int64_t span = kMaxFreq - kMinFreq;
@@ -384,14 +409,16 @@ Memory FullMemory(int region) {
             grp->Link = 0;
             while (grp->Link == 0)
                 for (int k = 0; k < 40; ++k)
-                    if (r.Next(5) == 0) grp->Link |= std::uint64_t{1} << k;
+                    if (r.Next(5) == 0)
+                        grp->Link |= std::uint64_t{1} << k;
             grp->Delay = static_cast<std::uint8_t>(g == 0 ? 100 : r.Next(101));
             grp->Free = static_cast<std::uint8_t>(g == 0 ? 60 : r.Next(61));
         }
         m.searchGroups[g].GrpFlag_AutoStore = static_cast<std::uint8_t>(g % 2);
     }
     m.scanGroups[9].Link = (std::uint64_t{1} << 40) - 1;
-    for (int o = 1; o < 20; ++o) m.offsets[o] = 10 * (1 + r.Next(99999999));
+    for (int o = 1; o < 20; ++o)
+        m.offsets[o] = 10 * (1 + r.Next(99999999));
     m.searchLink = Bits({0, 7, 19, 39});
     return m;
 }

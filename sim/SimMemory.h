@@ -35,8 +35,7 @@ int DcsCodeAt(int listIndex);  // listIndex 2..107
 
 // Mode names, position 0..16 as in the mode list (DSTR .. D-AU, FM .. CW).
 std::string_view ModeName(bool digital, std::uint8_t dmode, std::uint8_t amode);
-bool ModeFromName(std::string_view name, std::uint8_t& dmodeEnable, std::uint8_t& dmode,
-                  std::uint8_t& amode);
+bool ModeFromName(std::string_view name, std::uint8_t& dmodeEnable, std::uint8_t& dmode, std::uint8_t& amode);
 
 // Highest IF bandwidth index the receiver takes for an analog mode.
 int MaxIfbw(std::uint8_t amode);
@@ -109,9 +108,9 @@ struct SearchBank {
 };
 
 struct Group {
-    std::uint64_t Link = 0;  // bit n = bank n
-    std::uint8_t Delay = 0;  // 0..100
-    std::uint8_t Free = 0;   // 0..60
+    std::uint64_t Link = 0;              // bit n = bank n
+    std::uint8_t Delay = 0;              // 0..100
+    std::uint8_t Free = 0;               // 0..60
     std::uint8_t GrpFlag_AutoStore = 0;  // search groups only
     bool operator==(const Group&) const = default;
 };

@@ -40,8 +40,9 @@ const OptionHelp kHelp[] = {
     {"--no-au", "Leave the optional AU field out of channel and search bank answers."},
     {"--ack TEXT", "Acknowledgement line (default: one blank; the receiver may also send \"20 \")."},
     {"--error-text TEXT", "Error answer line (default \"?\"; also \"30?\", \"50?\", \"60?\")."},
-    {"--no-answer KEYS", "Never answer these command keys (comma-separated, EMPTY for the empty\n"
-                         "command); the commands still take effect."},
+    {"--no-answer KEYS",
+     "Never answer these command keys (comma-separated, EMPTY for the empty\n"
+     "command); the commands still take effect."},
     {"--error KEYS", "Refuse these command keys with the error answer, without effect."},
     {"--garbage RATE", "Chance 0..1 of a noise line in front of each answer line."},
     {"--delay-ms N", "Wait N ms before each answer."},
@@ -53,23 +54,28 @@ const OptionHelp kHelp[] = {
     {"--help", "Show this text."},
 };
 
-bool ToInt(const QString& s, int min, int max, int& out) {
+bool ToInt(const QString& s, int min, int max, int& out)
+{
     bool ok = false;
     const int v = s.toInt(&ok);
-    if (!ok || v < min || v > max) return false;
+    if (!ok || v < min || v > max)
+        return false;
     out = v;
     return true;
 }
 
-std::set<std::string> Keys(const QString& s) {
+std::set<std::string> Keys(const QString& s)
+{
     std::set<std::string> keys;
-    for (const QString& k : s.split(',', Qt::SkipEmptyParts)) keys.insert(k.trimmed().toStdString());
+    for (const QString& k : s.split(',', Qt::SkipEmptyParts))
+        keys.insert(k.trimmed().toStdString());
     return keys;
 }
 
 }  // namespace
 
-std::string HelpText() {
+std::string HelpText()
+{
     std::string s = kIntro;
     for (const auto& h : kHelp) {
         std::string names = std::string("  ") + h.names;
@@ -82,17 +88,21 @@ std::string HelpText() {
     return s;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& help, std::string& error) {
+bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& help, std::string& error)
+{
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QStringList valued = {"com", "link", "region", "load", "dump", "log", "ack", "error-text",
-                                "no-answer", "error", "garbage", "delay-ms", "drop-every", "prefix",
-                                "disconnect-after", "seed"};
+    const QStringList valued = {"com",        "link",       "region",           "load",  "dump",    "log",
+                                "ack",        "error-text", "no-answer",        "error", "garbage", "delay-ms",
+                                "drop-every", "prefix",     "disconnect-after", "seed"};
     const QStringList flags = {"crlf", "empty", "full", "no-au", "help", "version"};
-    for (const QString& n : valued) p.addOption(QCommandLineOption(n, n, "value"));
-    for (const QString& n : flags) p.addOption(QCommandLineOption(n));
+    for (const QString& n : valued)
+        p.addOption(QCommandLineOption(n, n, "value"));
+    for (const QString& n : flags)
+        p.addOption(QCommandLineOption(n));
     QStringList list = {"kestrel-receiver-sim"};
-    for (const auto& a : args) list << QString::fromStdString(a);
+    for (const auto& a : args)
+        list << QString::fromStdString(a);
     if (!p.parse(list)) {
         error = p.errorText().toStdString();
         return false;
@@ -107,49 +117,62 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
         error = std::string("bad value for --") + what + ": " + p.value(what).toStdString();
         return false;
     };
-    if (p.isSet("com") && !ToInt(p.value("com"), 1, 9999, o.com)) return bad("com");
+    if (p.isSet("com") && !ToInt(p.value("com"), 1, 9999, o.com))
+        return bad("com");
     o.link = p.value("link").toStdString();
     o.crlf = p.isSet("crlf");
     if (p.isSet("region")) {
         const QString r = p.value("region").toLower();
-        if (r == "usa") o.region = 0;
-        else if (r == "japan") o.region = 1;
-        else if (r == "euro") o.region = 2;
-        else if (!ToInt(r, 0, 2, o.region)) return bad("region");
+        if (r == "usa")
+            o.region = 0;
+        else if (r == "japan")
+            o.region = 1;
+        else if (r == "euro")
+            o.region = 2;
+        else if (!ToInt(r, 0, 2, o.region))
+            return bad("region");
     }
     const int images = p.isSet("empty") + p.isSet("full") + p.isSet("load");
     if (images > 1) {
         error = "choose at most one of --empty, --full and --load";
         return false;
     }
-    if (p.isSet("empty")) o.image = SimOptions::Image::Empty;
-    if (p.isSet("full")) o.image = SimOptions::Image::Full;
+    if (p.isSet("empty"))
+        o.image = SimOptions::Image::Empty;
+    if (p.isSet("full"))
+        o.image = SimOptions::Image::Full;
     o.load = p.value("load").toStdString();
     o.dump = p.value("dump").toStdString();
     o.log = p.value("log").toStdString();
     o.receiver.auField = !p.isSet("no-au");
-    if (p.isSet("ack")) o.receiver.ack = p.value("ack").toStdString();
-    if (p.isSet("error-text")) o.receiver.error = p.value("error-text").toStdString();
+    if (p.isSet("ack"))
+        o.receiver.ack = p.value("ack").toStdString();
+    if (p.isSet("error-text"))
+        o.receiver.error = p.value("error-text").toStdString();
     o.faults.noAnswer = Keys(p.value("no-answer"));
     o.faults.error = Keys(p.value("error"));
     if (p.isSet("garbage")) {
         bool ok = false;
         o.faults.garbageRate = p.value("garbage").toDouble(&ok);
-        if (!ok || o.faults.garbageRate < 0 || o.faults.garbageRate > 1) return bad("garbage");
+        if (!ok || o.faults.garbageRate < 0 || o.faults.garbageRate > 1)
+            return bad("garbage");
     }
-    if (p.isSet("delay-ms") && !ToInt(p.value("delay-ms"), 0, 60000, o.delayMs)) return bad("delay-ms");
+    if (p.isSet("delay-ms") && !ToInt(p.value("delay-ms"), 0, 60000, o.delayMs))
+        return bad("delay-ms");
     if (p.isSet("drop-every") && !ToInt(p.value("drop-every"), 1, 1000000000, o.faults.dropEvery))
         return bad("drop-every");
     if (p.isSet("prefix")) {
         o.faults.prefix = p.value("prefix").toStdString();
-        if (o.faults.prefix.size() != 2) return bad("prefix");
+        if (o.faults.prefix.size() != 2)
+            return bad("prefix");
     }
     if (p.isSet("disconnect-after") && !ToInt(p.value("disconnect-after"), 1, 1000000000, o.disconnectAfter))
         return bad("disconnect-after");
     if (p.isSet("seed")) {
         bool ok = false;
         o.faults.seed = p.value("seed").toUInt(&ok);
-        if (!ok) return bad("seed");
+        if (!ok)
+            return bad("seed");
     }
     return true;
 }

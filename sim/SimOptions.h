@@ -28,8 +28,7 @@ struct SimOptions {
 
 // Parses argv (without the program name). Returns false with a message on bad input;
 // `help` is set when --help was asked for.
-bool ParseOptions(const std::vector<std::string>& args, SimOptions& options, bool& help,
-                  std::string& error);
+bool ParseOptions(const std::vector<std::string>& args, SimOptions& options, bool& help, std::string& error);
 
 std::string HelpText();
 

@@ -1,30 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimPort.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace sim {
 
 namespace {
-std::string SysError(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string SysError(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
 }  // namespace
 
-std::string PortDirectory() {
+std::string PortDirectory()
+{
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg) return std::string(xdg) + "/kestrel-ports";
+    if (xdg && *xdg)
+        return std::string(xdg) + "/kestrel-ports";
     return "/tmp/kestrel-ports-" + std::to_string(getuid());
 }
 
-PseudoTerminal::~PseudoTerminal() { Close(); }
+PseudoTerminal::~PseudoTerminal()
+{
+    Close();
+}
 
-bool PseudoTerminal::Open(std::string& error) {
+bool PseudoTerminal::Open(std::string& error)
+{
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0) {
         error = SysError("posix_openpt");
@@ -57,19 +66,25 @@ bool PseudoTerminal::Open(std::string& error) {
     return true;
 }
 
-int PseudoTerminal::UnreadBytes() const {
+int PseudoTerminal::UnreadBytes() const
+{
     int n = 0;
-    if (slave_ < 0 || ioctl(slave_, FIONREAD, &n) != 0) return 0;
+    if (slave_ < 0 || ioctl(slave_, FIONREAD, &n) != 0)
+        return 0;
     return n;
 }
 
-void PseudoTerminal::Close() {
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
+void PseudoTerminal::Close()
+{
+    if (slave_ >= 0)
+        close(slave_);
+    if (master_ >= 0)
+        close(master_);
     slave_ = master_ = -1;
 }
 
-bool PortLink::RegisterCom(int number, const std::string& device, std::string& error) {
+bool PortLink::RegisterCom(int number, const std::string& device, std::string& error)
+{
     const std::string dir = PortDirectory();
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         error = SysError("mkdir " + dir);
@@ -82,7 +97,8 @@ bool PortLink::RegisterCom(int number, const std::string& device, std::string& e
         struct stat st {};
         if (lstat(path.c_str(), &st) == 0) {
             // Taken, unless it is a link left behind by a simulator that is gone.
-            if (!S_ISLNK(st.st_mode) || stat(path.c_str(), &st) == 0) continue;
+            if (!S_ISLNK(st.st_mode) || stat(path.c_str(), &st) == 0)
+                continue;
             unlink(path.c_str());
         }
         if (symlink(device.c_str(), path.c_str()) == 0) {
@@ -99,7 +115,8 @@ bool PortLink::RegisterCom(int number, const std::string& device, std::string& e
     return false;
 }
 
-bool PortLink::Create(const std::string& path, const std::string& device, std::string& error) {
+bool PortLink::Create(const std::string& path, const std::string& device, std::string& error)
+{
     if (symlink(device.c_str(), path.c_str()) != 0) {
         error = SysError("symlink " + path);
         return false;
@@ -108,8 +125,10 @@ bool PortLink::Create(const std::string& path, const std::string& device, std::s
     return true;
 }
 
-void PortLink::Remove() {
-    if (path_.empty()) return;
+void PortLink::Remove()
+{
+    if (path_.empty())
+        return;
     unlink(path_.c_str());
     path_.clear();
 }

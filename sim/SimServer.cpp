@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimServer.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include "SimJson.h"
 
@@ -16,15 +16,18 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
-void OnSignal(int sig) {
+void OnSignal(int sig)
+{
     const int saved = errno;
     const unsigned char b = static_cast<unsigned char>(sig);
     [[maybe_unused]] auto n = write(g_signalPipe[1], &b, 1);
     errno = saved;
 }
 
-bool InstallSignals() {
-    if (pipe(g_signalPipe) != 0) return false;
+bool InstallSignals()
+{
+    if (pipe(g_signalPipe) != 0)
+        return false;
     for (int fd : g_signalPipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -33,7 +36,8 @@ bool InstallSignals() {
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
+        sigaction(sig, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     return true;
 }
@@ -44,15 +48,18 @@ constexpr std::size_t kMaxOutBuffer = 1 << 20;
 }  // namespace
 
 Server::Server(SimOptions options, Memory memory)
-    : opt_(std::move(options)),
-      receiver_(std::move(memory), opt_.receiver),
-      faulty_(receiver_, opt_.faults) {}
-
-Server::~Server() {
-    if (log_) std::fclose(log_);
+    : opt_(std::move(options)), receiver_(std::move(memory), opt_.receiver), faulty_(receiver_, opt_.faults)
+{
 }
 
-bool Server::Start() {
+Server::~Server()
+{
+    if (log_)
+        std::fclose(log_);
+}
+
+bool Server::Start()
+{
     std::string error;
     if (!opt_.log.empty()) {
         log_ = std::fopen(opt_.log.c_str(), "a");
@@ -76,8 +83,10 @@ bool Server::Start() {
     return true;
 }
 
-int Server::Run() {
-    if (!Start()) return 1;
+int Server::Run()
+{
+    if (!Start())
+        return 1;
     for (;;) {
         pollfd fds[2] = {{g_signalPipe[0], POLLIN, 0}, {-1, 0, 0}};
         const bool quiet = Clock::now() < masterQuietUntil_;
@@ -101,7 +110,8 @@ int Server::Run() {
                 }
             }
         }
-        if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) OnReadable();
+        if (fds[1].fd >= 0 && (fds[1].revents & POLLIN))
+            OnReadable();
         else if (fds[1].fd >= 0 && (fds[1].revents & (POLLHUP | POLLERR)))
             masterQuietUntil_ = Clock::now() + std::chrono::milliseconds(100);  // no busy loop
         FlushDue();
@@ -118,20 +128,24 @@ int Server::Run() {
     }
 }
 
-int Server::PollTimeoutMs() const {
+int Server::PollTimeoutMs() const
+{
     int timeout = -1;
     if (!pending_.empty()) {
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-            pending_.front().due - Clock::now());
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(pending_.front().due - Clock::now());
         timeout = static_cast<int>(std::max<long long>(0, wait.count() + 1));
     }
-    if (Clock::now() < masterQuietUntil_) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
-    if (!outBuffer_.empty()) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
-    if (disconnectPending_) timeout = timeout < 0 ? 10 : std::min(timeout, 10);
+    if (Clock::now() < masterQuietUntil_)
+        timeout = timeout < 0 ? 100 : std::min(timeout, 100);
+    if (!outBuffer_.empty())
+        timeout = timeout < 0 ? 100 : std::min(timeout, 100);
+    if (disconnectPending_)
+        timeout = timeout < 0 ? 10 : std::min(timeout, 10);
     return timeout;
 }
 
-void Server::OnReadable() {
+void Server::OnReadable()
+{
     char buf[4096];
     const ssize_t n = read(pty_.master(), buf, sizeof buf);
     if (n <= 0) {
@@ -140,22 +154,27 @@ void Server::OnReadable() {
         return;
     }
     for (const std::string& line : assembler_.Feed(std::string_view(buf, static_cast<std::size_t>(n))))
-        if (!disconnectPending_) OnCommand(line);
+        if (!disconnectPending_)
+            OnCommand(line);
 }
 
-void Server::OnCommand(const std::string& command) {
+void Server::OnCommand(const std::string& command)
+{
     Log('>', command);
     ++commands_;
     auto due = Clock::now() + std::chrono::milliseconds(opt_.delayMs);
-    if (!pending_.empty() && pending_.back().due > due) due = pending_.back().due;
-    for (auto& line : faulty_.Answer(command)) pending_.push_back({due, std::move(line)});
+    if (!pending_.empty() && pending_.back().due > due)
+        due = pending_.back().due;
+    for (auto& line : faulty_.Answer(command))
+        pending_.push_back({due, std::move(line)});
     if (opt_.disconnectAfter > 0 && commands_ >= opt_.disconnectAfter && !disconnectPending_) {
         disconnectPending_ = true;
         disconnectDeadline_ = due + std::chrono::seconds(2);
     }
 }
 
-void Server::FlushDue() {
+void Server::FlushDue()
+{
     const auto now = Clock::now();
     const std::string end = opt_.crlf ? "\r\n" : "\r";
     while (!pending_.empty() && pending_.front().due <= now) {
@@ -163,19 +182,23 @@ void Server::FlushDue() {
         outBuffer_ += pending_.front().line + end;
         pending_.pop_front();
     }
-    if (outBuffer_.size() > kMaxOutBuffer) outBuffer_.erase(0, outBuffer_.size() - kMaxOutBuffer);
+    if (outBuffer_.size() > kMaxOutBuffer)
+        outBuffer_.erase(0, outBuffer_.size() - kMaxOutBuffer);
 }
 
-void Server::WriteOut() {
+void Server::WriteOut()
+{
     while (!outBuffer_.empty() && pty_.isOpen()) {
         const ssize_t n = write(pty_.master(), outBuffer_.data(), outBuffer_.size());
-        if (n <= 0) return;  // EAGAIN: the device's queue is full; poll says when to go on
+        if (n <= 0)
+            return;  // EAGAIN: the device's queue is full; poll says when to go on
         outBuffer_.erase(0, static_cast<std::size_t>(n));
         lastWrite_ = Clock::now();
     }
 }
 
-void Server::Disconnect() {
+void Server::Disconnect()
+{
     disconnectPending_ = false;
     pty_.Close();
     comLink_.Remove();
@@ -188,8 +211,10 @@ void Server::Disconnect() {
     std::fflush(stdout);
 }
 
-void Server::Dump() {
-    if (opt_.dump.empty()) return;
+void Server::Dump()
+{
+    if (opt_.dump.empty())
+        return;
     std::string error;
     if (!SaveMemory(opt_.dump, receiver_.memory(), error)) {
         std::fprintf(stderr, "kestrel-receiver-sim: cannot write %s: %s\n", opt_.dump.c_str(), error.c_str());
@@ -199,8 +224,10 @@ void Server::Dump() {
     std::fflush(stdout);
 }
 
-void Server::Log(char direction, const std::string& text) {
-    if (!log_) return;
+void Server::Log(char direction, const std::string& text)
+{
+    if (!log_)
+        return;
     std::fprintf(log_, "%c %s\n", direction, text.c_str());
     std::fflush(log_);
 }

@@ -11,7 +11,8 @@
 #include "SimOptions.h"
 #include "SimServer.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);  // only for QtCore's file and JSON classes
     std::vector<std::string> args(argv + 1, argv + argc);
     sim::SimOptions options;
@@ -38,8 +39,7 @@ int main(int argc, char** argv) {
     if (!options.load.empty()) {
         memory = sim::EmptyMemory(options.region);
         if (!sim::LoadMemory(options.load, memory, error)) {
-            std::fprintf(stderr, "kestrel-receiver-sim: cannot load %s: %s\n", options.load.c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "kestrel-receiver-sim: cannot load %s: %s\n", options.load.c_str(), error.c_str());
             return 2;
         }
     }

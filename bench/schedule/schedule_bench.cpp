@@ -47,8 +47,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,9 +66,10 @@ void Emit(const std::string& bench, const std::string& metric, double value, con
 void Compare(const std::string& bench, const std::string& metric, double value, const char* unit, const char* peer,
              double peerValue)
 {
-    std::printf("{\"bench\": \"%s\", \"metric\": \"%s\", \"value\": %.6g, \"unit\": \"%s\", \"peer\": \"%s\", "
-                "\"peer_value\": %.6g, \"ratio\": %.4f}\n",
-                bench.c_str(), metric.c_str(), value, unit, peer, peerValue, peerValue > 0 ? value / peerValue : 0.0);
+    std::printf(
+        "{\"bench\": \"%s\", \"metric\": \"%s\", \"value\": %.6g, \"unit\": \"%s\", \"peer\": \"%s\", "
+        "\"peer_value\": %.6g, \"ratio\": %.4f}\n",
+        bench.c_str(), metric.c_str(), value, unit, peer, peerValue, peerValue > 0 ? value / peerValue : 0.0);
     std::fflush(stdout);
 }
 
@@ -182,8 +183,8 @@ struct Forms {
 struct Sent {
     QString command;
     std::int32_t intervalMs = 0;
-    double sentMs = 0;       // since the click
-    double completedMs = -1; // its completing answer, if any
+    double sentMs = 0;        // since the click
+    double completedMs = -1;  // its completing answer, if any
     bool timedOut = false;
 };
 
@@ -292,20 +293,23 @@ RunResult Run(Forms& f, QPushButton* button)
 
 // Per-command cost by how the command ended: answered, or timed out at a given interval.
 struct CostTable {
-    std::vector<double> answered;                 // ms from send to the next send
+    std::vector<double> answered;  // ms from send to the next send
     std::map<std::int32_t, std::vector<double>> timedOut;
 };
 
 // Wait before the send; "EX" goes out at once.
-double PauseOf(const Sent& s) { return s.command == QLatin1String("EX") ? 0.0 : double(kSendPauseMs); }
+double PauseOf(const Sent& s)
+{
+    return s.command == QLatin1String("EX") ? 0.0 : double(kSendPauseMs);
+}
 
 struct Analysis {
     double idealMs = 0;
     int answered = 0;
     int timedOut = 0;
-    double pauseExcessMs = 0;    // mean (next send - completing answer - 100 ms)
-    double latencyExcessMs = 0;  // mean (completing answer - send - simulator latency)
-    double timeoutExcessMs = 0;  // mean (next send - send - 100 ms - 3 ticks), timed-out ones
+    double pauseExcessMs = 0;           // mean (next send - completing answer - 100 ms)
+    double latencyExcessMs = 0;         // mean (completing answer - send - simulator latency)
+    double timeoutExcessMs = 0;         // mean (next send - send - 100 ms - 3 ticks), timed-out ones
     std::vector<double> latencyExcess;  // each answered command's
 };
 
@@ -321,8 +325,14 @@ constexpr double kComOpenMs = 500;   // "COM Open" on a closed port
 constexpr double kComCloseMs = 500;  // "COM Close"
 
 // The timer's intervals as the engine runs them at a divisor (never below 1 ms).
-double Scaled(double ms, double divisor) { return std::max(1.0, std::floor(ms / divisor)); }
-double ScaledPause(const Sent& s, double divisor) { return PauseOf(s) > 0 ? Scaled(PauseOf(s), divisor) : 0.0; }
+double Scaled(double ms, double divisor)
+{
+    return std::max(1.0, std::floor(ms / divisor));
+}
+double ScaledPause(const Sent& s, double divisor)
+{
+    return PauseOf(s) > 0 ? Scaled(PauseOf(s), divisor) : 0.0;
+}
 
 Analysis Analyse(const RunResult& r, double simLatencyMs, double divisor, CostTable* costs)
 {

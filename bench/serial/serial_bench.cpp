@@ -35,14 +35,17 @@ constexpr std::size_t kMessage = 16;  // bytes per latency round trip, one comma
 constexpr int kPortNo = 9;
 constexpr int kRounds = 5;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 double CpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-           + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 class Pty {
@@ -50,7 +53,8 @@ public:
     Pty()
     {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) || unlockpt(master_)) throw std::runtime_error("pty");
+        if (master_ < 0 || grantpt(master_) || unlockpt(master_))
+            throw std::runtime_error("pty");
         char name[128];
         ptsname_r(master_, name, sizeof name);
         slave_ = name;
@@ -77,9 +81,11 @@ public:
               std::size_t got = 0;
               while (got < n) {
                   pollfd p{fd, POLLIN, 0};
-                  if (poll(&p, 1, 1000) <= 0) continue;
+                  if (poll(&p, 1, 1000) <= 0)
+                      continue;
                   const ssize_t r = read(fd, buf.data(), buf.size());
-                  if (r > 0) got += static_cast<std::size_t>(r);
+                  if (r > 0)
+                      got += static_cast<std::size_t>(r);
               }
               end_ = Clock::now();
           })
@@ -156,15 +162,18 @@ Result MeasureOurs(const std::string& runtimeDir)
         comm.OnReceive = [&](TCustomCommX* s, std::int32_t size) {
             buf.resize(static_cast<std::size_t>(size));
             const auto n = s->ReceiveBlock(buf.data(), size);
-            if (n > 0) got += static_cast<std::size_t>(n);
-            if (got >= kMessage) arrived = Clock::now();
+            if (n > 0)
+                got += static_cast<std::size_t>(n);
+            if (got >= kMessage)
+                arrived = Clock::now();
         };
         const std::string msg(kMessage, 'r');
         for (int i = 0; i < kRoundTrips; ++i) {
             got = 0;
             const auto start = Clock::now();
             WriteAll(pty.master(), msg.data(), msg.size());
-            while (got < kMessage) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            while (got < kMessage)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             us.push_back(std::chrono::duration<double, std::micro>(arrived - start).count());
         }
         Summarise(us, r);
@@ -182,13 +191,15 @@ Result MeasureQt()
     Pty pty;
     QSerialPort port(QString::fromStdString(pty.slave()));
     port.setBaudRate(115200);
-    if (!port.open(QIODevice::ReadWrite)) throw std::runtime_error("QSerialPort open: " + port.errorString().toStdString());
+    if (!port.open(QIODevice::ReadWrite))
+        throw std::runtime_error("QSerialPort open: " + port.errorString().toStdString());
 
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     FarEndReader reader(pty.master(), bulk.size());
     port.write(bulk.data(), static_cast<qint64>(bulk.size()));
-    while (port.bytesToWrite() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (port.bytesToWrite() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const auto t1 = reader.join();
     r.cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
     r.mibPerSecond = 8.0 / Seconds(t1 - t0);
@@ -198,14 +209,16 @@ Result MeasureQt()
     Clock::time_point arrived;
     QObject::connect(&port, &QSerialPort::readyRead, [&] {
         got += static_cast<std::size_t>(port.readAll().size());
-        if (got >= kMessage) arrived = Clock::now();
+        if (got >= kMessage)
+            arrived = Clock::now();
     });
     const std::string msg(kMessage, 'r');
     for (int i = 0; i < kRoundTrips; ++i) {
         got = 0;
         const auto start = Clock::now();
         WriteAll(pty.master(), msg.data(), msg.size());
-        while (got < kMessage) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (got < kMessage)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         us.push_back(std::chrono::duration<double, std::micro>(arrived - start).count());
     }
     Summarise(us, r);
@@ -246,7 +259,8 @@ Result MeasurePlain()
             pollfd p{fd, POLLIN, 0};
             poll(&p, 1, -1);
             const ssize_t n = read(fd, buf, sizeof buf);
-            if (n > 0) got += static_cast<std::size_t>(n);
+            if (n > 0)
+                got += static_cast<std::size_t>(n);
         }
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
@@ -259,7 +273,8 @@ Result Median(std::vector<Result> runs)
 {
     const auto pick = [&](double Result::*field) {
         std::vector<double> v;
-        for (const auto& r : runs) v.push_back(r.*field);
+        for (const auto& r : runs)
+            v.push_back(r.*field);
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
@@ -273,15 +288,16 @@ Result Median(std::vector<Result> runs)
 
 void Emit(const char* impl, const char* metric, double value, const char* unit)
 {
-    std::printf("{\"bench\": \"serial/%s\", \"metric\": \"%s\", \"value\": %.6g, \"unit\": \"%s\"}\n", impl,
-                metric, value, unit);
+    std::printf("{\"bench\": \"serial/%s\", \"metric\": \"%s\", \"value\": %.6g, \"unit\": \"%s\"}\n", impl, metric,
+                value, unit);
 }
 
 void Compare(const char* metric, double ours, double peerValue, const char* peer, const char* unit)
 {
-    std::printf("{\"bench\": \"serial/ours\", \"metric\": \"%s\", \"value\": %.6g, \"unit\": \"%s\", "
-                "\"peer\": \"%s\", \"ratio\": %.4g}\n",
-                metric, ours, unit, peer, peerValue != 0 ? ours / peerValue : 0.0);
+    std::printf(
+        "{\"bench\": \"serial/ours\", \"metric\": \"%s\", \"value\": %.6g, \"unit\": \"%s\", "
+        "\"peer\": \"%s\", \"ratio\": %.4g}\n",
+        metric, ours, unit, peer, peerValue != 0 ? ours / peerValue : 0.0);
 }
 
 void EmitAll(const char* impl, const Result& r)
@@ -298,7 +314,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     char tmpl[] = "/tmp/kestrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
+    if (!mkdtemp(tmpl))
+        return 1;
     const std::string runtimeDir = tmpl;
     std::filesystem::create_directory(runtimeDir + "/kestrel-ports");
     setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);

@@ -16,10 +16,10 @@
 #include "SearchBankTab.h"
 #include "UiPrompts.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
-#include <QAbstractItemModel>
 #include <QTableView>
 
 #include <sys/resource.h>
@@ -35,7 +35,8 @@ namespace {
 
 void Emit(const char* metric, double value, const char* unit)
 {
-    std::printf("{\"bench\": \"tables\", \"metric\": \"%s\", \"value\": %.6g, \"unit\": \"%s\"}\n", metric, value, unit);
+    std::printf("{\"bench\": \"tables\", \"metric\": \"%s\", \"value\": %.6g, \"unit\": \"%s\"}\n", metric, value,
+                unit);
     std::fflush(stdout);
 }
 
@@ -136,11 +137,15 @@ int main(int argc, char* argv[])
 
     // The call alone, and the call with the window painted at once (what the user waits for).
     memory.PageControl1->setCurrentWidget(memory.MemChPage());
-    Emit("MemoryBankTableDisplay_median_of_100", MedianMs(100, [&](int i) { memTab->MemoryBankTableDisplay(i % kMemBankCount); }), "ms");
-    Emit("MemoryBankTableDisplay_and_paint_median_of_100", MedianMs(100, [&](int i) {
-        memTab->MemoryBankTableDisplay(i % kMemBankCount);
-        memory.repaint();
-    }), "ms");
+    Emit("MemoryBankTableDisplay_median_of_100",
+         MedianMs(100, [&](int i) { memTab->MemoryBankTableDisplay(i % kMemBankCount); }), "ms");
+    Emit("MemoryBankTableDisplay_and_paint_median_of_100",
+         MedianMs(100,
+                  [&](int i) {
+                      memTab->MemoryBankTableDisplay(i % kMemBankCount);
+                      memory.repaint();
+                  }),
+         "ms");
     // The fill must have shown the store, or the figures measure nothing.
     if (memTab->MemChStringGrid->model()->index(0, 2).data().toString() != QStringLiteral("CH 19-0"))
         return 1;
@@ -149,10 +154,13 @@ int main(int argc, char* argv[])
          MedianMs(100, [&](int) { TouchAllCells(*memTab->MemChStringGrid->model()); }), "ms");
     memory.PageControl1->setCurrentWidget(memory.SearchBankPage());
     Emit("SearchBankTableDisplay_median_of_100", MedianMs(100, [&](int) { sbTab->SearchBankTableDisplay(); }), "ms");
-    Emit("SearchBankTableDisplay_and_paint_median_of_100", MedianMs(100, [&](int) {
-        sbTab->SearchBankTableDisplay();
-        memory.repaint();
-    }), "ms");
+    Emit("SearchBankTableDisplay_and_paint_median_of_100",
+         MedianMs(100,
+                  [&](int) {
+                      sbTab->SearchBankTableDisplay();
+                      memory.repaint();
+                  }),
+         "ms");
     Emit("SearchBankTable_all_cells_from_store_median_of_100",
          MedianMs(100, [&](int) { TouchAllCells(*sbTab->SearchBankStringGrid->model()); }), "ms");
 

@@ -6,11 +6,10 @@ AppWindows::AppWindows()
       formMemory(formMain, formMain.CommX1, formTerminal),
       formMemChEdit(formMain),
       formSearchBankEdit(formMain),
-      formOffsetFreq(formMain, formMemory.OffsetFreqChangedMark(),
-                     [this] {
-                         if (formMemory.OffsetListsRebuild)
-                             formMemory.OffsetListsRebuild();
-                     })
+      formOffsetFreq(formMain, formMemory.OffsetFreqChangedMark(), [this] {
+          if (formMemory.OffsetListsRebuild)
+              formMemory.OffsetListsRebuild();
+      })
 {
     formMain.setTerminal(&formTerminal);
     formMain.setDataWindow(&formMemory);
@@ -18,8 +17,8 @@ AppWindows::AppWindows()
     formMemChEdit.SetOffsetListHook([this] { formOffsetFreq.show(); });
     formSearchBankEdit.SetOffsetListHook([this] { formOffsetFreq.show(); });
     // Closing any window but the main one only hides it.
-    for (QWidget* w : std::initializer_list<QWidget*>{&formTerminal, &formMemory, &formMemChEdit,
-                                                      &formSearchBankEdit, &formOffsetFreq})
+    for (QWidget* w : std::initializer_list<QWidget*>{&formTerminal, &formMemory, &formMemChEdit, &formSearchBankEdit,
+                                                      &formOffsetFreq})
         w->setAttribute(Qt::WA_QuitOnClose, false);
 }
 

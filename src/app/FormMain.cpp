@@ -47,13 +47,10 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent)
     CommX1.setObjectName(QStringLiteral("CommX1"));
     CommX1.setBitRate(115200);
     CommX1.setStopBit(csb2);
-    CommX1.OnReceive = [this](TCustomCommX* sender, std::int32_t size) {
-        CommX1Receive(sender, size);
-    };
+    CommX1.OnReceive = [this](TCustomCommX* sender, std::int32_t size) { CommX1Receive(sender, size); };
 
     connect(ComSearchButton, &QPushButton::clicked, this, &TFormMain::ComSearchButtonClick);
-    connect(ComPortComboBox, &QComboBox::currentTextChanged, this,
-            &TFormMain::ComPortComboBoxChange);
+    connect(ComPortComboBox, &QComboBox::currentTextChanged, this, &TFormMain::ComPortComboBoxChange);
     connect(MemoryButton, &QPushButton::clicked, this, &TFormMain::MemoryButtonClick);
     connect(TerminalButton, &QPushButton::clicked, this, &TFormMain::TerminalButtonClick);
 

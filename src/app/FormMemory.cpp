@@ -5,14 +5,14 @@
 #include "CommX.h"
 #include "ExchangeFiles.h"
 #include "FormTerminal.h"
-#include "MemoryTab.h"
-#include "SearchBankTab.h"
-#include "TFormMemChEdit.h"
-#include "TFormSearchBankEdit.h"
 #include "GroupTabs.h"
 #include "ImageFile.h"
 #include "KestrelVersion.h"
+#include "MemoryTab.h"
+#include "SearchBankTab.h"
 #include "Store.h"
+#include "TFormMemChEdit.h"
+#include "TFormSearchBankEdit.h"
 #include "UiPrompts.h"
 
 #include <QColor>
@@ -40,20 +40,22 @@ struct PageSpec {
 
 // The four operation tabs first (in OpTab order), then the pages this program leaves empty.
 constexpr PageSpec kPages[] = {
-    {"MemChTabSheet", "MemCh / MemBank", true},
-    {"ScanGrpTabSheet", "ScanGroup", true},
-    {"SearchBankTabSheet", "SearchBank", true},
-    {"SearchGrpTabSheet", "SearchGroup", true},
-    {"PassFreqTabSheet", "PassFreq", false},
-    {"ConfigMiscTabSheet", "CONFIG/MISC", false},
-    {"UserAutoTabSheet", "UserAuto", false},
-    {"EQTabSheet", "EQ", false},
+    {"MemChTabSheet", "MemCh / MemBank", true},        {"ScanGrpTabSheet", "ScanGroup", true},
+    {"SearchBankTabSheet", "SearchBank", true},        {"SearchGrpTabSheet", "SearchGroup", true},
+    {"PassFreqTabSheet", "PassFreq", false},           {"ConfigMiscTabSheet", "CONFIG/MISC", false},
+    {"UserAutoTabSheet", "UserAuto", false},           {"EQTabSheet", "EQ", false},
     {"ClockTabSheet", "Clock / Alarm / Timer", false},
 };
 constexpr int kClockPage = 8;
 
-int Index(OpTab tab) { return static_cast<int>(tab); }
-int Index(OpButton b) { return static_cast<int>(b); }
+int Index(OpTab tab)
+{
+    return static_cast<int>(tab);
+}
+int Index(OpButton b)
+{
+    return static_cast<int>(b);
+}
 
 }  // namespace
 
@@ -66,13 +68,14 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     BuildPages();
     engine_ = std::make_unique<CommandEngine>(static_cast<CommandEngineHost&>(*this), MakeQtEngineTimer(this));
     auto* groupTabs = new groups::GroupTabs(ScanGroupPage(), SearchGroupPage(), *engine_, store_,
-                          {[this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
-                           [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); }},
-                          this);
+                                            {[this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
+                                             [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); }},
+                                            this);
     const auto tabFrame = [this](void (TFormMemory::*setRedraw)(std::function<void()>)) {
-        return kwidgets::TTabFrame{[this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
-                                   [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); },
-                                   [this, setRedraw](std::function<void()> redraw) { (this->*setRedraw)(std::move(redraw)); }};
+        return kwidgets::TTabFrame{
+            [this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
+            [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); },
+            [this, setRedraw](std::function<void()> redraw) { (this->*setRedraw)(std::move(redraw)); }};
     };
     auto* memoryTab =
         new memtab::TMemoryTab(MemChPage(), *engine_, store_, tabFrame(&TFormMemory::SetMemoryTableRedraw), this);
@@ -227,8 +230,8 @@ void TFormMemory::AboutMenuClick()
 
 void TFormMemory::SaveImageMenuClick()
 {
-    const QString path = ChooseFile(this, true, QStringLiteral("Save Image"), {kImageFilter, kAllFilesFilter},
-                                    QStringLiteral("json"));
+    const QString path =
+        ChooseFile(this, true, QStringLiteral("Save Image"), {kImageFilter, kAllFilesFilter}, QStringLiteral("json"));
     if (path.isEmpty())
         return;
     QString error;
@@ -243,8 +246,8 @@ void TFormMemory::OpenImageMenuClick()
         ShowBusyMessage();
         return;
     }
-    const QString path = ChooseFile(this, false, QStringLiteral("Open Image"), {kImageFilter, kAllFilesFilter},
-                                    QStringLiteral("json"));
+    const QString path =
+        ChooseFile(this, false, QStringLiteral("Open Image"), {kImageFilter, kAllFilesFilter}, QStringLiteral("json"));
     if (path.isEmpty())
         return;
     QByteArray bytes;
@@ -297,8 +300,8 @@ void TFormMemory::ImportChannelsMenuClick()
         QStringList lines;
         for (const exchange::CsvImportError& e : result.errors)
             lines << e.Text();
-        QString text = QStringLiteral("The channels were not imported; nothing changed. %1 error(s):\n")
-                           .arg(result.errors.size());
+        QString text =
+            QStringLiteral("The channels were not imported; nothing changed. %1 error(s):\n").arg(result.errors.size());
         text += lines.mid(0, kErrorsShown).join(QLatin1Char('\n'));
         if (lines.size() > kErrorsShown)
             text += QStringLiteral("\n...");
@@ -306,9 +309,8 @@ void TFormMemory::ImportChannelsMenuClick()
         return;
     }
     StoreLoaded(false);
-    UiPrompts::showMessage(this, QStringLiteral("%1 rows read, %2 channel(s) changed.")
-                                     .arg(result.rows)
-                                     .arg(result.changedChannels));
+    UiPrompts::showMessage(
+        this, QStringLiteral("%1 rows read, %2 channel(s) changed.").arg(result.rows).arg(result.changedChannels));
 }
 
 void TFormMemory::StoreLoaded(bool offsetTableChanged)
@@ -346,21 +348,45 @@ void TFormMemory::RegisterAbortButton(OpTab tab, QPushButton* button)
     ButtonsChanged(tab);
 }
 
-QPushButton* TFormMemory::OperationButton(OpButton id) const { return opButtons_[Index(id)]; }
-QPushButton* TFormMemory::AbortButton(OpTab tab) const { return abortButtons_[Index(tab)]; }
+QPushButton* TFormMemory::OperationButton(OpButton id) const
+{
+    return opButtons_[Index(id)];
+}
+QPushButton* TFormMemory::AbortButton(OpTab tab) const
+{
+    return abortButtons_[Index(tab)];
+}
 
-void TFormMemory::SetMemoryTableRedraw(std::function<void()> redraw) { redrawMemoryTable_ = std::move(redraw); }
+void TFormMemory::SetMemoryTableRedraw(std::function<void()> redraw)
+{
+    redrawMemoryTable_ = std::move(redraw);
+}
 void TFormMemory::SetSearchBankTableRedraw(std::function<void()> redraw)
 {
     redrawSearchBankTable_ = std::move(redraw);
 }
 
-void TFormMemory::MemoryRes_Rx1Line(std::string_view RxString) { engine_->MemoryRes_Rx1Line(RxString); }
+void TFormMemory::MemoryRes_Rx1Line(std::string_view RxString)
+{
+    engine_->MemoryRes_Rx1Line(RxString);
+}
 
-void TFormMemory::MemBankAbortButtonClick() { engine_->Abort(OpTab::MemCh); }
-void TFormMemory::ScanGrpAbortButtonClick() { engine_->Abort(OpTab::ScanGroup); }
-void TFormMemory::SearchBankAbortButtonClick() { engine_->Abort(OpTab::SearchBank); }
-void TFormMemory::SearchGrpAbortButtonClick() { engine_->Abort(OpTab::SearchGroup); }
+void TFormMemory::MemBankAbortButtonClick()
+{
+    engine_->Abort(OpTab::MemCh);
+}
+void TFormMemory::ScanGrpAbortButtonClick()
+{
+    engine_->Abort(OpTab::ScanGroup);
+}
+void TFormMemory::SearchBankAbortButtonClick()
+{
+    engine_->Abort(OpTab::SearchBank);
+}
+void TFormMemory::SearchGrpAbortButtonClick()
+{
+    engine_->Abort(OpTab::SearchGroup);
+}
 
 void TFormMemory::ProgressBar1MouseDown()
 {
@@ -368,7 +394,10 @@ void TFormMemory::ProgressBar1MouseDown()
     PageControl1->setTabVisible(PageControl1->indexOf(SearchGroupPage()), false);
 }
 
-void TFormMemory::FormShow() { RedrawTables(); }
+void TFormMemory::FormShow()
+{
+    RedrawTables();
+}
 
 void TFormMemory::showEvent(QShowEvent* event)
 {
@@ -401,7 +430,10 @@ void TFormMemory::WriteLineEnd()
     pendingLine_.clear();
 }
 
-void TFormMemory::LogProgress(const QString& text) { terminal_.TerminalLog_Add(text, QColor(Qt::black)); }
+void TFormMemory::LogProgress(const QString& text)
+{
+    terminal_.TerminalLog_Add(text, QColor(Qt::black));
+}
 
 void TFormMemory::LogSentCommand(std::string_view cmd)
 {
@@ -415,7 +447,10 @@ bool TFormMemory::ClickComOpen()
     return terminal_.portOpenedHere();
 }
 
-void TFormMemory::ClickComClose() { terminal_.CloseButtonClick(); }
+void TFormMemory::ClickComClose()
+{
+    terminal_.CloseButtonClick();
+}
 
 void TFormMemory::RedrawTables()
 {
@@ -425,7 +460,10 @@ void TFormMemory::RedrawTables()
         redrawSearchBankTable_();
 }
 
-void TFormMemory::ShowBusyMessage() { UiPrompts::showMessage(this, QStringLiteral("Now Busy!")); }
+void TFormMemory::ShowBusyMessage()
+{
+    UiPrompts::showMessage(this, QStringLiteral("Now Busy!"));
+}
 
 void TFormMemory::Sleep(std::int32_t ms)
 {

@@ -34,15 +34,18 @@ class TCustomCommX;
 class TFormMemChEdit;
 class TFormSearchBankEdit;
 class TFormTerminal;
-namespace memtab { class TMemoryTab; }
-namespace sbank { class TSearchBankTab; }
+namespace memtab {
+class TMemoryTab;
+}
+namespace sbank {
+class TSearchBankTab;
+}
 struct TStore;
 
 class TFormMemory : public QWidget, private CommandEngineHost {
     Q_OBJECT
 public:
-    TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& terminal,
-                QWidget* parent = nullptr);
+    TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& terminal, QWidget* parent = nullptr);
     ~TFormMemory() override;
 
     CommandEngine& Engine() { return *engine_; }

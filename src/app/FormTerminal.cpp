@@ -14,11 +14,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QTextCursor>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,8 +40,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
 
 }  // namespace
 
-TFormTerminal::TFormTerminal(TCustomCommX& comm, QWidget* parent)
-    : QWidget(parent), comm_(comm)
+TFormTerminal::TFormTerminal(TCustomCommX& comm, QWidget* parent) : QWidget(parent), comm_(comm)
 {
     setObjectName(QStringLiteral("FormTerminal"));
     setWindowTitle(QStringLiteral("FormTerminal"));
@@ -55,10 +54,8 @@ TFormTerminal::TFormTerminal(TCustomCommX& comm, QWidget* parent)
     connect(CloseButton, &QPushButton::clicked, this, &TFormTerminal::CloseButtonClick);
     connect(SendButton, &QPushButton::clicked, this, &TFormTerminal::SendButtonClick);
     connect(ClearButton, &QPushButton::clicked, this, &TFormTerminal::ClearButtonClick);
-    connect(SendFileSelectButton, &QPushButton::clicked, this,
-            &TFormTerminal::SendFileSelectButtonClick);
-    connect(TextLogSaveButton, &QPushButton::clicked, this,
-            &TFormTerminal::TextLogSaveButtonClick);
+    connect(SendFileSelectButton, &QPushButton::clicked, this, &TFormTerminal::SendFileSelectButtonClick);
+    connect(TextLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::TextLogSaveButtonClick);
     connect(RtfLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::RtfLogSaveButtonClick);
 
     ClearButton->click();
@@ -76,19 +73,16 @@ void TFormTerminal::createControls()
 
     SendFileEdit = named(new QLineEdit(Panel1), "SendFileEdit");
     SendFileEdit->setGeometry(216, 9, 330, 25);
-    SendFileSelectButton = button(Panel1, "SendFileSelectButton", QStringLiteral("..."),
-                                  {550, 8, 32, 27});
+    SendFileSelectButton = button(Panel1, "SendFileSelectButton", QStringLiteral("..."), {550, 8, 32, 27});
     QFont big = SendFileSelectButton->font();
     big.setPixelSize(16);
     SendFileSelectButton->setFont(big);
-    FileSendStartButton =
-        button(Panel1, "FileSendStartButton", QStringLiteral("File Send"), {588, 8, 80, 27});
+    FileSendStartButton = button(Panel1, "FileSendStartButton", QStringLiteral("File Send"), {588, 8, 80, 27});
     FileSendStartButton->setEnabled(false);
     AddMZCheckBox = named(new QCheckBox(QStringLiteral("Add \"MZ\""), Panel1), "AddMZCheckBox");
     AddMZCheckBox->setGeometry(676, 10, 76, 23);
 
-    TimerSendButton = button(Panel1, "TimerSendButton", QStringLiteral("Timer Send Start"),
-                             {216, 40, 120, 27});
+    TimerSendButton = button(Panel1, "TimerSendButton", QStringLiteral("Timer Send Start"), {216, 40, 120, 27});
     TimerSendButton->setEnabled(false);
     TimerSendTimeEdit = named(new QLineEdit(QStringLiteral("2000"), Panel1), "TimerSendTimeEdit");
     TimerSendTimeEdit->setGeometry(342, 41, 60, 25);
@@ -96,13 +90,10 @@ void TFormTerminal::createControls()
     Label1->setGeometry(408, 41, 40, 25);
     Label1->setBuddy(TimerSendTimeEdit);
 
-    BottomScrollCheckBox =
-        named(new QCheckBox(QStringLiteral("Auto Scroll"), Panel1), "BottomScrollCheckBox");
+    BottomScrollCheckBox = named(new QCheckBox(QStringLiteral("Auto Scroll"), Panel1), "BottomScrollCheckBox");
     BottomScrollCheckBox->setGeometry(460, 42, 100, 23);
-    TextLogSaveButton =
-        button(Panel1, "TextLogSaveButton", QStringLiteral("Text Log Save"), {560, 40, 92, 27});
-    RtfLogSaveButton =
-        button(Panel1, "RtfLogSaveButton", QStringLiteral("Rtf Log Save"), {656, 40, 92, 27});
+    TextLogSaveButton = button(Panel1, "TextLogSaveButton", QStringLiteral("Text Log Save"), {560, 40, 92, 27});
+    RtfLogSaveButton = button(Panel1, "RtfLogSaveButton", QStringLiteral("Rtf Log Save"), {656, 40, 92, 27});
 
     CommandComboBox = named(new QComboBox(Panel1), "CommandComboBox");
     CommandComboBox->setEditable(true);
@@ -238,8 +229,7 @@ void TFormTerminal::TerminalRx_1byte(std::uint8_t d)
     const auto line = rx_.push(d);
     if (!line)
         return;
-    const QString text =
-        QString::fromLatin1(line->bytes.data(), qsizetype(line->bytes.size()));
+    const QString text = QString::fromLatin1(line->bytes.data(), qsizetype(line->bytes.size()));
     TrafficLog::addEntry(*RichEdit1, text, TrafficLog::kReceivedColour, true);
     TrafficLog::pageDown(*RichEdit1);
     if (line->answer && OnRxLine)
@@ -262,14 +252,12 @@ void TFormTerminal::writeFile(const QString& path, const QByteArray& data)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        UiPrompts::showError(this, QStringLiteral("Cannot create file \"%1\".").arg(path),
-                             f.errorString());
+        UiPrompts::showError(this, QStringLiteral("Cannot create file \"%1\".").arg(path), f.errorString());
         return;
     }
     f.write(data);
     if (!f.commit())
-        UiPrompts::showError(this, QStringLiteral("Cannot write file \"%1\".").arg(path),
-                             f.errorString());
+        UiPrompts::showError(this, QStringLiteral("Cannot write file \"%1\".").arg(path), f.errorString());
 }
 
 void TFormTerminal::TextLogSaveButtonClick()
@@ -281,8 +269,7 @@ void TFormTerminal::TextLogSaveButtonClick()
 
 void TFormTerminal::RtfLogSaveButtonClick()
 {
-    const QString path =
-        chooseSaveFile(QStringLiteral("rtf"), QStringLiteral("Rich text files (*.rtf)"));
+    const QString path = chooseSaveFile(QStringLiteral("rtf"), QStringLiteral("Rich text files (*.rtf)"));
     if (!path.isEmpty())
         writeFile(path, RtfWriter::write(*RichEdit1->document(), RichEdit1->font()));
 }

@@ -48,14 +48,12 @@ public:
     {
         QByteArray out = "{\\fonttbl";
         for (int i = 0; i < fonts_.size(); ++i)
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" +
-                   QByteArray::number(fonts_[i].charset) + ' ' + escapeName(fonts_[i].family) +
-                   ";}";
+            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(fonts_[i].charset) + ' ' +
+                   escapeName(fonts_[i].family) + ";}";
         out += "}\r\n{\\colortbl ;";
         for (QRgb rgb : colours_)
-            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
-                   QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) +
-                   ';';
+            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
+                   QByteArray::number(qBlue(rgb)) + ';';
         out += "}\r\n";
         return out;
     }
@@ -65,8 +63,7 @@ private:
     {
         QByteArray out;
         for (QChar c : s)
-            if (c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u';' && c != u'{' &&
-                c != u'}' && c != u'\\')
+            if (c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u';' && c != u'{' && c != u'}' && c != u'\\')
                 out += char(c.unicode());
         return out;
     }
@@ -120,11 +117,9 @@ QByteArray RtfWriter::write(const QTextDocument& doc, const QFont& defaultFont)
                 continue;
             const QTextCharFormat f = frag.charFormat();
             const QStringList families = f.fontFamilies().toStringList();
-            const FontKey key{families.isEmpty() ? defaultFont.family() : families.first(),
-                              TrafficLog::charsetOf(f)};
+            const FontKey key{families.isEmpty() ? defaultFont.family() : families.first(), TrafficLog::charsetOf(f)};
             const int fi = tables.fontIndex(key);
-            const int ci =
-                f.hasProperty(QTextFormat::ForegroundBrush) ? tables.colourIndex(f.foreground().color()) : 0;
+            const int ci = f.hasProperty(QTextFormat::ForegroundBrush) ? tables.colourIndex(f.foreground().color()) : 0;
             QByteArray words;
             if (fi != font)
                 words += "\\f" + QByteArray::number(fi);

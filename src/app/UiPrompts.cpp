@@ -23,8 +23,7 @@ UiPrompts::FileDialogHook& fileDialogHook()
 
 void showDefaultBox(QWidget* parent, const UiMessage& m)
 {
-    QMessageBox box(m.kind == UiMessage::Kind::Error ? QMessageBox::Critical
-                                                     : QMessageBox::NoIcon,
+    QMessageBox box(m.kind == UiMessage::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     QStringLiteral("Kestrel DataUtility"), m.text, QMessageBox::Ok, parent);
     if (!m.detail.isEmpty())
         box.setDetailedText(m.detail);
@@ -35,8 +34,14 @@ void showDefaultBox(QWidget* parent, const UiMessage& m)
 
 namespace UiPrompts {
 
-void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
-void setFileDialogHook(FileDialogHook hook) { fileDialogHook() = std::move(hook); }
+void setMessageHook(MessageHook hook)
+{
+    messageHook() = std::move(hook);
+}
+void setFileDialogHook(FileDialogHook hook)
+{
+    fileDialogHook() = std::move(hook);
+}
 
 static void show(QWidget* parent, const UiMessage& m)
 {

@@ -15,11 +15,12 @@ int main(int argc, char* argv[])
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("Usage: kestrel-datautility [--version | --help]\n"
-                        "Reads, edits and writes back the memory of a communications receiver over a\n"
-                        "serial line. Without options it opens its windows.\n"
-                        "  --version  Print the version and stop.\n"
-                        "  --help     Show this text.\n");
+            std::printf(
+                "Usage: kestrel-datautility [--version | --help]\n"
+                "Reads, edits and writes back the memory of a communications receiver over a\n"
+                "serial line. Without options it opens its windows.\n"
+                "  --version  Print the version and stop.\n"
+                "  --help     Show this text.\n");
             return 0;
         }
     }

@@ -38,7 +38,8 @@ constexpr OsErrorRow kOsErrors[] = {
 const OsErrorRow* FindRow(int err)
 {
     for (const auto& row : kOsErrors)
-        if (row.err == err) return &row;
+        if (row.err == err)
+            return &row;
     return nullptr;
 }
 
@@ -52,7 +53,8 @@ OsErrorKind ClassifyOsError(int err)
 
 std::string OsFailure::reason() const
 {
-    if (err == kHangUp) return "hang-up";
+    if (err == kHangUp)
+        return "hang-up";
     return std::generic_category().message(err);
 }
 
@@ -62,12 +64,14 @@ std::string OsFailure::openDetail(const std::string& device) const
     return device + ": " + (row && row->openText ? std::string(row->openText) : reason());
 }
 
-OsFailure LastOsFailure(const char* call) { return OsFailure{call, errno}; }
+OsFailure LastOsFailure(const char* call)
+{
+    return OsFailure{call, errno};
+}
 
 void RaiseOsFailure(const char* message, const OsFailure& failure, const std::string& device)
 {
-    throw ECommOsError(message, device.empty() ? failure.reason() : failure.openDetail(device),
-                       failure);
+    throw ECommOsError(message, device.empty() ? failure.reason() : failure.openDetail(device), failure);
 }
 
 }  // namespace kestrel::comm

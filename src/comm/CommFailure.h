@@ -35,7 +35,9 @@ OsFailure LastOsFailure(const char* call);
 class ECommOsError : public ECommError {
 public:
     ECommOsError(const std::string& message, std::string detail, const OsFailure& failure)
-        : ECommError(message, std::move(detail)), failure_(failure) {}
+        : ECommError(message, std::move(detail)), failure_(failure)
+    {
+    }
     const OsFailure& failure() const { return failure_; }
 
 private:
@@ -44,7 +46,6 @@ private:
 
 // The one way an OS failure leaves the component. With a device the detail is the open
 // failure's text for it; otherwise the system's wording.
-[[noreturn]] void RaiseOsFailure(const char* message, const OsFailure& failure,
-                                 const std::string& device = {});
+[[noreturn]] void RaiseOsFailure(const char* message, const OsFailure& failure, const std::string& device = {});
 
 }  // namespace kestrel::comm

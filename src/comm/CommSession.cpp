@@ -17,12 +17,16 @@ PortSession::PortSession(int fd_, std::uint64_t generation_, std::shared_ptr<Mod
     takeLineErrors();  // counters start from the state at open
 }
 
-PortSession::~PortSession() { closeDevice(); }
+PortSession::~PortSession()
+{
+    closeDevice();
+}
 
 void PortSession::closeDevice()
 {
     std::unique_lock lock(fdLock);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::ioctl(fd, TIOCNXCL);  // the flag would outlive us on a pty whose master stays open
     ::flock(fd, LOCK_UN);
     ::close(fd);
@@ -33,7 +37,8 @@ bool PortSession::markGone(const OsFailure& failure)
 {
     gone = true;
     std::lock_guard lock(goneMu_);
-    if (goneReported_) return false;
+    if (goneReported_)
+        return false;
     goneReported_ = true;
     goneFailure_ = failure;
     return true;
@@ -74,7 +79,8 @@ std::int32_t PortSession::transCnt()
 std::int32_t PortSession::inputLength()
 {
     std::shared_lock lock(fdLock);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     int n = 0;
     if (::ioctl(fd, FIONREAD, &n) < 0) {
         inputErr_ = errno;
@@ -85,23 +91,29 @@ std::int32_t PortSession::inputLength()
 
 LineErrorReport PortSession::takeLineErrors()
 {
-    if (!haveICount_.load()) return {};
+    if (!haveICount_.load())
+        return {};
     serial_icounter_struct now{};
     {
         std::shared_lock lock(fdLock);
-        if (fd < 0) return {};
+        if (fd < 0)
+            return {};
         if (const int err = modem->lineCounters(fd, now)) {
             // Pseudo-terminals and some drivers keep no counters: stop asking.
-            if (err == ENOTTY || err == EINVAL) haveICount_ = false;
+            if (err == ENOTTY || err == EINVAL)
+                haveICount_ = false;
             return {};
         }
     }
     std::lock_guard lock(errMu_);
     LineErrorReport r;
     if (haveBase_) {
-        if (now.overrun != base_.overrun || now.buf_overrun != base_.buf_overrun) r.flags |= kCommErrOverrun;
-        if (now.parity != base_.parity) r.flags |= kCommErrParity;
-        if (now.frame != base_.frame) r.flags |= kCommErrFrame;
+        if (now.overrun != base_.overrun || now.buf_overrun != base_.buf_overrun)
+            r.flags |= kCommErrOverrun;
+        if (now.parity != base_.parity)
+            r.flags |= kCommErrParity;
+        if (now.frame != base_.frame)
+            r.flags |= kCommErrFrame;
         r.brk = now.brk != base_.brk;
     }
     base_ = now;
@@ -126,8 +138,7 @@ void Handover::wait()
 
 NoticeEvent::NoticeEvent(Notice kind_, std::uint64_t generation_, std::int32_t param_,
                          std::shared_ptr<Handover> handover)
-    : QEvent(eventType()), kind(kind_), generation(generation_), param(param_),
-      handover_(std::move(handover))
+    : QEvent(eventType()), kind(kind_), generation(generation_), param(param_), handover_(std::move(handover))
 {
 }
 
@@ -135,7 +146,8 @@ NoticeEvent::NoticeEvent(Notice kind_, std::uint64_t generation_, std::int32_t p
 // application goes away; either way the waiting worker is released.
 NoticeEvent::~NoticeEvent()
 {
-    if (handover_) handover_->finish();
+    if (handover_)
+        handover_->finish();
 }
 
 QEvent::Type NoticeEvent::eventType()
@@ -161,7 +173,8 @@ void NoticeBridge::send(Notice kind, std::uint64_t generation, std::int32_t para
     auto handover = std::make_shared<Handover>();
     {
         std::lock_guard lock(mu_);
-        if (!target_ || !QCoreApplication::instance()) return;
+        if (!target_ || !QCoreApplication::instance())
+            return;
         QCoreApplication::postEvent(target_, new NoticeEvent(kind, generation, param, handover));
     }
     handover->wait();
@@ -170,7 +183,8 @@ void NoticeBridge::send(Notice kind, std::uint64_t generation, std::int32_t para
 void NoticeBridge::post(Notice kind, std::uint64_t generation, std::int32_t param)
 {
     std::lock_guard lock(mu_);
-    if (!target_ || !QCoreApplication::instance()) return;
+    if (!target_ || !QCoreApplication::instance())
+        return;
     QCoreApplication::postEvent(target_, new NoticeEvent(kind, generation, param, nullptr));
 }
 

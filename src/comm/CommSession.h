@@ -109,8 +109,7 @@ private:
 
 class NoticeEvent : public QEvent {
 public:
-    NoticeEvent(Notice kind, std::uint64_t generation, std::int32_t param,
-                std::shared_ptr<Handover> handover);
+    NoticeEvent(Notice kind, std::uint64_t generation, std::int32_t param, std::shared_ptr<Handover> handover);
     ~NoticeEvent() override;
     static QEvent::Type eventType();
 

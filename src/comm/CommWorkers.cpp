@@ -42,14 +42,21 @@ void StartDetached(const std::shared_ptr<Worker>& self, void (Worker::*body)())
 
 }  // namespace
 
-int LiveWorkerCount() { return g_liveWorkers.load(); }
+int LiveWorkerCount()
+{
+    return g_liveWorkers.load();
+}
 
 WakeFd::WakeFd() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
-    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    if (fd_ < 0)
+        throw std::system_error(errno, std::generic_category(), "eventfd");
 }
 
-WakeFd::~WakeFd() { ::close(fd_); }
+WakeFd::~WakeFd()
+{
+    ::close(fd_);
+}
 
 void WakeFd::signal()
 {
@@ -66,14 +73,16 @@ void WakeFd::drain()
 
 // ---- transmit worker ------------------------------------------------------------------
 
-TCommTransThread::TCommTransThread(std::shared_ptr<PortSession> session,
-                                   std::shared_ptr<LiveSettings> live,
+TCommTransThread::TCommTransThread(std::shared_ptr<PortSession> session, std::shared_ptr<LiveSettings> live,
                                    std::shared_ptr<NoticeBridge> bridge)
     : session_(std::move(session)), live_(std::move(live)), bridge_(std::move(bridge))
 {
 }
 
-void TCommTransThread::Start() { StartDetached(shared_from_this(), &TCommTransThread::Execute); }
+void TCommTransThread::Start()
+{
+    StartDetached(shared_from_this(), &TCommTransThread::Execute);
+}
 
 void TCommTransThread::PostChunk(std::unique_ptr<std::uint8_t[]> block, std::int32_t size)
 {
@@ -101,13 +110,15 @@ void TCommTransThread::DiscardQueued()
         std::lock_guard lock(queueMu_);
         dropped.swap(queue_);
     }
-    for (const auto& c : dropped) session_->finishChunk(c.size);
+    for (const auto& c : dropped)
+        session_->finishChunk(c.size);
 }
 
 bool TCommTransThread::TakeChunk(Chunk& out)
 {
     std::lock_guard lock(queueMu_);
-    if (queue_.empty()) return false;
+    if (queue_.empty())
+        return false;
     out = std::move(queue_.front());
     queue_.pop_front();
     return true;
@@ -134,8 +145,10 @@ void TCommTransThread::Execute()
             chunk.block.reset();
             session_->finishChunk(chunk.size);
         }
-        if (burst) EndBurst();
-        if (Terminated) break;
+        if (burst)
+            EndBurst();
+        if (Terminated)
+            break;
     }
     DiscardQueued();
 }
@@ -149,7 +162,8 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
     while (done < chunk.size && !Stopping()) {
         std::shared_lock lock(session_->fdLock);
         const int fd = session_->fd;
-        if (fd < 0) return;
+        if (fd < 0)
+            return;
         ssize_t n = 0;
         int err = 0;
         {
@@ -161,7 +175,8 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
             done += static_cast<std::int32_t>(n);
             continue;
         }
-        if (n < 0 && err == EINTR) continue;
+        if (n < 0 && err == EINTR)
+            continue;
         if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
             int waitMs = -1;
             if (timeout > 0) {
@@ -177,7 +192,8 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
             }
             pollfd p[2] = {{fd, POLLOUT, 0}, {wake_.fd(), POLLIN, 0}};
             const int r = ::poll(p, 2, waitMs);
-            if (r > 0 && (p[1].revents & POLLIN)) wake_.drain();
+            if (r > 0 && (p[1].revents & POLLIN))
+                wake_.drain();
             if (r > 0 && (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
                 lock.unlock();
                 ReportGone(OsFailure{"poll", kHangUp});
@@ -199,7 +215,8 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
 void TCommTransThread::SetRts(bool on)
 {
     std::shared_lock lock(session_->fdLock);
-    if (session_->fd < 0) return;
+    if (session_->fd < 0)
+        return;
     // A device without modem lines simply has no RTS to switch.
     session_->modem->setLines(session_->fd, TIOCM_RTS, on);
 }
@@ -207,7 +224,8 @@ void TCommTransThread::SetRts(bool on)
 void TCommTransThread::BeginBurst()
 {
     const auto flow = live_->flowCtrl.load();
-    if (flow != cfcHalfHigh && flow != cfcHalfLow) return;
+    if (flow != cfcHalfHigh && flow != cfcHalfLow)
+        return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     SetRts(flow == cfcHalfHigh);
     std::this_thread::sleep_for(std::chrono::milliseconds(HalfWaitTim.load()));
@@ -216,7 +234,8 @@ void TCommTransThread::BeginBurst()
 void TCommTransThread::EndBurst()
 {
     const auto flow = live_->flowCtrl.load();
-    if (flow != cfcHalfHigh && flow != cfcHalfLow) return;
+    if (flow != cfcHalfHigh && flow != cfcHalfLow)
+        return;
     std::this_thread::sleep_for(std::chrono::milliseconds(HalfWaitTim.load()));
     SetRts(flow != cfcHalfHigh);
 }
@@ -231,23 +250,27 @@ void TCommTransThread::ReportError(std::int32_t flags)
 void TCommTransThread::ReportLineErrors()
 {
     const auto errs = session_->takeLineErrors();
-    if (errs.flags) ReportError(errs.flags);
+    if (errs.flags)
+        ReportError(errs.flags);
 }
 
 void TCommTransThread::ReportGone(const OsFailure& failure)
 {
-    if (session_->markGone(failure)) ReportError(kCommErrIo);
+    if (session_->markGone(failure))
+        ReportError(kCommErrIo);
 }
 
 // ---- receive worker -------------------------------------------------------------------
 
-TCommReceiveThread::TCommReceiveThread(std::shared_ptr<PortSession> session,
-                                       std::shared_ptr<NoticeBridge> bridge)
+TCommReceiveThread::TCommReceiveThread(std::shared_ptr<PortSession> session, std::shared_ptr<NoticeBridge> bridge)
     : session_(std::move(session)), bridge_(std::move(bridge))
 {
 }
 
-void TCommReceiveThread::Start() { StartDetached(shared_from_this(), &TCommReceiveThread::Execute); }
+void TCommReceiveThread::Start()
+{
+    StartDetached(shared_from_this(), &TCommReceiveThread::Execute);
+}
 
 void TCommReceiveThread::Terminate()
 {
@@ -257,7 +280,8 @@ void TCommReceiveThread::Terminate()
 
 void TCommReceiveThread::ReportGone(const OsFailure& failure)
 {
-    if (session_->markGone(failure)) bridge_->send(Notice::LineError, session_->generation, kCommErrIo);
+    if (session_->markGone(failure))
+        bridge_->send(Notice::LineError, session_->generation, kCommErrIo);
 }
 
 void TCommReceiveThread::Execute()
@@ -270,21 +294,27 @@ void TCommReceiveThread::Execute()
         short revents = 0;
         {
             std::shared_lock lock(session_->fdLock);
-            if (session_->fd < 0) break;
+            if (session_->fd < 0)
+                break;
             const bool watch = mode == Mode::Watch;
             const int timeout = (mode == Mode::Leftover || mode == Mode::Quiet) ? kIdlePollMs : -1;
             pollfd p[2] = {{exit_.fd(), POLLIN, 0}, {session_->fd, POLLIN, 0}};
             const int r = ::poll(p, watch ? 2 : 1, timeout);
-            if (r < 0 && errno != EINTR) break;  // cannot wait any more; PortClose still works
+            if (r < 0 && errno != EINTR)
+                break;  // cannot wait any more; PortClose still works
             revents = watch ? p[1].revents : 0;
         }
         exit_.drain();
-        if (Terminated) break;
+        if (Terminated)
+            break;
 
         const auto errs = session_->takeLineErrors();
-        if (errs.flags) bridge_->send(Notice::LineError, gen, errs.flags);
-        if (errs.brk) bridge_->send(Notice::Break, gen, kEventBreak);
-        if (mode == Mode::Gone || Terminated) continue;
+        if (errs.flags)
+            bridge_->send(Notice::LineError, gen, errs.flags);
+        if (errs.brk)
+            bridge_->send(Notice::Break, gen, kEventBreak);
+        if (mode == Mode::Gone || Terminated)
+            continue;
 
         const std::int32_t avail = session_->inputLength();
         bool notify = false;
@@ -294,7 +324,8 @@ void TCommReceiveThread::Execute()
             // Like a received-character event: the bytes a handler left unread do not
             // count again, new ones do; a read outside a notice resumes watching.
             notify = avail > leftover;
-            if (avail <= 0 || session_->bytesRead.load() != readMark) mode = Mode::Watch;
+            if (avail <= 0 || session_->bytesRead.load() != readMark)
+                mode = Mode::Watch;
             break;
         case Mode::Quiet: mode = Mode::Watch; break;
         case Mode::Gone: break;
@@ -302,14 +333,16 @@ void TCommReceiveThread::Execute()
         if (notify) {
             const std::uint64_t before = session_->bytesRead.load();
             bridge_->send(Notice::Received, gen, 0);
-            if (Terminated) break;
+            if (Terminated)
+                break;
             readMark = session_->bytesRead.load();
             const std::int32_t rest = session_->inputLength();
             // Only a handler that read nothing makes the worker wait for new bytes;
             // otherwise what is left (or arrived meanwhile) is announced at once.
             mode = (rest > 0 && readMark == before) ? Mode::Leftover : Mode::Watch;
             leftover = rest;
-            if (rest >= 0 && !(revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
+            if (rest >= 0 && !(revents & (POLLHUP | POLLERR | POLLNVAL)))
+                continue;
         }
         const bool failedAfterNotice = notify && leftover < 0;
         if (avail < 0 || failedAfterNotice || (revents & (POLLHUP | POLLERR | POLLNVAL))) {

@@ -32,7 +32,10 @@ namespace {
 constexpr const char* kOpenFailed = "Can not open the COM port";
 constexpr std::int32_t kMaxChunksInFlight = 32;
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Opens the device of COM<portNo> for exclusive use; throws "Can not open the COM port".
 int OpenPortDevice(std::int32_t portNo)
@@ -45,11 +48,11 @@ int OpenPortDevice(std::int32_t portNo)
         mapFailure = e.what();
     }
     if (!device)
-        throw ECommError(kOpenFailed, !mapFailure.empty()
-                                          ? mapFailure
-                                          : "COM" + std::to_string(portNo) + ": no such port");
+        throw ECommError(kOpenFailed,
+                         !mapFailure.empty() ? mapFailure : "COM" + std::to_string(portNo) + ": no such port");
     const int fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) RaiseOsFailure(kOpenFailed, LastOsFailure("open"), *device);
+    if (fd < 0)
+        RaiseOsFailure(kOpenFailed, LastOsFailure("open"), *device);
     if (!::isatty(fd)) {
         ::close(fd);
         throw ECommError(kOpenFailed, *device + ": not a serial device");
@@ -74,7 +77,8 @@ public:
 
     bool event(QEvent* e) override
     {
-        if (e->type() != NoticeEvent::eventType()) return QObject::event(e);
+        if (e->type() != NoticeEvent::eventType())
+            return QObject::event(e);
         const auto* n = static_cast<NoticeEvent*>(e);
         owner_->HandleNotice(static_cast<int>(n->kind), n->generation, n->param);
         return true;
@@ -121,10 +125,13 @@ struct TCustomCommX::Impl {
         OsFailure failure;
         {
             std::shared_lock lock(session->fdLock);
-            if (session->fd < 0) return;
-            if (::tcsetattr(session->fd, TCSANOW, &changed) < 0) failure = LastOsFailure("tcsetattr");
+            if (session->fd < 0)
+                return;
+            if (::tcsetattr(session->fd, TCSANOW, &changed) < 0)
+                failure = LastOsFailure("tcsetattr");
         }
-        if (failure.err) RaiseOsFailure(message, failure);
+        if (failure.err)
+            RaiseOsFailure(message, failure);
         dcb = changed;
     }
 
@@ -132,17 +139,21 @@ struct TCustomCommX::Impl {
     template <class Edit>
     void changeDcb(const char* message, Edit edit)
     {
-        if (!session) return;
+        if (!session)
+            return;
         termios t = dcb;
-        if (!edit(t)) throw ECommError(message, "value not available on this device");
+        if (!edit(t))
+            throw ECommError(message, "value not available on this device");
         writeDcb(t, message);
     }
 
     void setLine(int bits, bool on)
     {
-        if (!session) return;
+        if (!session)
+            return;
         std::shared_lock lock(session->fdLock);
-        if (session->fd < 0) return;
+        if (session->fd < 0)
+            return;
         // No result to give: a device without modem lines, or a failing one, just keeps
         // its lines.
         session->modem->setLines(session->fd, bits, on);
@@ -150,9 +161,11 @@ struct TCustomCommX::Impl {
 
     bool lineOn(int bit)
     {
-        if (!session) return false;
+        if (!session)
+            return false;
         std::shared_lock lock(session->fdLock);
-        if (session->fd < 0) return false;
+        if (session->fd < 0)
+            return false;
         int bits = 0;
         return session->modem->lineStatus(session->fd, bits) == 0 && (bits & bit) != 0;
     }
@@ -160,7 +173,8 @@ struct TCustomCommX::Impl {
     void purge(int queue)
     {
         std::shared_lock lock(session->fdLock);
-        if (session->fd < 0) return;
+        if (session->fd < 0)
+            return;
         std::lock_guard c1(session->critical1);
         ::tcflush(session->fd, queue);
     }
@@ -187,9 +201,15 @@ TCustomCommX::~TCustomCommX()
     d->window.reset();
 }
 
-bool TCustomCommX::isOpen() const { return d->session != nullptr; }
+bool TCustomCommX::isOpen() const
+{
+    return d->session != nullptr;
+}
 
-int TCustomCommX::Handle() const { return d->session ? d->session->fd : -1; }
+int TCustomCommX::Handle() const
+{
+    return d->session ? d->session->fd : -1;
+}
 
 void TCustomCommX::setModemLineOps(std::shared_ptr<ModemLineOps> ops)
 {
@@ -202,7 +222,8 @@ void TCustomCommX::ChunkQueued(std::int32_t) {}
 
 void TCustomCommX::PortOpen()
 {
-    if (d->session) throw ECommError("Already opened the COM poer");
+    if (d->session)
+        throw ECommError("Already opened the COM poer");
     const int fd = OpenPortDevice(d->portNo);
     d->session = std::make_shared<PortSession>(fd, d->nextGeneration++, d->modemOps);
     d->transThread.reset();
@@ -212,7 +233,8 @@ void TCustomCommX::PortOpen()
             throw ECommError("Can not create COM buffer", "buffer lengths must be at least 1 byte");
         d->purge(TCOFLUSH);
         d->purge(TCIFLUSH);
-        if (::tcgetattr(fd, &d->dcb) < 0) RaiseOsFailure(kOpenFailed, LastOsFailure("tcgetattr"));
+        if (::tcgetattr(fd, &d->dcb) < 0)
+            RaiseOsFailure(kOpenFailed, LastOsFailure("tcgetattr"));
         MakeRaw(d->dcb);  // goes to the device with the first setting
         // Each setting is written on its own, so that a refusal names the setting.
         setBitRate(d->bitRate);
@@ -252,7 +274,8 @@ void TCustomCommX::StartWorkers()
 
 void TCustomCommX::PortClose()
 {
-    if (!d->session) return;
+    if (!d->session)
+        return;
     SetDtrSignal(false);
     SetRtsSignal(false);
     ClearTransBuf();
@@ -260,8 +283,10 @@ void TCustomCommX::PortClose()
     SleepMs(100);
     // The workers are told to stop and end by themselves; waiting for them here could
     // wait on a receive worker that is itself waiting for this thread.
-    if (d->transThread) d->transThread->Terminate();
-    if (d->receiveThread) d->receiveThread->Terminate();
+    if (d->transThread)
+        d->transThread->Terminate();
+    if (d->receiveThread)
+        d->receiveThread->Terminate();
     const auto session = std::move(d->session);
     d->session.reset();
     d->transThread.reset();
@@ -272,7 +297,10 @@ void TCustomCommX::PortClose()
 
 // ---- settings ---------------------------------------------------------------------------
 
-std::int32_t TCustomCommX::PortNo() const { return d->portNo; }
+std::int32_t TCustomCommX::PortNo() const
+{
+    return d->portNo;
+}
 void TCustomCommX::setPortNo(std::int32_t v)
 {
     d->portNo = v;
@@ -282,44 +310,62 @@ void TCustomCommX::setPortNo(std::int32_t v)
     }
 }
 
-std::int32_t TCustomCommX::BitRate() const { return d->bitRate; }
+std::int32_t TCustomCommX::BitRate() const
+{
+    return d->bitRate;
+}
 void TCustomCommX::setBitRate(std::int32_t v)
 {
     d->bitRate = v;
-    if (d->transThread) d->transThread->HalfWaitTim = HalfWaitTime(v);
+    if (d->transThread)
+        d->transThread->HalfWaitTim = HalfWaitTime(v);
     d->changeDcb("Error at BitRate setting", [v](termios& t) { return SetBitRate(t, v); });
 }
 
-std::int32_t TCustomCommX::CharSize() const { return d->charSize; }
+std::int32_t TCustomCommX::CharSize() const
+{
+    return d->charSize;
+}
 void TCustomCommX::setCharSize(std::int32_t v)
 {
     d->charSize = v;
     d->changeDcb("Error at CharSize setting", [v](termios& t) { return SetCharSize(t, v); });
 }
 
-TCommParityBits TCustomCommX::ParityBit() const { return d->parity; }
+TCommParityBits TCustomCommX::ParityBit() const
+{
+    return d->parity;
+}
 void TCustomCommX::setParityBit(TCommParityBits v)
 {
     d->parity = v;
     d->changeDcb("Error at ParityBit setting", [v](termios& t) { return SetParity(t, v); });
 }
 
-TCommStopBits TCustomCommX::StopBit() const { return d->stopBit; }
+TCommStopBits TCustomCommX::StopBit() const
+{
+    return d->stopBit;
+}
 void TCustomCommX::setStopBit(TCommStopBits v)
 {
     d->stopBit = v;
     d->changeDcb("Error at StopBit setting", [v](termios& t) { return SetStopBits(t, v); });
 }
 
-TCommFlowCtrls TCustomCommX::FlowCtrl() const { return d->flowCtrl; }
+TCommFlowCtrls TCustomCommX::FlowCtrl() const
+{
+    return d->flowCtrl;
+}
 void TCustomCommX::setFlowCtrl(TCommFlowCtrls v)
 {
     d->flowCtrl = v;
     d->live->flowCtrl = v;
-    if (!isOpen()) return;
+    if (!isOpen())
+        return;
     const std::uint32_t word = FlowCtrlFlagWord(v);
     const auto flow = FlowFromFlagWord(word);
-    if (!flow) throw ECommError("Error at FlowCtrl setting", "DTR/DSR handshake is not available on Linux");
+    if (!flow)
+        throw ECommError("Error at FlowCtrl setting", "DTR/DSR handshake is not available on Linux");
     d->changeDcb("Error at FlowCtrl setting", [&flow](termios& t) {
         SetFlow(t, *flow);
         return true;
@@ -327,20 +373,33 @@ void TCustomCommX::setFlowCtrl(TCommFlowCtrls v)
     d->flagWord = word;
     d->xonLim = d->xoffLim = XonXoffLimit(d->bufLenReceive);
     d->setLine(TIOCM_DTR, flow->dtrOn);
-    if (!flow->crtscts) d->setLine(TIOCM_RTS, flow->rtsOn);
+    if (!flow->crtscts)
+        d->setLine(TIOCM_RTS, flow->rtsOn);
 }
 
-std::int32_t TCustomCommX::TimeOutTrans() const { return d->timeOutTrans; }
+std::int32_t TCustomCommX::TimeOutTrans() const
+{
+    return d->timeOutTrans;
+}
 void TCustomCommX::setTimeOutTrans(std::int32_t v)
 {
     d->timeOutTrans = v;
     d->live->timeOutTrans = v;
 }
 
-std::int32_t TCustomCommX::TimeOutReceive() const { return d->timeOutReceive; }
-void TCustomCommX::setTimeOutReceive(std::int32_t v) { d->timeOutReceive = v; }
+std::int32_t TCustomCommX::TimeOutReceive() const
+{
+    return d->timeOutReceive;
+}
+void TCustomCommX::setTimeOutReceive(std::int32_t v)
+{
+    d->timeOutReceive = v;
+}
 
-char TCustomCommX::XonChar() const { return d->xonChar; }
+char TCustomCommX::XonChar() const
+{
+    return d->xonChar;
+}
 void TCustomCommX::setXonChar(char v)
 {
     d->xonChar = v;
@@ -350,7 +409,10 @@ void TCustomCommX::setXonChar(char v)
     });
 }
 
-char TCustomCommX::XoffChar() const { return d->xoffChar; }
+char TCustomCommX::XoffChar() const
+{
+    return d->xoffChar;
+}
 void TCustomCommX::setXoffChar(char v)
 {
     d->xoffChar = v;
@@ -362,44 +424,61 @@ void TCustomCommX::setXoffChar(char v)
 
 // Linux has no driver buffer sizes to set; the lengths bound the chunks and the XON/XOFF
 // limits.
-std::int32_t TCustomCommX::BufLenTrans() const { return d->bufLenTrans; }
+std::int32_t TCustomCommX::BufLenTrans() const
+{
+    return d->bufLenTrans;
+}
 void TCustomCommX::setBufLenTrans(std::int32_t v)
 {
     d->bufLenTrans = v;
-    if (isOpen() && v < 1) throw ECommError("Can not create COM buffer", "buffer length must be at least 1 byte");
+    if (isOpen() && v < 1)
+        throw ECommError("Can not create COM buffer", "buffer length must be at least 1 byte");
 }
 
-std::int32_t TCustomCommX::BufLenReceive() const { return d->bufLenReceive; }
+std::int32_t TCustomCommX::BufLenReceive() const
+{
+    return d->bufLenReceive;
+}
 void TCustomCommX::setBufLenReceive(std::int32_t v)
 {
     d->bufLenReceive = v;
-    if (!isOpen()) return;
-    if (v < 1) throw ECommError("Can not create COM buffer", "buffer length must be at least 1 byte");
+    if (!isOpen())
+        return;
+    if (v < 1)
+        throw ECommError("Can not create COM buffer", "buffer length must be at least 1 byte");
     setFlowCtrl(d->flowCtrl);
 }
 
 // ---- transmit -------------------------------------------------------------------------
 
-bool TCustomCommX::TransChar(char c) { return TransBlock(&c, 1); }
+bool TCustomCommX::TransChar(char c)
+{
+    return TransBlock(&c, 1);
+}
 
 bool TCustomCommX::TransString(const std::string& s)
 {
-    if (s.empty()) return true;
+    if (s.empty())
+        return true;
     return TransBlock(s.data(), static_cast<std::int32_t>(s.size()));
 }
 
 bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
 {
-    if (BufSize == 0) return true;
-    if (BufSize < 0 || Data == nullptr) return false;
+    if (BufSize == 0)
+        return true;
+    if (BufSize < 0 || Data == nullptr)
+        return false;
     const auto* src = static_cast<const std::uint8_t*>(Data);
     std::int32_t remaining = BufSize;
     while (remaining > 0) {
         // Re-read every round: a handler run below may have closed or reopened the port.
         const auto session = d->session;
         const auto trans = d->transThread;
-        if (!session || !trans) return false;
-        if (d->bufLenTrans < 1) return false;  // no chunk could ever be made
+        if (!session || !trans)
+            return false;
+        if (d->bufLenTrans < 1)
+            return false;  // no chunk could ever be made
         if (session->transCnt() >= kMaxChunksInFlight) {
             QCoreApplication::processEvents();
             SleepMs(1);
@@ -407,7 +486,8 @@ bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
         }
         const std::int32_t size = std::min(remaining, d->bufLenTrans);
         std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[size]);
-        if (!block) return false;  // out of memory: say so rather than drop bytes
+        if (!block)
+            return false;  // out of memory: say so rather than drop bytes
         std::memcpy(block.get(), src, static_cast<size_t>(size));
         session->addPending(size);
         trans->PostChunk(std::move(block), size);
@@ -421,7 +501,8 @@ bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
 void TCustomCommX::ClearTransBuf()
 {
     const auto session = d->session;
-    if (!session) return;
+    if (!session)
+        return;
     const auto trans = d->transThread;
     if (!trans) {
         d->purge(TCOFLUSH);
@@ -432,13 +513,17 @@ void TCustomCommX::ClearTransBuf()
     trans->Wake();
     for (;;) {
         d->purge(TCOFLUSH);
-        if (session->transBufLen() == 0) break;
+        if (session->transBufLen() == 0)
+            break;
         SleepMs(1);
     }
     trans->MsgClearFlg = false;
 }
 
-std::int32_t TCustomCommX::GetTransLength() { return d->session ? d->session->transBufLen() : 0; }
+std::int32_t TCustomCommX::GetTransLength()
+{
+    return d->session ? d->session->transBufLen() : 0;
+}
 
 // ---- receive ----------------------------------------------------------------------------
 
@@ -451,8 +536,10 @@ std::int32_t TCustomCommX::ReceiveChar()
 std::int32_t TCustomCommX::ReceiveBlock(void* Buf, std::int32_t MaxSize)
 {
     const auto session = d->session;
-    if (!session || !d->receiveThread || Buf == nullptr) return -1;
-    if (MaxSize <= 0) return 0;
+    if (!session || !d->receiveThread || Buf == nullptr)
+        return -1;
+    if (MaxSize <= 0)
+        return 0;
     using Clock = std::chrono::steady_clock;
     const std::int32_t timeout = d->timeOutReceive;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout > 0 ? timeout : 0);
@@ -463,35 +550,43 @@ std::int32_t TCustomCommX::ReceiveBlock(void* Buf, std::int32_t MaxSize)
         int err = 0;
         {
             std::shared_lock lock(session->fdLock);
-            if (session->fd < 0) return -1;
+            if (session->fd < 0)
+                return -1;
             n = ::read(session->fd, out + got, static_cast<size_t>(MaxSize - got));
             err = errno;
         }
         if (n > 0) {
             got += static_cast<std::int32_t>(n);
             session->bytesRead += static_cast<std::uint64_t>(n);
-            if (got >= MaxSize) return got;
+            if (got >= MaxSize)
+                return got;
             continue;
         }
-        if (n < 0 && err == EINTR) continue;
+        if (n < 0 && err == EINTR)
+            continue;
         if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
             // The read time-out ends the read with what it has, as a device would.
-            if (timeout > 0 && Clock::now() >= deadline) return got;
+            if (timeout > 0 && Clock::now() >= deadline)
+                return got;
             QCoreApplication::processEvents();
-            if (d->session != session) return -1;  // closed (or reopened) meanwhile
+            if (d->session != session)
+                return -1;  // closed (or reopened) meanwhile
             {
                 std::shared_lock lock(session->fdLock);
-                if (session->fd < 0) return -1;
+                if (session->fd < 0)
+                    return -1;
                 pollfd p{session->fd, POLLIN, 0};
                 ::poll(&p, 1, 1);
             }
-            if (d->session != session) return -1;
+            if (d->session != session)
+                return -1;
             continue;
         }
         // End of file (hung-up tty) or a failure: give up now rather than poll a dead
         // device for ever.
         const auto errs = session->takeLineErrors();
-        if (errs.flags) HandleNotice(static_cast<int>(Notice::LineError), session->generation, errs.flags);
+        if (errs.flags)
+            HandleNotice(static_cast<int>(Notice::LineError), session->generation, errs.flags);
         const OsFailure failure{"read", n == 0 ? kHangUp : err};
         if (failure.kind() == OsErrorKind::Gone && session->markGone(failure))
             HandleNotice(static_cast<int>(Notice::LineError), session->generation, kCommErrIo);
@@ -501,31 +596,53 @@ std::int32_t TCustomCommX::ReceiveBlock(void* Buf, std::int32_t MaxSize)
 
 void TCustomCommX::ClearReceiveBuf()
 {
-    if (d->session) d->purge(TCIFLUSH);
+    if (d->session)
+        d->purge(TCIFLUSH);
 }
 
 std::int32_t TCustomCommX::GetReceiveLength()
 {
-    if (!d->session) return 0;
+    if (!d->session)
+        return 0;
     return std::max(0, d->session->inputLength());
 }
 
 // ---- modem lines ------------------------------------------------------------------------
 
-void TCustomCommX::SetRtsSignal(bool Signal) { d->setLine(TIOCM_RTS, Signal); }
-void TCustomCommX::SetDtrSignal(bool Signal) { d->setLine(TIOCM_DTR, Signal); }
-bool TCustomCommX::IsCtsSignal() { return d->lineOn(TIOCM_CTS); }
-bool TCustomCommX::IsDsrSignal() { return d->lineOn(TIOCM_DSR); }
-bool TCustomCommX::IsRingSignal() { return d->lineOn(TIOCM_RNG); }
-bool TCustomCommX::IsRlsdSignal() { return d->lineOn(TIOCM_CAR); }
+void TCustomCommX::SetRtsSignal(bool Signal)
+{
+    d->setLine(TIOCM_RTS, Signal);
+}
+void TCustomCommX::SetDtrSignal(bool Signal)
+{
+    d->setLine(TIOCM_DTR, Signal);
+}
+bool TCustomCommX::IsCtsSignal()
+{
+    return d->lineOn(TIOCM_CTS);
+}
+bool TCustomCommX::IsDsrSignal()
+{
+    return d->lineOn(TIOCM_DSR);
+}
+bool TCustomCommX::IsRingSignal()
+{
+    return d->lineOn(TIOCM_RNG);
+}
+bool TCustomCommX::IsRlsdSignal()
+{
+    return d->lineOn(TIOCM_CAR);
+}
 
 void TCustomCommX::SendBreak()
 {
     const auto session = d->session;
-    if (!session) return;
+    if (!session)
+        return;
     const auto setBreak = [&](bool on) {
         std::shared_lock lock(session->fdLock);
-        if (session->fd >= 0) session->modem->setBreak(session->fd, on);
+        if (session->fd >= 0)
+            session->modem->setBreak(session->fd, on);
     };
     setBreak(true);
     SleepMs(300);
@@ -537,19 +654,23 @@ void TCustomCommX::SendBreak()
 void TCustomCommX::HandleNotice(int Kind, std::uint64_t Generation, std::int32_t Param)
 {
     // A notice of an earlier opening, delivered after a close, is dropped.
-    if (!d->session || d->session->generation != Generation) return;
+    if (!d->session || d->session->generation != Generation)
+        return;
     switch (static_cast<Notice>(Kind)) {
     case Notice::Received:
         if (OnReceive) {
             const std::int32_t count = GetReceiveLength();
-            if (count != 0) OnReceive(this, count);
+            if (count != 0)
+                OnReceive(this, count);
         }
         break;
     case Notice::Break:
-        if (OnBreak) OnBreak(this);
+        if (OnBreak)
+            OnBreak(this);
         break;
     case Notice::LineError:
-        if (OnError) OnError(this, Param);
+        if (OnError)
+            OnError(this, Param);
         break;
     }
 }

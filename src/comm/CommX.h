@@ -16,7 +16,9 @@
 class ECommError : public std::runtime_error {
 public:
     explicit ECommError(const std::string& message, std::string detail = {})
-        : std::runtime_error(message), detail_(std::move(detail)) {}
+        : std::runtime_error(message), detail_(std::move(detail))
+    {
+    }
     const std::string& detail() const { return detail_; }
 
 private:

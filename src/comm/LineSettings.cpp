@@ -26,8 +26,10 @@ std::uint32_t FlowCtrlFlagWord(TCommFlowCtrls flow)
 std::uint16_t XonXoffLimit(std::int32_t bufLenReceive)
 {
     const std::int32_t q = bufLenReceive / 4;
-    if (q < 0) return 0;
-    if (q > 0xFFFF) return 0xFFFF;
+    if (q < 0)
+        return 0;
+    if (q > 0xFFFF)
+        return 0xFFFF;
     return static_cast<std::uint16_t>(q);
 }
 
@@ -36,8 +38,8 @@ std::optional<FlowSettings> FlowFromFlagWord(std::uint32_t flags)
     using namespace dcb;
     const std::uint32_t dtrCtl = (flags >> kDtrControlShift) & 0x3;
     const std::uint32_t rtsCtl = (flags >> kRtsControlShift) & 0x3;
-    if ((flags & kOutxDsrFlow) || dtrCtl == kControlHandshake || dtrCtl > kControlHandshake
-        || rtsCtl > kControlHandshake)
+    if ((flags & kOutxDsrFlow) || dtrCtl == kControlHandshake || dtrCtl > kControlHandshake ||
+        rtsCtl > kControlHandshake)
         return std::nullopt;
     FlowSettings f;
     f.crtscts = (flags & kOutxCtsFlow) || rtsCtl == kControlHandshake;
@@ -51,14 +53,12 @@ std::optional<FlowSettings> FlowFromFlagWord(std::uint32_t flags)
 bool SetBitRate(termios& t, std::int32_t bitRate)
 {
     static constexpr std::array<std::pair<std::int32_t, speed_t>, 30> kRates{{
-        {50, B50}, {75, B75}, {110, B110}, {134, B134}, {150, B150}, {200, B200},
-        {300, B300}, {600, B600}, {1200, B1200}, {1800, B1800}, {2400, B2400},
-        {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400},
-        {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800},
-        {500000, B500000}, {576000, B576000}, {921600, B921600}, {1000000, B1000000},
-        {1152000, B1152000}, {1500000, B1500000}, {2000000, B2000000},
-        {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000},
-        {4000000, B4000000},
+        {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+        {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+        {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+        {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+        {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
     }};
     for (const auto& [rate, code] : kRates) {
         if (rate == bitRate) {
@@ -87,9 +87,18 @@ bool SetCharSize(termios& t, std::int32_t charSize)
 bool SetParity(termios& t, TCommParityBits parity)
 {
     switch (parity) {
-    case cpbNone: t.c_cflag &= ~(PARENB | PARODD); t.c_iflag &= ~INPCK; break;
-    case cpbOdd: t.c_cflag |= PARENB | PARODD; t.c_iflag |= INPCK; break;
-    case cpbEven: t.c_cflag = (t.c_cflag | PARENB) & ~PARODD; t.c_iflag |= INPCK; break;
+    case cpbNone:
+        t.c_cflag &= ~(PARENB | PARODD);
+        t.c_iflag &= ~INPCK;
+        break;
+    case cpbOdd:
+        t.c_cflag |= PARENB | PARODD;
+        t.c_iflag |= INPCK;
+        break;
+    case cpbEven:
+        t.c_cflag = (t.c_cflag | PARENB) & ~PARODD;
+        t.c_iflag |= INPCK;
+        break;
     }
     return true;
 }
@@ -112,8 +121,14 @@ void SetFlow(termios& t, const FlowSettings& flow)
     t.c_iflag &= ~IXANY;
 }
 
-void SetXonChar(termios& t, char c) { t.c_cc[VSTART] = static_cast<cc_t>(c); }
-void SetXoffChar(termios& t, char c) { t.c_cc[VSTOP] = static_cast<cc_t>(c); }
+void SetXonChar(termios& t, char c)
+{
+    t.c_cc[VSTART] = static_cast<cc_t>(c);
+}
+void SetXoffChar(termios& t, char c)
+{
+    t.c_cc[VSTOP] = static_cast<cc_t>(c);
+}
 
 void MakeRaw(termios& t)
 {

@@ -35,6 +35,9 @@ std::shared_ptr<ModemLineOps> DefaultModemLineOps()
     return ops;
 }
 
-bool IsNoModemLines(int err) { return err == ENOTTY || err == EINVAL; }
+bool IsNoModemLines(int err)
+{
+    return err == ENOTTY || err == EINVAL;
+}
 
 }  // namespace kestrel::comm

@@ -13,9 +13,9 @@ class ModemLineOps {
 public:
     virtual ~ModemLineOps() = default;
     // Each call returns 0 or the errno value of the failure.
-    virtual int setLines(int fd, int tiocmBits, bool on);  // TIOCMBIS / TIOCMBIC
-    virtual int lineStatus(int fd, int& tiocmBits);        // TIOCMGET
-    virtual int setBreak(int fd, bool on);                 // TIOCSBRK / TIOCCBRK
+    virtual int setLines(int fd, int tiocmBits, bool on);                // TIOCMBIS / TIOCMBIC
+    virtual int lineStatus(int fd, int& tiocmBits);                      // TIOCMGET
+    virtual int setBreak(int fd, bool on);                               // TIOCSBRK / TIOCCBRK
     virtual int lineCounters(int fd, serial_icounter_struct& counters);  // TIOCGICOUNT
 };
 

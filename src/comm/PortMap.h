@@ -9,9 +9,9 @@
 #include <vector>
 
 struct PortEntry {
-    int number = 0;          // n of COM<n>
-    std::string device;      // device node, for example /dev/ttyUSB0 or /dev/pts/5
-    std::string description; // product / manufacturer where known, else empty
+    int number = 0;           // n of COM<n>
+    std::string device;       // device node, for example /dev/ttyUSB0 or /dev/pts/5
+    std::string description;  // product / manufacturer where known, else empty
 };
 
 // The virtual port directory: $XDG_RUNTIME_DIR/kestrel-ports, else /tmp/kestrel-ports-<uid>.

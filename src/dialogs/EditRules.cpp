@@ -34,8 +34,8 @@ QString TitleBoxText(const QString& typed)
 void StoreTitle(char16_t (&title)[kTitleLen], const QString& boxText)
 {
     const QString t = boxText.left(kTitleChars);
-    SetTitleText(title, std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()),
-                                            static_cast<std::size_t>(t.size())));
+    SetTitleText(title,
+                 std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size())));
 }
 
 VoiceScrInput VoiceScrFromInput(const QString& text)

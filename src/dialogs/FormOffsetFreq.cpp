@@ -4,20 +4,20 @@
 #include "FreqText.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr std::int32_t kDefaultOffsets[kOffsetCount] = {
-    0,        0,        0,        0,        0,        0,        0,        0,        0,        0,
-    0,        0,        0,        0,        0,        0,        0,        0,        0,        0,
-    100000,   4000000,  4600000,  5000000,  8000000,  9000000,  10000000, 15000000, 16000000, 16500000,
+    0,        0,        0,        0,        0,        0,        0,        0,        0,         0,
+    0,        0,        0,        0,        0,        0,        0,        0,        0,         0,
+    100000,   4000000,  4600000,  5000000,  8000000,  9000000,  10000000, 15000000, 16000000,  16500000,
     18000000, 18450000, 20000000, 24100000, 37400000, 47200000, 48000000, 55000000, 126350000, 130000000};
 
 constexpr int kFirstUserEntry = 1;
@@ -32,7 +32,9 @@ bool IsUserEntry(int nn)
 
 TFormOffsetFreq::TFormOffsetFreq(TStore& store, bool& offsetFreqChanged, std::function<void()> rebuildOffsetLists,
                                  QWidget* parent)
-    : QDialog(parent), OffsetFreqChanged(offsetFreqChanged), store_(store),
+    : QDialog(parent),
+      OffsetFreqChanged(offsetFreqChanged),
+      store_(store),
       rebuildOffsetLists_(std::move(rebuildOffsetLists))
 {
     setObjectName(QStringLiteral("FormOffsetFreq"));

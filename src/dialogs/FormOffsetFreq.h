@@ -30,9 +30,9 @@ public:
 
     std::array<QLabel*, kOffsetCount> OFLabels{};
     std::array<QLineEdit*, kOffsetCount> OFEdits{};  // OF00Edit .. OF39Edit
-    QPushButton* BitBtn1 = nullptr;      // OK
-    QPushButton* BitBtn2 = nullptr;      // CANCEL
-    QPushButton* ClearButton = nullptr;  // "List Initialize", no action
+    QPushButton* BitBtn1 = nullptr;                  // OK
+    QPushButton* BitBtn2 = nullptr;                  // CANCEL
+    QPushButton* ClearButton = nullptr;              // "List Initialize", no action
 
     void FormCreate();
     void FormShow();

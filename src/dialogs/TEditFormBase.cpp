@@ -41,8 +41,7 @@ QString ToQString(std::string_view s)
 
 }  // namespace
 
-TEditFormBase::TEditFormBase(TStore& store, QWidget* parent)
-    : QDialog(parent), Store(store)
+TEditFormBase::TEditFormBase(TStore& store, QWidget* parent) : QDialog(parent), Store(store)
 {
     setModal(false);
     ShowMessage = [this](const QString& text) {
@@ -137,9 +136,15 @@ void TEditFormBase::CreateControls()
     T_TC_SlotComboBox = MakeList("T_TC_SlotComboBox", T_TC_SlotList.Items);
 
     const std::pair<QComboBox*, const FixedChoiceList*> initial[] = {
-        {ATT_AMPComboBox, &ATT_AMPList}, {SQ_TypeComboBox, &SQ_TypeList}, {NRComboBox, &NRList},
-        {AGCComboBox, &AGCList},         {SQLComboBox, &SQLList},         {CTCSSComboBox, &CTCSSList},
-        {DCSComboBox, &DCSList},         {IFDIRComboBox, &IFDIRList},     {DMR_SlotComboBox, &DMR_SlotList},
+        {ATT_AMPComboBox, &ATT_AMPList},
+        {SQ_TypeComboBox, &SQ_TypeList},
+        {NRComboBox, &NRList},
+        {AGCComboBox, &AGCList},
+        {SQLComboBox, &SQLList},
+        {CTCSSComboBox, &CTCSSList},
+        {DCSComboBox, &DCSList},
+        {IFDIRComboBox, &IFDIRList},
+        {DMR_SlotComboBox, &DMR_SlotList},
         {T_TC_SlotComboBox, &T_TC_SlotList},
     };
     for (const auto& [box, list] : initial)
@@ -150,8 +155,7 @@ void TEditFormBase::CreateControls()
     IFBWLabel = MakeLabel(QStringLiteral("IFBW:"), IFBWComboBox, this);
 }
 
-void TEditFormBase::BuildLayout(QLabel* headLabel, QGridLayout* ownRows, QWidget* passBox,
-                                QWidget* extraButton)
+void TEditFormBase::BuildLayout(QLabel* headLabel, QGridLayout* ownRows, QWidget* passBox, QWidget* extraButton)
 {
     auto* left = new QGridLayout;
     int row = 0;
@@ -353,10 +357,14 @@ void TEditFormBase::LoadSharedControls()
     SelectPosition(ATT_AMPComboBox, f.Params->RF_ATT);
 
     const std::pair<QComboBox*, std::uint8_t> lists[] = {
-        {SQ_TypeComboBox, f.Params->RF_SQ_N_L_Type}, {NRComboBox, f.Params->Dem_DENOIS},
-        {AGCComboBox, f.Params->RF_AGC},             {SQLComboBox, f.Params->Dem_SQL_Type},
-        {CTCSSComboBox, f.Params->CTCSS_CODE},       {DCSComboBox, f.Params->DCS_CODE},
-        {IFDIRComboBox, f.Params->RF_IF_Inv},        {DMR_SlotComboBox, f.Params->Dem_DMR_Slot},
+        {SQ_TypeComboBox, f.Params->RF_SQ_N_L_Type},
+        {NRComboBox, f.Params->Dem_DENOIS},
+        {AGCComboBox, f.Params->RF_AGC},
+        {SQLComboBox, f.Params->Dem_SQL_Type},
+        {CTCSSComboBox, f.Params->CTCSS_CODE},
+        {DCSComboBox, f.Params->DCS_CODE},
+        {IFDIRComboBox, f.Params->RF_IF_Inv},
+        {DMR_SlotComboBox, f.Params->Dem_DMR_Slot},
         {T_TC_SlotComboBox, f.Params->RF_TETRA_Slot},
     };
     for (const auto& [box, value] : lists)
@@ -465,7 +473,8 @@ void TEditFormBase::TitleEditExit()
 void TEditFormBase::ModeComboBoxChange(int index)
 {
     const SharedFields f = Fields();
-    ModeRefs mode{f.Params->Dem_DModeEnable, f.Params->DMode, f.Params->AMode, f.Params->IFBW, f.Params->Dem_AutoBand, *f.ReadState};
+    ModeRefs mode{f.Params->Dem_DModeEnable, f.Params->DMode, f.Params->AMode, f.Params->IFBW,
+                  f.Params->Dem_AutoBand,    *f.ReadState};
     if (!ApplyModePick(mode, index))
         return;
     IFBWComboBox_ItemSet(index, f.Params->IFBW);
@@ -506,8 +515,14 @@ void TEditFormBase::StoreOffsetChoice()
     TouchReadState(Effect::DetailField);
 }
 
-void TEditFormBase::OffsetMinusCheckBoxClick() { StoreOffsetChoice(); }
-void TEditFormBase::OffsetIndexComboBoxChange(int) { StoreOffsetChoice(); }
+void TEditFormBase::OffsetMinusCheckBoxClick()
+{
+    StoreOffsetChoice();
+}
+void TEditFormBase::OffsetIndexComboBoxChange(int)
+{
+    StoreOffsetChoice();
+}
 
 void TEditFormBase::OffsetFreqListButtonClick()
 {
@@ -529,20 +544,62 @@ void TEditFormBase::SetCheck(std::uint8_t* field, const QCheckBox* box, Effect e
     TouchReadState(effect);
 }
 
-void TEditFormBase::ProtectCheckBoxClick() { SetCheck(Fields().ProtectFlag, ProtectCheckBox, Effect::MainField); }
-void TEditFormBase::SQ_TypeComboBoxChange(int i) { SetList(&Fields().Params->RF_SQ_N_L_Type, i, Effect::DetailField); }
-void TEditFormBase::NRComboBoxChange(int i) { SetList(&Fields().Params->Dem_DENOIS, i, Effect::DetailField); }
-void TEditFormBase::AGCComboBoxChange(int i) { SetList(&Fields().Params->RF_AGC, i, Effect::DetailField); }
-void TEditFormBase::SQLComboBoxChange(int i) { SetList(&Fields().Params->Dem_SQL_Type, i, Effect::DetailField); }
-void TEditFormBase::CTCSSComboBoxChange(int i) { SetList(&Fields().Params->CTCSS_CODE, i, Effect::DetailField); }
-void TEditFormBase::DCSComboBoxChange(int i) { SetList(&Fields().Params->DCS_CODE, i, Effect::DetailField); }
-void TEditFormBase::IFDIRComboBoxChange(int i) { SetList(&Fields().Params->RF_IF_Inv, i, Effect::DetailField); }
-void TEditFormBase::DMR_SlotComboBoxChange(int i) { SetList(&Fields().Params->Dem_DMR_Slot, i, Effect::DetailField); }
-void TEditFormBase::T_TC_SlotComboBoxChange(int i) { SetList(&Fields().Params->RF_TETRA_Slot, i, Effect::DetailField); }
-void TEditFormBase::DigiDecodeCheckBoxClick() { SetCheck(&Fields().Params->Dem_DigiDecode, DigiDecodeCheckBox, Effect::DetailField); }
-void TEditFormBase::NXDN_RANCheckBoxClick() { SetCheck(&Fields().Params->NXDN_RANCodeMute, NXDN_RANCheckBox, Effect::DetailField); }
-void TEditFormBase::DMR_ColorCheckBoxClick() { SetCheck(&Fields().Params->DMR_ColorCodeMute, DMR_ColorCheckBox, Effect::DetailField); }
-void TEditFormBase::P25_NACCheckBoxClick() { SetCheck(&Fields().Params->P25_NACCodeMute, P25_NACCheckBox, Effect::DetailField); }
+void TEditFormBase::ProtectCheckBoxClick()
+{
+    SetCheck(Fields().ProtectFlag, ProtectCheckBox, Effect::MainField);
+}
+void TEditFormBase::SQ_TypeComboBoxChange(int i)
+{
+    SetList(&Fields().Params->RF_SQ_N_L_Type, i, Effect::DetailField);
+}
+void TEditFormBase::NRComboBoxChange(int i)
+{
+    SetList(&Fields().Params->Dem_DENOIS, i, Effect::DetailField);
+}
+void TEditFormBase::AGCComboBoxChange(int i)
+{
+    SetList(&Fields().Params->RF_AGC, i, Effect::DetailField);
+}
+void TEditFormBase::SQLComboBoxChange(int i)
+{
+    SetList(&Fields().Params->Dem_SQL_Type, i, Effect::DetailField);
+}
+void TEditFormBase::CTCSSComboBoxChange(int i)
+{
+    SetList(&Fields().Params->CTCSS_CODE, i, Effect::DetailField);
+}
+void TEditFormBase::DCSComboBoxChange(int i)
+{
+    SetList(&Fields().Params->DCS_CODE, i, Effect::DetailField);
+}
+void TEditFormBase::IFDIRComboBoxChange(int i)
+{
+    SetList(&Fields().Params->RF_IF_Inv, i, Effect::DetailField);
+}
+void TEditFormBase::DMR_SlotComboBoxChange(int i)
+{
+    SetList(&Fields().Params->Dem_DMR_Slot, i, Effect::DetailField);
+}
+void TEditFormBase::T_TC_SlotComboBoxChange(int i)
+{
+    SetList(&Fields().Params->RF_TETRA_Slot, i, Effect::DetailField);
+}
+void TEditFormBase::DigiDecodeCheckBoxClick()
+{
+    SetCheck(&Fields().Params->Dem_DigiDecode, DigiDecodeCheckBox, Effect::DetailField);
+}
+void TEditFormBase::NXDN_RANCheckBoxClick()
+{
+    SetCheck(&Fields().Params->NXDN_RANCodeMute, NXDN_RANCheckBox, Effect::DetailField);
+}
+void TEditFormBase::DMR_ColorCheckBoxClick()
+{
+    SetCheck(&Fields().Params->DMR_ColorCodeMute, DMR_ColorCheckBox, Effect::DetailField);
+}
+void TEditFormBase::P25_NACCheckBoxClick()
+{
+    SetCheck(&Fields().Params->P25_NACCodeMute, P25_NACCheckBox, Effect::DetailField);
+}
 
 void TEditFormBase::V_SCREditExit()
 {

@@ -11,8 +11,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TFormMemChEdit::TFormMemChEdit(TStore& store, QWidget* parent)
-    : TEditFormBase(store, parent)
+TFormMemChEdit::TFormMemChEdit(TStore& store, QWidget* parent) : TEditFormBase(store, parent)
 {
     setObjectName(QStringLiteral("FormMemChEdit"));
     setWindowTitle(QStringLiteral("MemCh Edit"));

@@ -12,8 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormSearchBankEdit::TFormSearchBankEdit(TStore& store, QWidget* parent)
-    : TEditFormBase(store, parent)
+TFormSearchBankEdit::TFormSearchBankEdit(TStore& store, QWidget* parent) : TEditFormBase(store, parent)
 {
     setObjectName(QStringLiteral("FormSearchBankEdit"));
     setWindowTitle(QStringLiteral("SearchBank Edit"));

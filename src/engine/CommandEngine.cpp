@@ -16,26 +16,33 @@ namespace {
 std::int32_t g_intervalDivisor = 1;
 
 constexpr const char* kButtonNames[kOpButtonCount] = {
-    "MemChDetailReadButton", "MemBankDetailReadButton", "AllBankDetailReadButton",
-    "MemChWriteButton",      "MemBankWriteButton",      "AllBankWriteButton",
-    "ScanGrpReadButton",     "ScanGrpAllReadButton",    "ScanGrpWriteButton",
-    "ScanGrpAllWriteButton", "SearchBankReadButton",    "SearchBankAllReadButton",
-    "SearchBankWriteButton", "SearchBankAllWriteButton", "SearchGrpReadButton",
-    "SearchGrpAllReadButton", "SearchGrpWriteButton",   "SearchGrpAllWriteButton",
+    "MemChDetailReadButton", "MemBankDetailReadButton",  "AllBankDetailReadButton", "MemChWriteButton",
+    "MemBankWriteButton",    "AllBankWriteButton",       "ScanGrpReadButton",       "ScanGrpAllReadButton",
+    "ScanGrpWriteButton",    "ScanGrpAllWriteButton",    "SearchBankReadButton",    "SearchBankAllReadButton",
+    "SearchBankWriteButton", "SearchBankAllWriteButton", "SearchGrpReadButton",     "SearchGrpAllReadButton",
+    "SearchGrpWriteButton",  "SearchGrpAllWriteButton",
 };
 
 constexpr OpFamily kButtonFamily[kOpButtonCount] = {
-    OpFamily::MemoryRead,      OpFamily::MemoryRead,      OpFamily::MemoryRead,
-    OpFamily::MemoryWrite,     OpFamily::MemoryWrite,     OpFamily::MemoryWrite,
-    OpFamily::ScanGrpRead,     OpFamily::ScanGrpRead,     OpFamily::ScanGrpWrite,
-    OpFamily::ScanGrpWrite,    OpFamily::SearchBankRead,  OpFamily::SearchBankRead,
-    OpFamily::SearchBankWrite, OpFamily::SearchBankWrite, OpFamily::SearchGrpRead,
-    OpFamily::SearchGrpRead,   OpFamily::SearchGrpWrite,  OpFamily::SearchGrpWrite,
+    OpFamily::MemoryRead,      OpFamily::MemoryRead,      OpFamily::MemoryRead,     OpFamily::MemoryWrite,
+    OpFamily::MemoryWrite,     OpFamily::MemoryWrite,     OpFamily::ScanGrpRead,    OpFamily::ScanGrpRead,
+    OpFamily::ScanGrpWrite,    OpFamily::ScanGrpWrite,    OpFamily::SearchBankRead, OpFamily::SearchBankRead,
+    OpFamily::SearchBankWrite, OpFamily::SearchBankWrite, OpFamily::SearchGrpRead,  OpFamily::SearchGrpRead,
+    OpFamily::SearchGrpWrite,  OpFamily::SearchGrpWrite,
 };
 
-int Index(OpButton b) { return static_cast<int>(b); }
-int Index(OpTab t) { return static_cast<int>(t); }
-int Index(OpFamily f) { return static_cast<int>(f); }
+int Index(OpButton b)
+{
+    return static_cast<int>(b);
+}
+int Index(OpTab t)
+{
+    return static_cast<int>(t);
+}
+int Index(OpFamily f)
+{
+    return static_cast<int>(f);
+}
 
 // Interval as the timer runs it: scaled by the test divisor, never below 1 ms so that a
 // command with a zero or negative interval is still given up.
@@ -79,7 +86,10 @@ private:
 
 }  // namespace
 
-OpFamily FamilyOf(OpButton button) { return kButtonFamily[Index(button)]; }
+OpFamily FamilyOf(OpButton button)
+{
+    return kButtonFamily[Index(button)];
+}
 
 OpTab TabOf(OpFamily family)
 {
@@ -96,9 +106,15 @@ OpTab TabOf(OpFamily family)
     return OpTab::MemCh;
 }
 
-OpTab TabOf(OpButton button) { return TabOf(FamilyOf(button)); }
+OpTab TabOf(OpButton button)
+{
+    return TabOf(FamilyOf(button));
+}
 
-const char* ButtonName(OpButton button) { return kButtonNames[Index(button)]; }
+const char* ButtonName(OpButton button)
+{
+    return kButtonNames[Index(button)];
+}
 
 const char* AbortButtonName(OpTab tab)
 {
@@ -169,14 +185,32 @@ CommandEngine::~CommandEngine()
     timer_->Stop();
 }
 
-void CommandEngine::SetIntervalDivisor(std::int32_t divisor) { g_intervalDivisor = std::max(1, divisor); }
-std::int32_t CommandEngine::IntervalDivisor() { return g_intervalDivisor; }
+void CommandEngine::SetIntervalDivisor(std::int32_t divisor)
+{
+    g_intervalDivisor = std::max(1, divisor);
+}
+std::int32_t CommandEngine::IntervalDivisor()
+{
+    return g_intervalDivisor;
+}
 
-bool CommandEngine::TimerEnabled() const { return timer_->IsActive(); }
+bool CommandEngine::TimerEnabled() const
+{
+    return timer_->IsActive();
+}
 
-std::int32_t CommandEngine::ButtonTag(OpButton b) const { return buttonTag_[Index(b)]; }
-bool CommandEngine::ButtonEnabled(OpButton b) const { return buttonEnabled_[Index(b)]; }
-bool CommandEngine::AbortEnabled(OpTab tab) const { return abortEnabled_[Index(tab)]; }
+std::int32_t CommandEngine::ButtonTag(OpButton b) const
+{
+    return buttonTag_[Index(b)];
+}
+bool CommandEngine::ButtonEnabled(OpButton b) const
+{
+    return buttonEnabled_[Index(b)];
+}
+bool CommandEngine::AbortEnabled(OpTab tab) const
+{
+    return abortEnabled_[Index(tab)];
+}
 
 bool CommandEngine::FamilyRunning(OpFamily family) const
 {
@@ -209,7 +243,10 @@ void CommandEngine::StartTimer(std::int32_t mode, std::int32_t intervalMs)
     timer_->Start(TimerMs(intervalMs));
 }
 
-void CommandEngine::StopTimer() { timer_->Stop(); }
+void CommandEngine::StopTimer()
+{
+    timer_->Stop();
+}
 
 void CommandEngine::SetProgress(std::int32_t position, std::int32_t maximum)
 {
@@ -260,8 +297,7 @@ void CommandEngine::LogProgressText()
     host_.LogProgress(QStringLiteral("%1 / %2").arg(progressPos_).arg(progressMax_));
 }
 
-bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue,
-                                   const std::function<void()>& prepare,
+bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, const std::function<void()>& prepare,
                                    const std::function<void(CommandEngine&)>& queue)
 {
     const OpTab tab = TabOf(button);
@@ -406,11 +442,8 @@ void CommandEngine::Timer1Timer()
         if (!timer_->IsActive())
             timer_->Start(TimerMs(timerInterval_));
         break;
-    case kTimerSendPending:
-        MemoryCommandExec_send();
-        break;
-    default:
-        break;
+    case kTimerSendPending: MemoryCommandExec_send(); break;
+    default: break;
     }
 }
 

@@ -93,8 +93,8 @@ constexpr int kOpButtonCount = 18;
 OpFamily FamilyOf(OpButton button);
 OpTab TabOf(OpFamily family);
 OpTab TabOf(OpButton button);
-const char* ButtonName(OpButton button);       // the control's objectName
-const char* AbortButtonName(OpTab tab);        // e.g. "MemBankAbortButton"
+const char* ButtonName(OpButton button);  // the control's objectName
+const char* AbortButtonName(OpTab tab);   // e.g. "MemBankAbortButton"
 std::vector<OpButton> ButtonsOf(OpTab tab);
 
 // Timer modes (the Tag of Timer1).
@@ -132,7 +132,7 @@ public:
     virtual bool ClickComOpen() = 0;
     virtual void ClickComClose() = 0;
     virtual void RedrawTables() = 0;
-    virtual void ShowBusyMessage() = 0;  // "Now Busy!"
+    virtual void ShowBusyMessage() = 0;       // "Now Busy!"
     virtual void Sleep(std::int32_t ms) = 0;  // blocks the window thread
     // State mirrors: buttons/Abort of a tab, the progress bar, the busy mark.
     virtual void ButtonsChanged(OpTab tab) = 0;
@@ -177,8 +177,7 @@ public:
     // --- operations ---
     // Start steps 1 to 9. prepare runs at step 4, queue at step 7 (append with AppendCommand).
     // Returns false when refused as busy or when "COM Open" failed.
-    bool StartOperation(OpButton button, std::int32_t busyValue,
-                        const std::function<void()>& prepare,
+    bool StartOperation(OpButton button, std::int32_t busyValue, const std::function<void()>& prepare,
                         const std::function<void(CommandEngine&)>& queue);
     // Appends commands and raises the progress maximum by their number.
     void AppendCommand(std::string cmd, std::string opt);
@@ -206,7 +205,7 @@ public:
     std::int32_t CommandRxCount() const { return commandRxCount_; }
     std::int32_t CommandRxLimit() const { return commandRxLimit_; }
     std::int32_t CommandRetry() const { return commandRetry_; }
-    std::int32_t TimerTag() const { return timerMode_; }  // the Tag of Timer1
+    std::int32_t TimerTag() const { return timerMode_; }           // the Tag of Timer1
     std::int32_t TimerInterval() const { return timerInterval_; }  // unscaled ms
     bool TimerEnabled() const;
     std::int32_t BusyMark() const { return busyMark_; }  // the Tag of PageControl1

@@ -214,19 +214,19 @@ std::optional<QString> ImportVoiceScr(const QString& cell, RowContext& c)
     return std::nullopt;
 }
 
-#define LIST_COLUMN(header, items, what, field)                                                     \
-    {                                                                                               \
-        header, [](const TMemChElement& r, const TStore&) { return Item(items, r.field); },         \
+#define LIST_COLUMN(header, items, what, field)                                                         \
+    {                                                                                                   \
+        header, [](const TMemChElement& r, const TStore&) { return Item(items, r.field); },             \
             [](const QString& cell, RowContext& c) { return ListCell(cell, items, what, c.rec.field); } \
     }
-#define FLAG_COLUMN(header, field)                                                                  \
-    {                                                                                               \
-        header, [](const TMemChElement& r, const TStore&) { return OnOff(r.field); },               \
-            [](const QString& cell, RowContext& c) { return FlagCell(cell, c.rec.field); }          \
+#define FLAG_COLUMN(header, field)                                                         \
+    {                                                                                      \
+        header, [](const TMemChElement& r, const TStore&) { return OnOff(r.field); },      \
+            [](const QString& cell, RowContext& c) { return FlagCell(cell, c.rec.field); } \
     }
-#define NUMBER_COLUMN(header, field, rule, digits, base)                                            \
-    {                                                                                               \
-        header, [](const TMemChElement& r, const TStore&) { return Digits(r.field, digits, base); }, \
+#define NUMBER_COLUMN(header, field, rule, digits, base)                                                 \
+    {                                                                                                    \
+        header, [](const TMemChElement& r, const TStore&) { return Digits(r.field, digits, base); },     \
             [](const QString& cell, RowContext& c) { return NumberCell(cell, rule, c.rec.field, base); } \
     }
 
@@ -271,7 +271,7 @@ const Column kColumns[] = {
 #undef NUMBER_COLUMN
 
 constexpr int kLeadColumns = 2;  // Bank, Channel
-constexpr int kFreqColumn = 0;  // in kColumns
+constexpr int kFreqColumn = 0;   // in kColumns
 constexpr int kTitleColumn = 1;
 constexpr int kIFBWColumn = 4;
 constexpr int kAttColumn = 7;
@@ -407,9 +407,10 @@ public:
             return;
         const int key = int(bank) * kMemChPerBank + int(ch);
         if (const auto it = rowOf_.find(key); it != rowOf_.end()) {
-            AddAt(rec.line, 1, QStringLiteral("channel %1-%2 was already given on line %3")
-                                   .arg(Digits(bank, 2), Digits(ch, 2))
-                                   .arg(it->second));
+            AddAt(rec.line, 1,
+                  QStringLiteral("channel %1-%2 was already given on line %3")
+                      .arg(Digits(bank, 2), Digits(ch, 2))
+                      .arg(it->second));
             return;
         }
         rowOf_[key] = rec.line;
@@ -480,7 +481,8 @@ private:
         for (int i = 0; i < int(std::size(kColumns)); ++i) {
             const Column& col = kColumns[i];
             const QString text = cell(kLeadColumns + i);
-            const QString now = had ? col.exportText(stored, s) : (i == kFreqColumn ? QStringLiteral("---") : QString());
+            const QString now =
+                had ? col.exportText(stored, s) : (i == kFreqColumn ? QStringLiteral("---") : QString());
             // The bandwidth's text means another position once the mode changed.
             const bool modeDependent = i == kIFBWColumn && !SameMode(out, stored);
             if (!modeDependent && Unchanged(i, text, now))

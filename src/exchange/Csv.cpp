@@ -125,7 +125,8 @@ private:
                 ++pos_;
                 break;
             }
-            if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !(pos_ + 1 < text_.size() && text_[pos_ + 1] == QLatin1Char('\n'))))
+            if (c == QLatin1Char('\n') ||
+                (c == QLatin1Char('\r') && !(pos_ + 1 < text_.size() && text_[pos_ + 1] == QLatin1Char('\n'))))
                 ++line_;
             out += c;
             ++pos_;

@@ -33,9 +33,7 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString& error)
         return false;
     }
     if (file.size() > kMaxExchangeFileSize) {
-        error = QStringLiteral("Cannot open %1: the file is larger than %2 bytes")
-                    .arg(path)
-                    .arg(kMaxExchangeFileSize);
+        error = QStringLiteral("Cannot open %1: the file is larger than %2 bytes").arg(path).arg(kMaxExchangeFileSize);
         return false;
     }
     data = file.readAll();

@@ -213,7 +213,8 @@ template <class R>
 void CheckIFBW(const R& r, const QString& path)
 {
     if (r.IFBW > IFBWMaxFor(r.AMode))
-        Fail(Join(path, QStringLiteral("IFBW")), QStringLiteral("%1 out of range for AMode %2").arg(r.IFBW).arg(r.AMode));
+        Fail(Join(path, QStringLiteral("IFBW")),
+             QStringLiteral("%1 out of range for AMode %2").arg(r.IFBW).arg(r.AMode));
 }
 
 void ReadChannel(const QJsonValue& v, const QString& path, int ch, TMemChElement& r)
@@ -233,7 +234,8 @@ void ReadBank(const QJsonValue& v, const QString& path, int bank, TStore& s)
     {
         ObjectReader h(o.Take(QStringLiteral("header")), Join(path, QStringLiteral("header")));
         TMemBankElement& r = s.MemBankData[bank];
-        VisitBankHeaderFields(r, [&h](const char* name, auto& field, const IntRule& rule) { h.Int(name, field, rule); });
+        VisitBankHeaderFields(r,
+                              [&h](const char* name, auto& field, const IntRule& rule) { h.Int(name, field, rule); });
         h.Title(r.Title);
         h.Finish();
     }
@@ -321,9 +323,10 @@ void ReadInto(const QByteArray& bytes, TStore& s)
         Fail(QStringLiteral("format"), QStringLiteral("the file holds no image"));
     const QJsonValue version = top.Take(QStringLiteral("version"));
     if (!version.isDouble() || version.toDouble() != kImageVersion)
-        Fail(QStringLiteral("version"), QStringLiteral("%1 is not supported (this program reads version %2)")
-                                            .arg(version.isDouble() ? NumberText(version.toDouble()) : TypeName(version))
-                                            .arg(kImageVersion));
+        Fail(QStringLiteral("version"),
+             QStringLiteral("%1 is not supported (this program reads version %2)")
+                 .arg(version.isDouble() ? NumberText(version.toDouble()) : TypeName(version))
+                 .arg(kImageVersion));
     // Only a note of the program that saved the file: any text passes, and older files lack it.
     const QJsonValue writer = top.TakeOptional(QStringLiteral("writer"));
     if (!writer.isUndefined() && !writer.isString())
@@ -331,11 +334,12 @@ void ReadInto(const QByteArray& bytes, TStore& s)
 
     top.Int("Region", s.Region, kRegionRule);
     ReadOffsetTable(top.Take(QStringLiteral("OffsetFreqTable")), QStringLiteral("OffsetFreqTable"), s.OffsetFreqTable);
-    const QJsonArray banks = ArrayValue(top.Take(QStringLiteral("memory")), QStringLiteral("memory"), kMemBankCount, "banks");
+    const QJsonArray banks =
+        ArrayValue(top.Take(QStringLiteral("memory")), QStringLiteral("memory"), kMemBankCount, "banks");
     for (int b = 0; b < kMemBankCount; ++b)
         ReadBank(banks[b], QStringLiteral("memory.bank %1").arg(b), b, s);
-    const QJsonArray sbanks =
-        ArrayValue(top.Take(QStringLiteral("searchBanks")), QStringLiteral("searchBanks"), kSearchBankCount, "search banks");
+    const QJsonArray sbanks = ArrayValue(top.Take(QStringLiteral("searchBanks")), QStringLiteral("searchBanks"),
+                                         kSearchBankCount, "search banks");
     for (int n = 0; n < kSearchBankCount; ++n)
         ReadSearchBank(sbanks[n], QStringLiteral("searchBanks.searchBank %1").arg(n), n, s.SearchBankData[n]);
     ReadGroups(top.Take(QStringLiteral("scanGroups")), QStringLiteral("scanGroups"), false, s.ScanGrpData);

@@ -28,7 +28,7 @@ std::string_view FieldValue(std::string_view line, std::size_t p, std::size_t q)
     return line.substr(p + 2, q - p - 3);
 }
 
-} // namespace
+}  // namespace
 
 std::string CommandKey(GroupKind kind)
 {
@@ -111,4 +111,4 @@ std::optional<GroupAnswer> ParseGroupAnswer(GroupKind kind, std::string_view lin
     return a;
 }
 
-} // namespace groups
+}  // namespace groups

@@ -36,4 +36,4 @@ struct GroupAnswer {
 // number, a key or a value is unusable; the caller then leaves the store alone.
 std::optional<GroupAnswer> ParseGroupAnswer(GroupKind kind, std::string_view line);
 
-} // namespace groups
+}  // namespace groups

@@ -11,7 +11,10 @@ const char* const kReadOpt = "[1](200)";
 const char* const kEmptyOpt = "[-1](200)";
 const char* const kWriteOpt = "[1](1000)";
 
-bool IsGroup(int gn) { return gn >= 0 && gn < kGroupCount; }
+bool IsGroup(int gn)
+{
+    return gn >= 0 && gn < kGroupCount;
+}
 
 // The groups in the order an all-groups operation visits them: the others, then gn.
 std::vector<int> GroupOrder(int selected)
@@ -25,7 +28,7 @@ std::vector<int> GroupOrder(int selected)
     return order;
 }
 
-} // namespace
+}  // namespace
 
 TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount])
 {
@@ -45,8 +48,7 @@ TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSear
     return out;
 }
 
-GroupOperations::GroupOperations(GroupKind kind, CommandEngine& engine,
-                                 TSearchGrpElement (&data)[kGroupCount])
+GroupOperations::GroupOperations(GroupKind kind, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount])
     : kind_(kind), engine_(engine), data_(data)
 {
 }
@@ -78,21 +80,26 @@ OpTab GroupOperations::Tab() const
     return kind_ == GroupKind::Scan ? OpTab::ScanGroup : OpTab::SearchGroup;
 }
 
-std::int32_t GroupOperations::BusyValue() const { return kind_ == GroupKind::Scan ? 1 : 3; }
+std::int32_t GroupOperations::BusyValue() const
+{
+    return kind_ == GroupKind::Scan ? 1 : 3;
+}
 
-int GroupOperations::Selected() const { return SelectedGroup ? SelectedGroup() : 0; }
+int GroupOperations::Selected() const
+{
+    return SelectedGroup ? SelectedGroup() : 0;
+}
 
 bool GroupOperations::Start(GroupOp op)
 {
     const int selected = Selected();
     if (!IsGroup(selected))
         return false;
-    const bool started = engine_.StartOperation(
-        ButtonOf(op), BusyValue(), {}, [&](CommandEngine& e) {
-            // The queue is taken when the port is open, so a write carries the store of
-            // that moment.
-            e.AppendCommands(GroupCommands(kind_, op, selected, data_));
-        });
+    const bool started = engine_.StartOperation(ButtonOf(op), BusyValue(), {}, [&](CommandEngine& e) {
+        // The queue is taken when the port is open, so a write carries the store of
+        // that moment.
+        e.AppendCommands(GroupCommands(kind_, op, selected, data_));
+    });
     // The scan group page logs the progress line of its one-group operations at once.
     if (started && kind_ == GroupKind::Scan && (op == GroupOp::ReadOne || op == GroupOp::WriteOne))
         engine_.LogProgressText();
@@ -174,4 +181,4 @@ void GroupOperations::ClearAllLinks(int gn)
         ClearLinks(*g);
 }
 
-} // namespace groups
+}  // namespace groups

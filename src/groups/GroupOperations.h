@@ -23,8 +23,7 @@ enum class GroupOp { ReadOne, ReadAll, WriteOne, WriteAll };
 
 // The commands an operation queues, in order: the empty command first (all but the
 // write of every group), the other groups ascending, the selected group last.
-TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected,
-                                         const TSearchGrpElement (&data)[kGroupCount]);
+TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount]);
 
 class GroupOperations {
 public:
@@ -72,4 +71,4 @@ private:
     TSearchGrpElement (&data_)[kGroupCount];
 };
 
-} // namespace groups
+}  // namespace groups

@@ -58,11 +58,10 @@ QPushButton* Button(const QString& text, const QString& name, QWidget* parent)
     return b;
 }
 
-} // namespace
+}  // namespace
 
-GroupPage::GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine,
-                     TSearchGrpElement (&data)[kGroupCount], std::int32_t& linkChangeIgnore,
-                     const TabHooks& hooks, QObject* parent)
+GroupPage::GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount],
+                     std::int32_t& linkChangeIgnore, const TabHooks& hooks, QObject* parent)
     : QObject(parent), ops_(kind, engine, data), linkChangeIgnore_(linkChangeIgnore)
 {
     BuildControls(page);
@@ -111,8 +110,8 @@ void GroupPage::BuildControls(QWidget* page)
     LinkClearButton = Button(QStringLiteral("Link All OFF"), p + "LinkClearButton", page);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(BuddyLabel(search ? QStringLiteral("Search Group :") : QStringLiteral("Scan Group :"),
-                              p + "NoLabel", NoComboBox, page));
+    top->addWidget(BuddyLabel(search ? QStringLiteral("Search Group :") : QStringLiteral("Scan Group :"), p + "NoLabel",
+                              NoComboBox, page));
     top->addWidget(NoComboBox);
     top->addStretch();
 
@@ -187,7 +186,10 @@ void GroupPage::RegisterButtons(const TabHooks& hooks)
         hooks.registerAbort(ops_.Tab(), AbortButton);
 }
 
-int GroupPage::SelectedGroup() const { return NoComboBox->currentIndex(); }
+int GroupPage::SelectedGroup() const
+{
+    return NoComboBox->currentIndex();
+}
 
 void GroupPage::TableDisplay(int gn)
 {
@@ -204,7 +206,10 @@ void GroupPage::TableDisplay(int gn)
     linkChangeIgnore_ = 0;
 }
 
-void GroupPage::NoComboBoxChange() { TableDisplay(SelectedGroup()); }
+void GroupPage::NoComboBoxChange()
+{
+    TableDisplay(SelectedGroup());
+}
 
 void GroupPage::Link00CheckBoxClick()
 {
@@ -240,4 +245,4 @@ void GroupPage::LinkClearButtonClick()
     TableDisplay(SelectedGroup());
 }
 
-} // namespace groups
+}  // namespace groups

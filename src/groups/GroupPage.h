@@ -30,9 +30,8 @@ class GroupPage : public QObject {
     Q_OBJECT
 public:
     // Builds the controls on page. linkChangeIgnore is shared by both group pages.
-    GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine,
-              TSearchGrpElement (&data)[kGroupCount], std::int32_t& linkChangeIgnore,
-              const TabHooks& hooks, QObject* parent = nullptr);
+    GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount],
+              std::int32_t& linkChangeIgnore, const TabHooks& hooks, QObject* parent = nullptr);
 
     GroupOperations& Ops() { return ops_; }
     const GroupOperations& Ops() const { return ops_; }
@@ -78,4 +77,4 @@ private:
 QStringList DelayItems();
 QStringList FreeItems();
 
-} // namespace groups
+}  // namespace groups

@@ -12,4 +12,4 @@ GroupTabs::GroupTabs(QWidget* scanPage, QWidget* searchPage, CommandEngine& engi
     setObjectName(QStringLiteral("GroupTabs"));
 }
 
-} // namespace groups
+}  // namespace groups

@@ -17,8 +17,8 @@ namespace groups {
 class GroupTabs : public QObject {
     Q_OBJECT
 public:
-    GroupTabs(QWidget* scanPage, QWidget* searchPage, CommandEngine& engine, TStore& store,
-              const TabHooks& hooks, QObject* parent = nullptr);
+    GroupTabs(QWidget* scanPage, QWidget* searchPage, CommandEngine& engine, TStore& store, const TabHooks& hooks,
+              QObject* parent = nullptr);
 
     GroupPage& ScanGrp() { return scan_; }
     GroupPage& SearchGrp() { return search_; }
@@ -62,4 +62,4 @@ private:
     GroupPage search_;
 };
 
-} // namespace groups
+}  // namespace groups

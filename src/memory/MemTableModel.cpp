@@ -4,13 +4,12 @@
 #include "MemTableText.h"
 
 TMemTableModel::TMemTableModel(const TStore& store, QObject* parent)
-    : CellTableModel(kMemChPerBank, kMemTableColumns,
-                     {[this, s = &store](int row, int col) { return MemTableCellText(*s, bank_, row, col); },
-                      [this, s = &store](int row, int col) {
-                          return MemTableCellGreyed(s->MemChData[bank_][row].ReadState, col);
-                      },
-                      MemTableHeading},
-                     parent)
+    : CellTableModel(
+          kMemChPerBank, kMemTableColumns,
+          {[this, s = &store](int row, int col) { return MemTableCellText(*s, bank_, row, col); },
+           [this, s = &store](int row, int col) { return MemTableCellGreyed(s->MemChData[bank_][row].ReadState, col); },
+           MemTableHeading},
+          parent)
 {
 }
 

@@ -14,9 +14,15 @@ namespace {
 
 // The columns before the parameter columns.
 constexpr TTableColumn kHead[] = {
-    {"", " 99-99 "},      {"Freq (MHz)", " 9999.99999 "}, {"Title", " WWWWWWWWWWW "},
-    {"F-AU", " OFF "},    {"MODE", " DSTR "},             {"IFBW", " 200k "},
-    {"Protect", " OFF "}, {"Pass", " OFF "},              {"", "   "},
+    {"", " 99-99 "},
+    {"Freq (MHz)", " 9999.99999 "},
+    {"Title", " WWWWWWWWWWW "},
+    {"F-AU", " OFF "},
+    {"MODE", " DSTR "},
+    {"IFBW", " 200k "},
+    {"Protect", " OFF "},
+    {"Pass", " OFF "},
+    {"", "   "},
 };
 static_assert(std::size(kHead) + kParamColumns == kMemTableColumns);
 

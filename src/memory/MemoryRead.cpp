@@ -35,9 +35,7 @@ constexpr std::array<std::string_view, 29> kMemoryKeys = [] {
 
 TCommandList ReadCommands_1Ch(int bank, int ch)
 {
-    return {{"AZ", kReadOpt},
-            {"MA" + TwoDigits(bank) + TwoDigits(ch), kReadOpt},
-            {"MW" + TwoDigits(bank), kReadOpt}};
+    return {{"AZ", kReadOpt}, {"MA" + TwoDigits(bank) + TwoDigits(ch), kReadOpt}, {"MW" + TwoDigits(bank), kReadOpt}};
 }
 
 TCommandList ReadCommands_1Bank(int bank)
@@ -70,8 +68,8 @@ TMemoryReadFamily::TMemoryReadFamily(TStore& store, protocol::TParamShared& shar
 bool TMemoryReadFamily::MemoryReadRes_1Line(std::string_view RxString, std::string_view sendedCommand,
                                             TCommandList& appended)
 {
-    bool accepted = protocol::RecognizeKeys(
-        std::string(RxString), kMemoryKeys, [&](std::string_view key, std::string_view line) {
+    bool accepted =
+        protocol::RecognizeKeys(std::string(RxString), kMemoryKeys, [&](std::string_view key, std::string_view line) {
             if (key == "MX")
                 MemoryRes_MX(line, appended);
             else if (key == "MW")
@@ -126,8 +124,8 @@ void TMemoryReadFamily::MemoryRes_MX(std::string_view line, TCommandList& append
     AU_in_MX_Flag = au ? 1 : 0;
     store_.MemChData[bank][ch] = rec;
 
-    const TCommandList chain = DetailChain(static_cast<int>(bank), static_cast<int>(ch), au,
-                                           shared_.CmdOL_ReceivedFlag);
+    const TCommandList chain =
+        DetailChain(static_cast<int>(bank), static_cast<int>(ch), au, shared_.CmdOL_ReceivedFlag);
     appended.insert(appended.end(), chain.begin(), chain.end());
 }
 
@@ -149,4 +147,3 @@ void TMemoryReadFamily::MemoryRes_MW(std::string_view line)
     rec.ReadState = 1;
     store_.MemBankData[bank] = rec;
 }
-

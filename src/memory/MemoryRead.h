@@ -35,8 +35,7 @@ public:
 
     // One received line (no CR/LF). sendedCommand is the last command written to the port.
     // Commands that the answer queues are appended to `appended`. True when claimed.
-    bool MemoryReadRes_1Line(std::string_view RxString, std::string_view sendedCommand,
-                             TCommandList& appended);
+    bool MemoryReadRes_1Line(std::string_view RxString, std::string_view sendedCommand, TCommandList& appended);
 
     // Key parsers, given the line cut to begin with the key.
     void MemoryRes_MX(std::string_view line, TCommandList& appended);

@@ -37,16 +37,15 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
     ops_.ReadFamily().OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
     ops_.ReadFamily().RegionChanged = [this](int region) { SelectRegion(region); };
 
-    frame.Register(this,
-                   {{OpButton::MemChDetailReadButton, MemChDetailReadButton, [this] { MemChDetailReadButtonClick(); }},
-                    {OpButton::MemBankDetailReadButton, MemBankDetailReadButton,
-                     [this] { MemBankDetailReadButtonClick(); }},
-                    {OpButton::AllBankDetailReadButton, AllBankDetailReadButton,
-                     [this] { AllBankDetailReadButtonClick(); }},
-                    {OpButton::MemChWriteButton, MemChWriteButton, [this] { MemChWriteButtonClick(); }},
-                    {OpButton::MemBankWriteButton, MemBankWriteButton, [this] { MemBankWriteButtonClick(); }},
-                    {OpButton::AllBankWriteButton, AllBankWriteButton, [this] { AllBankWriteButtonClick(); }}},
-                   OpTab::MemCh, MemBankAbortButton, [this] { MemoryBankTableDisplay(SelectedBank()); });
+    frame.Register(
+        this,
+        {{OpButton::MemChDetailReadButton, MemChDetailReadButton, [this] { MemChDetailReadButtonClick(); }},
+         {OpButton::MemBankDetailReadButton, MemBankDetailReadButton, [this] { MemBankDetailReadButtonClick(); }},
+         {OpButton::AllBankDetailReadButton, AllBankDetailReadButton, [this] { AllBankDetailReadButtonClick(); }},
+         {OpButton::MemChWriteButton, MemChWriteButton, [this] { MemChWriteButtonClick(); }},
+         {OpButton::MemBankWriteButton, MemBankWriteButton, [this] { MemBankWriteButtonClick(); }},
+         {OpButton::AllBankWriteButton, AllBankWriteButton, [this] { AllBankWriteButtonClick(); }}},
+        OpTab::MemCh, MemBankAbortButton, [this] { MemoryBankTableDisplay(SelectedBank()); });
 
     MemoryBankTableDisplay(0);
 }
@@ -115,7 +114,10 @@ int TMemoryTab::SelectedBank() const
     return bank >= 0 && bank < kMemBankCount ? bank : 0;
 }
 
-void TMemoryTab::SelectRegionItem(int region) { region_.Select(region); }
+void TMemoryTab::SelectRegionItem(int region)
+{
+    region_.Select(region);
+}
 
 void TMemoryTab::SelectRegion(int region)
 {
@@ -169,14 +171,38 @@ void TMemoryTab::MemChPasteButtonClick()
 
 // --- operations ---
 
-void TMemoryTab::MemChDetailReadButtonClick() { ops_.ReadChannel(SelectedBank(), CurrentRow() - 1); }
-void TMemoryTab::MemBankDetailReadButtonClick() { ops_.ReadBank(SelectedBank()); }
-void TMemoryTab::AllBankDetailReadButtonClick() { ops_.ReadAllBanks(); }
-void TMemoryTab::MemChWriteButtonClick() { ops_.WriteChannel(SelectedBank(), CurrentRow() - 1); }
-void TMemoryTab::MemBankWriteButtonClick() { ops_.WriteBank(SelectedBank()); }
-void TMemoryTab::AllBankWriteButtonClick() { ops_.WriteAllBanks(); }
+void TMemoryTab::MemChDetailReadButtonClick()
+{
+    ops_.ReadChannel(SelectedBank(), CurrentRow() - 1);
+}
+void TMemoryTab::MemBankDetailReadButtonClick()
+{
+    ops_.ReadBank(SelectedBank());
+}
+void TMemoryTab::AllBankDetailReadButtonClick()
+{
+    ops_.ReadAllBanks();
+}
+void TMemoryTab::MemChWriteButtonClick()
+{
+    ops_.WriteChannel(SelectedBank(), CurrentRow() - 1);
+}
+void TMemoryTab::MemBankWriteButtonClick()
+{
+    ops_.WriteBank(SelectedBank());
+}
+void TMemoryTab::AllBankWriteButtonClick()
+{
+    ops_.WriteAllBanks();
+}
 
-bool TMemoryTab::MemoryReadRes_1Line(std::string_view RxString) { return ops_.MemoryReadRes_1Line(RxString); }
-bool TMemoryTab::MemoryWriteRes_1Line(std::string_view RxString) { return ops_.MemoryWriteRes_1Line(RxString); }
+bool TMemoryTab::MemoryReadRes_1Line(std::string_view RxString)
+{
+    return ops_.MemoryReadRes_1Line(RxString);
+}
+bool TMemoryTab::MemoryWriteRes_1Line(std::string_view RxString)
+{
+    return ops_.MemoryWriteRes_1Line(RxString);
+}
 
 }  // namespace memtab

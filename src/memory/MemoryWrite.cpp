@@ -45,9 +45,9 @@ TQueuedCommand MainWriteCommand(int bank, int ch, const TMemChElement& MemCh)
     const std::string bc = TwoDigits(bank) + TwoDigits(ch);
     if (!ChannelHoldsData(MemCh))
         return {"MQ" + bc, "[-1](1000)"};
-    return {"MX" + bc + " MP" + Num(MemCh.MemFlag_Pass) + " RF" + cmdfreq::MHzToDotStr(MemCh.RxFreq) +
-                " MD" + Make_MD_Param(MemCh) + " AU" + Num(MemCh.Dem_AutoBand) + " PT" +
-                Num(MemCh.MemFlag_ProtectFlag) + " TT" + protocol::Utf16ToLatin1(TitleText(MemCh.Title)),
+    return {"MX" + bc + " MP" + Num(MemCh.MemFlag_Pass) + " RF" + cmdfreq::MHzToDotStr(MemCh.RxFreq) + " MD" +
+                Make_MD_Param(MemCh) + " AU" + Num(MemCh.Dem_AutoBand) + " PT" + Num(MemCh.MemFlag_ProtectFlag) +
+                " TT" + protocol::Utf16ToLatin1(TitleText(MemCh.Title)),
             "[1](1000)"};
 }
 

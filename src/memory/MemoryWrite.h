@@ -4,9 +4,9 @@
 #pragma once
 
 #include "QueuedCommand.h"
-#include "WriteFrame.h"
 #include "Records.h"
 #include "Store.h"
+#include "WriteFrame.h"
 
 #include <cstdint>
 #include <string>

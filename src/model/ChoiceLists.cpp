@@ -91,18 +91,13 @@ std::optional<ModeFields> ModeFieldsOf(int position)
 ItemList IFBWDialogItems(int mode)
 {
     switch (mode) {
-    case 11:
-        return kAMBW;
+    case 11: return kAMBW;
     case 12:
-    case 13:
-        return kSyncAMBW;
+    case 13: return kSyncAMBW;
     case 14:
-    case 15:
-        return kSSBBW;
-    case 16:
-        return kCWBW;
-    default:
-        return mode <= 10 ? ItemList{kWideBW} : ItemList{};
+    case 15: return kSSBBW;
+    case 16: return kCWBW;
+    default: return mode <= 10 ? ItemList{kWideBW} : ItemList{};
     }
 }
 
@@ -138,20 +133,14 @@ std::optional<IFBWChoice> IFBWItemSet(int mode, int wanted)
 ItemList IFBWTableLabels(std::uint8_t aMode)
 {
     switch (aMode) {
-    case 0:
-        return kWideBW;
-    case 1:
-        return kAMLabels;
+    case 0: return kWideBW;
+    case 1: return kAMLabels;
     case 2:
-    case 3:
-        return kSyncAMBW;
+    case 3: return kSyncAMBW;
     case 4:
-    case 5:
-        return kSSBBW;
-    case 6:
-        return kCWLabels;
-    default:
-        return {};
+    case 5: return kSSBBW;
+    case 6: return kCWLabels;
+    default: return {};
     }
 }
 
@@ -212,7 +201,8 @@ std::vector<std::string> OffsetItems(std::span<const std::int32_t> offsetTable)
     std::vector<std::string> items;
     items.reserve(kOffsetItemCount);
     for (int n = 0; n < kOffsetItemCount; ++n)
-        items.push_back(OffsetItemText(n, InList(n, offsetTable.size()) ? offsetTable[static_cast<std::size_t>(n)] : 0));
+        items.push_back(
+            OffsetItemText(n, InList(n, offsetTable.size()) ? offsetTable[static_cast<std::size_t>(n)] : 0));
     return items;
 }
 

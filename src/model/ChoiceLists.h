@@ -39,24 +39,21 @@ inline constexpr std::array<std::string_view, 5> T_TC_SlotItems{"AUT", "1", "2",
 inline constexpr std::array<std::string_view, 2> IFDIRItems{"NOR", "INV"};
 
 inline constexpr std::array<std::string_view, 54> CTCSSItems{
-    "OFF",     "SRCH",    "060.0Hz", "067.0Hz", "069.3Hz", "071.9Hz", "074.4Hz", "077.0Hz",
-    "079.7Hz", "082.5Hz", "085.4Hz", "088.5Hz", "091.5Hz", "094.8Hz", "097.4Hz", "100.0Hz",
-    "103.5Hz", "107.2Hz", "110.9Hz", "114.8Hz", "118.8Hz", "120.0Hz", "123.0Hz", "127.3Hz",
-    "131.8Hz", "136.5Hz", "141.3Hz", "146.2Hz", "151.4Hz", "156.7Hz", "159.8Hz", "162.2Hz",
-    "165.5Hz", "167.9Hz", "171.3Hz", "173.8Hz", "177.3Hz", "179.9Hz", "183.5Hz", "186.2Hz",
-    "189.9Hz", "192.8Hz", "196.6Hz", "199.5Hz", "203.5Hz", "206.5Hz", "210.7Hz", "218.1Hz",
-    "225.7Hz", "229.1Hz", "233.6Hz", "241.8Hz", "250.3Hz", "254.1Hz"};
+    "OFF",     "SRCH",    "060.0Hz", "067.0Hz", "069.3Hz", "071.9Hz", "074.4Hz", "077.0Hz", "079.7Hz",
+    "082.5Hz", "085.4Hz", "088.5Hz", "091.5Hz", "094.8Hz", "097.4Hz", "100.0Hz", "103.5Hz", "107.2Hz",
+    "110.9Hz", "114.8Hz", "118.8Hz", "120.0Hz", "123.0Hz", "127.3Hz", "131.8Hz", "136.5Hz", "141.3Hz",
+    "146.2Hz", "151.4Hz", "156.7Hz", "159.8Hz", "162.2Hz", "165.5Hz", "167.9Hz", "171.3Hz", "173.8Hz",
+    "177.3Hz", "179.9Hz", "183.5Hz", "186.2Hz", "189.9Hz", "192.8Hz", "196.6Hz", "199.5Hz", "203.5Hz",
+    "206.5Hz", "210.7Hz", "218.1Hz", "225.7Hz", "229.1Hz", "233.6Hz", "241.8Hz", "250.3Hz", "254.1Hz"};
 
 // Codes below 100 carry one leading space.
 inline constexpr std::array<std::string_view, 108> DCSItems{
-    "OFF", "SRCH", " 17", " 23", " 25", " 26", " 31", " 32", " 36", " 43", " 47", " 50",
-    " 51", " 53",  " 54", " 65", " 71", " 72", " 73", " 74", "114", "115", "116", "122",
-    "125", "131",  "132", "134", "143", "145", "152", "155", "156", "162", "165", "172",
-    "174", "205",  "212", "223", "225", "226", "243", "244", "245", "246", "251", "252",
-    "255", "261",  "263", "265", "266", "271", "274", "306", "311", "315", "325", "331",
-    "332", "343",  "346", "351", "356", "364", "365", "371", "411", "412", "413", "423",
-    "431", "432",  "445", "446", "452", "454", "455", "462", "464", "465", "466", "503",
-    "506", "516",  "523", "526", "532", "546", "565", "606", "612", "624", "627", "631",
+    "OFF", "SRCH", " 17", " 23", " 25", " 26", " 31", " 32", " 36", " 43", " 47", " 50", " 51", " 53", " 54", " 65",
+    " 71", " 72",  " 73", " 74", "114", "115", "116", "122", "125", "131", "132", "134", "143", "145", "152", "155",
+    "156", "162",  "165", "172", "174", "205", "212", "223", "225", "226", "243", "244", "245", "246", "251", "252",
+    "255", "261",  "263", "265", "266", "271", "274", "306", "311", "315", "325", "331", "332", "343", "346", "351",
+    "356", "364",  "365", "371", "411", "412", "413", "423", "431", "432", "445", "446", "452", "454", "455", "462",
+    "464", "465",  "466", "503", "506", "516", "523", "526", "532", "546", "565", "606", "612", "624", "627", "631",
     "632", "654",  "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
 
 inline constexpr FixedChoiceList SQLList{SQLItems, 0};
@@ -85,9 +82,9 @@ int DCSIndexToCode(int index);
 inline constexpr int kModeCount = 17;
 inline constexpr int kFirstAnalogMode = 10;  // positions 0..9 are digital, 10..16 analog
 
-inline constexpr std::array<std::string_view, kModeCount> ModeItems{
-    "DSTR", "YAES", "DMR", "D-CR", "dPMR", "P-25", "ALIN", "T-DM", "T-TC", "D-AU",
-    "FM",   "AM",   "SAH", "SAL",  "USB",  "LSB",  "CW"};
+inline constexpr std::array<std::string_view, kModeCount> ModeItems{"DSTR", "YAES", "DMR",  "D-CR", "dPMR", "P-25",
+                                                                    "ALIN", "T-DM", "T-TC", "D-AU", "FM",   "AM",
+                                                                    "SAH",  "SAL",  "USB",  "LSB",  "CW"};
 
 struct ModeFields {
     std::uint8_t Dem_DModeEnable;
@@ -158,21 +155,21 @@ bool ApplyModePick(Record& r, int m)
 // ---- Step and step adjust ----
 
 inline constexpr int kStepCount = 20;
-inline constexpr std::array<std::int32_t, kStepCount> StepFreqTable{
-    10,   50,   100,  500,   1000,  2000,  5000,  6250,  7500,   8333,
-    9000, 10000, 12500, 15000, 20000, 25000, 30000, 50000, 100000, 500000};
+inline constexpr std::array<std::int32_t, kStepCount> StepFreqTable{10,    50,    100,   500,   1000,   2000,  5000,
+                                                                    6250,  7500,  8333,  9000,  10000,  12500, 15000,
+                                                                    20000, 25000, 30000, 50000, 100000, 500000};
 inline constexpr std::array<std::string_view, kStepCount> StepFreqItems{
-    "0.01k", "0.05k", "0.1k", "0.5k", "1k",  "2k",  "5k",  "6.25k", "7.5k", "8.333k",
-    "9k",    "10k",   "12.5k", "15k", "20k", "25k", "30k", "50k",   "100k", "500k"};
+    "0.01k", "0.05k", "0.1k",  "0.5k", "1k",  "2k",  "5k",  "6.25k", "7.5k", "8.333k",
+    "9k",    "10k",   "12.5k", "15k",  "20k", "25k", "30k", "50k",   "100k", "500k"};
 inline constexpr FixedChoiceList StepFreqList{StepFreqItems, 11};  // "10k"
 
 // Positions 0 and 1 both mean no adjust; from 2 on each adjust is half the step there.
-inline constexpr std::array<std::int32_t, kStepCount> AdjFreqTable{
-    0,    0,    50,   250,  500,  1000,  2500,  3125,  3750,  4166,
-    4500, 5000, 6250, 7500, 10000, 12500, 15000, 25000, 50000, 250000};
+inline constexpr std::array<std::int32_t, kStepCount> AdjFreqTable{0,     0,     50,    250,   500,   1000,  2500,
+                                                                   3125,  3750,  4166,  4500,  5000,  6250,  7500,
+                                                                   10000, 12500, 15000, 25000, 50000, 250000};
 inline constexpr std::array<std::string_view, kStepCount> AdjFreqLabels{
-    "0 ",   "0 ",  "0.05k", "0.25k", "0.5k",  "1k",    "2.5k", "3.125k", "3.75k", "4.166k",
-    "4.5k", "5k",  "6.25k", "7.5k",  "10k",   "12.5k", "15k",  "25k",    "50k",   "250k"};
+    "0 ",   "0 ", "0.05k", "0.25k", "0.5k", "1k",    "2.5k", "3.125k", "3.75k", "4.166k",
+    "4.5k", "5k", "6.25k", "7.5k",  "10k",  "12.5k", "15k",  "25k",    "50k",   "250k"};
 
 // StepFreqTable at a position; 0 (no step) outside the list.
 std::int32_t StepItemIndexToStepFreq(int index);

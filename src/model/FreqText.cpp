@@ -166,6 +166,6 @@ std::string TableOffsetStr(std::int32_t offsetSel, std::span<const std::int32_t>
     const Magnitude index = Split(offsetSel);
     const std::int32_t entry = index.value < offsetTable.size() ? offsetTable[index.value] : 0;
     const Magnitude t = Split(entry);
-    return std::string(offsetSel < 0 ? "-" : "+") + Digits(index.value, 2) + "(" +
-           SignOf(t) + Digits(t.value / 1000000, 3) + "." + Digits(t.value % 1000000 / 10, 5) + ")";
+    return std::string(offsetSel < 0 ? "-" : "+") + Digits(index.value, 2) + "(" + SignOf(t) +
+           Digits(t.value / 1000000, 3) + "." + Digits(t.value % 1000000 / 10, 5) + ")";
 }

@@ -55,9 +55,8 @@ void TDetailFamily::ParamKeyAnswer(std::string_view key, std::string_view cut)
     ChainParamAnswer(guard_, key, cut, FocusedParams(), FocusedReadState(), ctx);
 }
 
-bool TDetailFamily::TakeMainAnswer(const TMainAnswerTail& tail, int record, TParamBlock& params,
-                                   std::uint8_t& protect, char16_t (&title)[kTitleLen], std::uint8_t& registered,
-                                   std::uint8_t& readState)
+bool TDetailFamily::TakeMainAnswer(const TMainAnswerTail& tail, int record, TParamBlock& params, std::uint8_t& protect,
+                                   char16_t (&title)[kTitleLen], std::uint8_t& registered, std::uint8_t& readState)
 {
     ApplyMainAnswerTail(tail, params);
     protect = tail.Protect;

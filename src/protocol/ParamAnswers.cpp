@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ParamAnswers.h"
 
+#include "BandPlan.h"
 #include "ChoiceLists.h"
 #include "DModeCode.h"
 #include "FreqText.h"
-#include "ValueRanges.h"
-#include "BandPlan.h"
 #include "OffsetList.h"
+#include "ValueRanges.h"
 
 #include <limits>
 

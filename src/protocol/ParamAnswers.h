@@ -67,9 +67,9 @@ struct TParamContext {
 };
 
 // The shared keys, in the order they are searched after the family's own keys.
-inline constexpr std::array<std::string_view, 26> kSharedKeys = {
-    "AU", "IF", "AT", "OL", "OF", "SQ", "NR", "AC", "CI", "SI", "DI", "CN", "SC",
-    "DS", "DJ", "DC", "DW", "NM", "NC", "OT", "CM", "CC", "PM", "PC", "TS", "AZ"};
+inline constexpr std::array<std::string_view, 26> kSharedKeys = {"AU", "IF", "AT", "OL", "OF", "SQ", "NR", "AC", "CI",
+                                                                 "SI", "DI", "CN", "SC", "DS", "DJ", "DC", "DW", "NM",
+                                                                 "NC", "OT", "CM", "CC", "PM", "PC", "TS", "AZ"};
 
 // Squelch type from the three results: CTC, RTN, DCS, SCR or OFF.
 std::uint8_t SquelchTypeFromResults(const TSquelchResults& r);

@@ -13,9 +13,11 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
       read_(store, shared, link_.Link()),
       lastButton_(OpButton::SearchBankAllReadButton)
 {
-    engine_.SetAnswerParser(OpFamily::SearchBankRead, [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
+    engine_.SetAnswerParser(OpFamily::SearchBankRead,
+                            [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
     engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
-    engine_.SetAnswerParser(OpFamily::SearchBankWrite, [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
+    engine_.SetAnswerParser(OpFamily::SearchBankWrite,
+                            [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
     engine_.SetEndHook(OpTab::SearchBank, [this] { return link_.RestoreAtEnd(); });
 }
 
@@ -50,9 +52,8 @@ bool TSearchBankOperations::WriteBank(int bank)
 
 bool TSearchBankOperations::WriteAllBanks()
 {
-    return Start(OpButton::SearchBankAllWriteButton, [this] {
-        return WriteCommands_AllBanks(store_, link_.SearchBankState, shared_.OffsetFreqChanged);
-    });
+    return Start(OpButton::SearchBankAllWriteButton,
+                 [this] { return WriteCommands_AllBanks(store_, link_.SearchBankState, shared_.OffsetFreqChanged); });
 }
 
 void TSearchBankOperations::RestoreAfterAbort()

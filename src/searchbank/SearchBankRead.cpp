@@ -44,8 +44,7 @@ TCommandList ReadCommands_AllBanks()
     return out;
 }
 
-TCommandList DetailChain(int bank, bool auInSe, std::int32_t& searchBankState,
-                         std::int32_t& cmdOLReceivedFlag)
+TCommandList DetailChain(int bank, bool auInSe, std::int32_t& searchBankState, std::int32_t& cmdOLReceivedFlag)
 {
     TCommandList out{{"SS" + TwoDigits(bank), "[1](2)"}};
     AppendLinkSave(bank, searchBankState, out);
@@ -123,8 +122,8 @@ void TSearchBankReadFamily::SearchBankRes_SE(std::string_view line, TCommandList
     AU_in_SE_Flag = au ? 1 : 0;
     store_.SearchBankData[bank] = rec;
 
-    const TCommandList chain = DetailChain(static_cast<int>(bank), au, link_.SearchBankState,
-                                           shared_.CmdOL_ReceivedFlag);
+    const TCommandList chain =
+        DetailChain(static_cast<int>(bank), au, link_.SearchBankState, shared_.CmdOL_ReceivedFlag);
     appended.insert(appended.end(), chain.begin(), chain.end());
 }
 

@@ -25,8 +25,7 @@ TCommandList ReadCommands_AllBanks();
 // Queries that follow the summary line of a bank that holds a range: select it, the link
 // save for the first such bank, the receive state, the parameters (the offset list once
 // per operation), "TS" last.
-TCommandList DetailChain(int bank, bool auInSe, std::int32_t& searchBankState,
-                         std::int32_t& cmdOLReceivedFlag);
+TCommandList DetailChain(int bank, bool auInSe, std::int32_t& searchBankState, std::int32_t& cmdOLReceivedFlag);
 
 class TSearchBankReadFamily : public protocol::TDetailFamily {
 public:
@@ -38,8 +37,7 @@ public:
 
     // One received line (no CR/LF); sendedCommand is the last command written to the port.
     // Commands the answer queues go to `appended`. True when claimed.
-    bool SearchBankReadRes_1Line(std::string_view RxString, std::string_view sendedCommand,
-                                 TCommandList& appended);
+    bool SearchBankReadRes_1Line(std::string_view RxString, std::string_view sendedCommand, TCommandList& appended);
 
     // Key parsers, given the line cut to begin with the key.
     void SearchBankRes_SE(std::string_view line, TCommandList& appended);

@@ -61,27 +61,29 @@ QTableView* TSearchBankTab::BuildGrid(QWidget* page)
 {
     model_ = new TSearchBankTableModel(store_);
     // The widths follow at every redraw.
-    SearchBankStringGrid =
-        kwidgets::MakeGrid(page, {"SearchBankStringGrid", kSearchTableFixedColumns, kSearchTableRowHeight, {}}, model_,
-                           this, [this](int col, int row) { SearchBankStringGridFixedCellClick(col, row); },
-                           [this] { SearchBankStringGridDblClick(); });
+    SearchBankStringGrid = kwidgets::MakeGrid(
+        page, {"SearchBankStringGrid", kSearchTableFixedColumns, kSearchTableRowHeight, {}}, model_, this,
+        [this](int col, int row) { SearchBankStringGridFixedCellClick(col, row); },
+        [this] { SearchBankStringGridDblClick(); });
     return SearchBankStringGrid;
 }
 
 QWidget* TSearchBankTab::BuildBottom(QWidget* page)
 {
-    region_ = kwidgets::MakeCopyPanel(page, "SearchBankBottomPanel", QStringLiteral("SearchBank"), "Bank Copy",
-                                      "Bank Paste",
-                                      {SearchBankBottomPanel, SearchBankCopyButton, SearchBankPasteButton,
-                                       SearchBankCopyLabel, SearchBankCopyFreqLabel, SearchBankRegionRadioGroup},
-                                      this, [this] { SearchBankCopyButtonClick(); },
-                                      [this] { SearchBankPasteButtonClick(); });
+    region_ = kwidgets::MakeCopyPanel(
+        page, "SearchBankBottomPanel", QStringLiteral("SearchBank"), "Bank Copy", "Bank Paste",
+        {SearchBankBottomPanel, SearchBankCopyButton, SearchBankPasteButton, SearchBankCopyLabel,
+         SearchBankCopyFreqLabel, SearchBankRegionRadioGroup},
+        this, [this] { SearchBankCopyButtonClick(); }, [this] { SearchBankPasteButtonClick(); });
     // The title gets a line of its own.
     SearchBankCopyTitleLabel = MakeLabel(SearchBankBottomPanel, "SearchBankCopyTitleLabel", QString(), 100, 48, 260);
     return SearchBankBottomPanel;
 }
 
-void TSearchBankTab::ShowRegion(int region) { region_.Select(region); }
+void TSearchBankTab::ShowRegion(int region)
+{
+    region_.Select(region);
+}
 
 void TSearchBankTab::SearchBankTableDisplay()
 {
@@ -121,11 +123,26 @@ void TSearchBankTab::SearchBankPasteButtonClick()
 
 // --- operations ---
 
-void TSearchBankTab::SearchBankReadButtonClick() { ops_.ReadBank(CurrentRow() - 1); }
-void TSearchBankTab::SearchBankAllReadButtonClick() { ops_.ReadAllBanks(); }
-void TSearchBankTab::SearchBankWriteButtonClick() { ops_.WriteBank(CurrentRow() - 1); }
-void TSearchBankTab::SearchBankAllWriteButtonClick() { ops_.WriteAllBanks(); }
-void TSearchBankTab::RestoreAfterAbort() { ops_.RestoreAfterAbort(); }
+void TSearchBankTab::SearchBankReadButtonClick()
+{
+    ops_.ReadBank(CurrentRow() - 1);
+}
+void TSearchBankTab::SearchBankAllReadButtonClick()
+{
+    ops_.ReadAllBanks();
+}
+void TSearchBankTab::SearchBankWriteButtonClick()
+{
+    ops_.WriteBank(CurrentRow() - 1);
+}
+void TSearchBankTab::SearchBankAllWriteButtonClick()
+{
+    ops_.WriteAllBanks();
+}
+void TSearchBankTab::RestoreAfterAbort()
+{
+    ops_.RestoreAfterAbort();
+}
 
 bool TSearchBankTab::SearchBankReadRes_1Line(std::string_view RxString)
 {

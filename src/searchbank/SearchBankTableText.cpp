@@ -16,10 +16,17 @@ namespace {
 
 // The columns before the parameter columns.
 constexpr TTableColumn kHead[] = {
-    {"", " 99 "},           {"L Freq (MHz)", " 9999.99999 "}, {"U Freq (MHz)", " 9999.99999 "},
-    {"Title", " WWWWWWWWWWW "}, {"F-AU", " OFF "},               {"Step Freq", " 999.99 "},
-    {"MODE", " DSTR "},     {"IFBW", " 200k "},              {"Protect", " OFF "},
-    {"", "   "},            {"Step Adj", " 999.99 "},
+    {"", " 99 "},
+    {"L Freq (MHz)", " 9999.99999 "},
+    {"U Freq (MHz)", " 9999.99999 "},
+    {"Title", " WWWWWWWWWWW "},
+    {"F-AU", " OFF "},
+    {"Step Freq", " 999.99 "},
+    {"MODE", " DSTR "},
+    {"IFBW", " 200k "},
+    {"Protect", " OFF "},
+    {"", "   "},
+    {"Step Adj", " 999.99 "},
 };
 static_assert(std::size(kHead) + kParamColumns == kSearchTableColumns);
 

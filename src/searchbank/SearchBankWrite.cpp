@@ -24,9 +24,8 @@ std::string SummaryWriteLine(int bank, const TSearchBankElement& rec)
 {
     return "SE" + TwoDigits(bank) + " SL" + cmdfreq::MHzToDotStr(rec.LowFreq) + " SU" +
            cmdfreq::MHzToDotStr(rec.HighFreq) + " ST" + cmdfreq::kHzToDotStr(rec.StepFreq) + " SH" +
-           cmdfreq::kHzToDotStr(rec.AdjFreq) + " MD" + Make_SEMD_Param(rec) + " AU" +
-           std::to_string(rec.Dem_AutoBand) + " PT" + std::to_string(rec.Flags_ProtectFlag) + " TT" +
-           protocol::Utf16ToLatin1(TitleText(rec.Title));
+           cmdfreq::kHzToDotStr(rec.AdjFreq) + " MD" + Make_SEMD_Param(rec) + " AU" + std::to_string(rec.Dem_AutoBand) +
+           " PT" + std::to_string(rec.Flags_ProtectFlag) + " TT" + protocol::Utf16ToLatin1(TitleText(rec.Title));
 }
 
 TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_t& searchBankState)
@@ -41,13 +40,12 @@ TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_
     return out;
 }
 
-TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& searchBankState,
-                                 bool& offsetFreqChanged)
+TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& searchBankState, bool& offsetFreqChanged)
 {
     if (bank < 0 || bank >= kSearchBankCount)
         return {};
-    return WrapWriteCommands(BankWriteBlock(bank, store.SearchBankData[bank], searchBankState),
-                             offsetFreqChanged, store.OffsetFreqTable);
+    return WrapWriteCommands(BankWriteBlock(bank, store.SearchBankData[bank], searchBankState), offsetFreqChanged,
+                             store.OffsetFreqTable);
 }
 
 TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState, bool& offsetFreqChanged)

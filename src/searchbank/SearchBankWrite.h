@@ -28,10 +28,8 @@ TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_
 
 // Whole command lists of "1 Bank Write" and "All Banks Write": "AZ", "IX1", the offset list
 // when it changed (clearing offsetFreqChanged), the bank blocks, "IX0".
-TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& searchBankState,
-                                 bool& offsetFreqChanged);
-TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState,
-                                    bool& offsetFreqChanged);
+TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& searchBankState, bool& offsetFreqChanged);
+TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState, bool& offsetFreqChanged);
 
 // The write family's answer handler: link answers, acknowledgements, error answers and the
 // receive state of a search bank. It stores nothing but the saved list.

@@ -30,12 +30,9 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return cells_.text(index.row(), index.column());
-    case kNotReadRole:
-        return cells_.greyed(index.row(), index.column());
-    default:
-        return {};
+    case Qt::DisplayRole: return cells_.text(index.row(), index.column());
+    case kNotReadRole: return cells_.greyed(index.row(), index.column());
+    default: return {};
     }
 }
 

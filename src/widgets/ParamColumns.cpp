@@ -8,13 +8,17 @@ namespace tabletext {
 namespace {
 
 constexpr TTableColumn kParams[kParamColumns] = {
-    {"AMP/ATT", " AMP "},      {"Offset", " +99(999.9999999) "}, {"SQ Type", " AUTO "},
-    {"NR", " HIGH "},          {"AGC", " AGCM "},              {"SQL", " RTN "},
-    {"CTCSS", " 999.9Hz "},    {"V.SCR", " 9999 "},            {"DCS", " 999 "},
-    {"Dig.", " OFF "},         {"IF Dir", " NOR "},            {"ENC", " 99999 "},
-    {"WC", " 999 "},           {"RAN Mute", " OFF "},          {"RAN Code", " 99 "},
-    {"DMR Slot", " 9+9 "},     {"ColorMute", " OFF "},         {"ColorCode", " 99 "},
-    {"NAC Mute", " OFF "},     {"NAC Code", " FFF "},          {"T-TC Slot", " AUT "},
+    {"AMP/ATT", " AMP "},   {"Offset", " +99(999.9999999) "},
+    {"SQ Type", " AUTO "},  {"NR", " HIGH "},
+    {"AGC", " AGCM "},      {"SQL", " RTN "},
+    {"CTCSS", " 999.9Hz "}, {"V.SCR", " 9999 "},
+    {"DCS", " 999 "},       {"Dig.", " OFF "},
+    {"IF Dir", " NOR "},    {"ENC", " 99999 "},
+    {"WC", " 999 "},        {"RAN Mute", " OFF "},
+    {"RAN Code", " 99 "},   {"DMR Slot", " 9+9 "},
+    {"ColorMute", " OFF "}, {"ColorCode", " 99 "},
+    {"NAC Mute", " OFF "},  {"NAC Code", " FFF "},
+    {"T-TC Slot", " AUT "},
 };
 
 const TTableColumn* Column(std::span<const TTableColumn> head, int col)

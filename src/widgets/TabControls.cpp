@@ -89,8 +89,7 @@ TRegionRadios MakeCopyPanel(QWidget* page, const char* panelName, const QString&
 }
 
 FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& spec, QAbstractItemModel* model, QObject* context,
-                            std::function<void(int col, int row)> frozenCellClick,
-                            std::function<void()> doubleClick)
+                            std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick)
 {
     auto* grid = new FrozenColumnsView(spec.frozenColumns, spec.rowHeight, page);
     grid->setObjectName(QString::fromLatin1(spec.name));

@@ -67,8 +67,7 @@ struct TGridSpec {
 // cell current. A click on a frozen cell reports its column and its row counting the
 // heading row as 0; a double-click on either view reports.
 FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& spec, QAbstractItemModel* model, QObject* context,
-                            std::function<void(int col, int row)> frozenCellClick,
-                            std::function<void()> doubleClick);
+                            std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick);
 // Connects each button's click to its handler while context lives.
 void ConnectClicks(QObject* context, std::initializer_list<std::pair<QPushButton*, std::function<void()>>> clicks);
 // The width samples of columns 0 to count - 1.

@@ -29,8 +29,8 @@ inline QList<LogRun> logRuns(const QTextDocument& doc)
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             const QStringList fam = f.fontFamilies().toStringList();
-            out.append({n, it.fragment().text(), f.foreground().color(),
-                        fam.isEmpty() ? QString() : fam.first(), TrafficLog::charsetOf(f)});
+            out.append({n, it.fragment().text(), f.foreground().color(), fam.isEmpty() ? QString() : fam.first(),
+                        TrafficLog::charsetOf(f)});
         }
     return out;
 }

@@ -13,11 +13,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPlainTextEdit>
 
 #include <memory>
 
@@ -53,7 +53,9 @@ void ConversationE2eTest::initTestCase()
     main_ = std::make_unique<TFormMain>();
     term_ = std::make_unique<TFormTerminal>(main_->CommX1);
     main_->setTerminal(term_.get());
-    term_->OnRxLine = [this](std::string_view line) { lines_.append(QString::fromLatin1(line.data(), qsizetype(line.size()))); };
+    term_->OnRxLine = [this](std::string_view line) {
+        lines_.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
+    };
 }
 
 void ConversationE2eTest::cleanupTestCase()
@@ -75,8 +77,7 @@ void ConversationE2eTest::send(const QString& command)
 void ConversationE2eTest::commandAndAnswerInTheirColours()
 {
     // Discovery found the simulator's port; the user picks it and opens the terminal.
-    const int entry = main_->ComPortComboBox->findText(
-        QStringLiteral("COM%1(").arg(com_), Qt::MatchStartsWith);
+    const int entry = main_->ComPortComboBox->findText(QStringLiteral("COM%1(").arg(com_), Qt::MatchStartsWith);
     QVERIFY2(entry >= 0, "the simulator's port is not listed");
     main_->ComPortComboBox->setCurrentIndex(entry);
     QCOMPARE(main_->CommX1.PortNo(), com_);
@@ -91,8 +92,7 @@ void ConversationE2eTest::commandAndAnswerInTheirColours()
 
     send(QStringLiteral("AZ"));
     QTRY_COMPARE(lines_.size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral("^AZ\\d$")).match(lines_[0]).hasMatch(),
-             qPrintable(lines_[0]));
+    QVERIFY2(QRegularExpression(QStringLiteral("^AZ\\d$")).match(lines_[0]).hasMatch(), qPrintable(lines_[0]));
 
     const QList<LogRun> runs = logRuns(*term_->RichEdit1->document());
     QCOMPARE(runs.size(), 4);

@@ -20,7 +20,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QPlainTextEdit>
 
 #include <memory>
 #include <stdexcept>
@@ -130,7 +129,9 @@ void FormsTest::makeForms()
     term_ = std::make_unique<TFormTerminal>(main_->CommX1);
     main_->setTerminal(term_.get());
     main_->setDataWindow(&data_);
-    term_->OnRxLine = [this](std::string_view line) { lines_.append(QString::fromLatin1(line.data(), qsizetype(line.size()))); };
+    term_->OnRxLine = [this](std::string_view line) {
+        lines_.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
+    };
     // Count what the window thread reads, then let the main window handle it as usual.
     auto handler = main_->CommX1.OnReceive;
     main_->CommX1.OnReceive = [this, handler](TCustomCommX* s, std::int32_t n) {
@@ -141,8 +142,8 @@ void FormsTest::makeForms()
 
 QWidget* FormsTest::find(const QString& window, const QString& name) const
 {
-    QWidget* w = window == QLatin1String("main") ? static_cast<QWidget*>(main_.get())
-                                                 : static_cast<QWidget*>(term_.get());
+    QWidget* w =
+        window == QLatin1String("main") ? static_cast<QWidget*>(main_.get()) : static_cast<QWidget*>(term_.get());
     return w->findChild<QWidget*>(name);
 }
 
@@ -156,11 +157,9 @@ void FormsTest::openPort()
 PortState FormsTest::state() const
 {
     const bool send = term_->SendButton->isEnabled();
-    if (term_->FileSendStartButton->isEnabled() != send ||
-        term_->TimerSendButton->isEnabled() != send)
+    if (term_->FileSendStartButton->isEnabled() != send || term_->TimerSendButton->isEnabled() != send)
         return {false, false, false, -1};  // the three must move together
-    return {term_->OpenButton->isEnabled(), term_->CloseButton->isEnabled(), send,
-            main_->CommX1.Tag};
+    return {term_->OpenButton->isEnabled(), term_->CloseButton->isEnabled(), send, main_->CommX1.Tag};
 }
 
 void FormsTest::deliver(const QByteArray& bytes)
@@ -270,8 +269,7 @@ void FormsTest::discoveryOutcomes_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<int>("portNo");
-    QTest::newRow("device list unreadable") << 0 << "Failed in opening SERIALCOMM key!"
-                                            << QStringList{} << 1;
+    QTest::newRow("device list unreadable") << 0 << "Failed in opening SERIALCOMM key!" << QStringList{} << 1;
     QTest::newRow("no ports") << 1 << "Can not find COM port!" << QStringList{} << 1;
     QTest::newRow("two ports, last chosen")
         << 2 << "" << QStringList{"COM1(\\Device\\Serial0)", "COM7(\\Device\\VCP0)"} << 7;
@@ -326,9 +324,7 @@ void FormsTest::typedPortText()
 {
     QFETCH(QString, typed);
     QFETCH(int, portNo);
-    TFormMain::PortLister = [] {
-        return std::vector<PortEntry>{{15, "/dev/ttyS14", {}}, {5, "/dev/ttyS4", {}}};
-    };
+    TFormMain::PortLister = [] { return std::vector<PortEntry>{{15, "/dev/ttyS14", {}}, {5, "/dev/ttyS4", {}}}; };
     makeForms();
     QCOMPARE(main_->CommX1.PortNo(), 5);
     main_->show();
@@ -434,16 +430,13 @@ void FormsTest::receivedLines_data()
     QTest::newRow("CR LF") << QList<QByteArray>{"MX\r\n"} << QStringList{"MX"} << "MX~\n";
     QTest::newRow("CR alone") << QList<QByteArray>{"\r"} << QStringList{""} << "~\n";
     QTest::newRow("LF alone") << QList<QByteArray>{"\n", "Z\r"} << QStringList{"Z"} << "Z~\n";
-    QTest::newRow("split over reads")
-        << QList<QByteArray>{"M", "X0", "1", "\r", "\nRX", "\r\n"} << QStringList{"MX01", "RX"}
-        << "MX01~\nRX~\n";
-    QTest::newRow("two in one read") << QList<QByteArray>{"AZ1\r\nAZ2\r\n"}
-                                     << QStringList{"AZ1", "AZ2"} << "AZ1~\nAZ2~\n";
-    QTest::newRow("latin-1") << QList<QByteArray>{"T\xe9\xff\r"} << QStringList{"T\u00e9\u00ff"}
-                             << "T\u00e9\u00ff~\n";
-    QTest::newRow("overlong shown, not handed on")
-        << QList<QByteArray>{x310, "\rOK\r"} << QStringList{"OK"}
-        << QString(301, u'x') + "~\n" + QString(9, u'x') + "~\nOK~\n";
+    QTest::newRow("split over reads") << QList<QByteArray>{"M", "X0", "1", "\r", "\nRX", "\r\n"}
+                                      << QStringList{"MX01", "RX"} << "MX01~\nRX~\n";
+    QTest::newRow("two in one read") << QList<QByteArray>{"AZ1\r\nAZ2\r\n"} << QStringList{"AZ1", "AZ2"}
+                                     << "AZ1~\nAZ2~\n";
+    QTest::newRow("latin-1") << QList<QByteArray>{"T\xe9\xff\r"} << QStringList{"T\u00e9\u00ff"} << "T\u00e9\u00ff~\n";
+    QTest::newRow("overlong shown, not handed on") << QList<QByteArray>{x310, "\rOK\r"} << QStringList{"OK"}
+                                                   << QString(301, u'x') + "~\n" + QString(9, u'x') + "~\nOK~\n";
 }
 
 void FormsTest::receivedLines()
@@ -535,8 +528,7 @@ void FormsTest::historyKeptBySend()
     QStringList have;
     for (int i = 0; i < term_->CommandComboBox->count(); ++i)
         have << term_->CommandComboBox->itemText(i);
-    QCOMPARE(have, (QStringList{"mr4", "MR10", "MR9", "MR8", "MR7", "MR6", "MR5", "MR3", "MR2",
-                                "MR1"}));
+    QCOMPARE(have, (QStringList{"mr4", "MR10", "MR9", "MR8", "MR7", "MR6", "MR5", "MR3", "MR2", "MR1"}));
     QCOMPARE(term_->CommandComboBox->currentText(), QStringLiteral("mr4"));
 }
 
@@ -557,9 +549,8 @@ void FormsTest::logEntryKinds()
         QColor colour;
         int charset;
     };
-    const Want wants[] = {{0, "Start", Qt::black, 0}, {1, "MA01", Qt::blue, 0},
-                          {2, "AZ1", Qt::red, 0},     {2, "~", Qt::red, 2},
-                          {3, "AZ", Qt::blue, 0},     {3, "~", Qt::blue, 2}};
+    const Want wants[] = {{0, "Start", Qt::black, 0}, {1, "MA01", Qt::blue, 0}, {2, "AZ1", Qt::red, 0},
+                          {2, "~", Qt::red, 2},       {3, "AZ", Qt::blue, 0},   {3, "~", Qt::blue, 2}};
     const QList<LogRun> runs = logRuns(*term_->RichEdit1->document());
     QCOMPARE(runs.size(), qsizetype(std::size(wants)));
     for (qsizetype i = 0; i < runs.size(); ++i) {
@@ -627,9 +618,8 @@ void FormsTest::logSave()
         const QList<RtfFont> fonts = rtfFonts(data);
         const QList<QColor> colours = rtfColours(data);
         QVERIFY(colours.contains(QColor(Qt::blue)) && colours.contains(QColor(Qt::red)));
-        QVERIFY(std::any_of(fonts.begin(), fonts.end(), [](const RtfFont& f) {
-            return f.name == QLatin1String("Webdings") && f.charset == 2;
-        }));
+        QVERIFY(std::any_of(fonts.begin(), fonts.end(),
+                            [](const RtfFont& f) { return f.name == QLatin1String("Webdings") && f.charset == 2; }));
     }
     QVERIFY(messages_.isEmpty());
 }

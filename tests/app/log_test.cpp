@@ -4,11 +4,11 @@
 #include "RtfWriter.h"
 #include "TrafficLog.h"
 
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPlainTextEdit>
 
 class LogTest : public QObject {
     Q_OBJECT
@@ -108,14 +108,11 @@ void LogTest::rtfNamesColourAndFontOfEachRun()
         QColor colour;
         bool mark;
     };
-    const Want wants[] = {{"Start", Qt::black, false},
-                          {"AZ", Qt::blue, false},
-                          {"AZ1", Qt::red, true},
-                          {"MR", Qt::blue, true}};
+    const Want wants[] = {
+        {"Start", Qt::black, false}, {"AZ", Qt::blue, false}, {"AZ1", Qt::red, true}, {"MR", Qt::blue, true}};
     const QString s = QString::fromLatin1(rtf);
     for (const Want& w : wants) {
-        const QRegularExpression re(
-            QStringLiteral(R"((?:\\f(\d+))?\\cf(\d+) %1(\\f(\d+) ~)?\\par)").arg(w.text));
+        const QRegularExpression re(QStringLiteral(R"((?:\\f(\d+))?\\cf(\d+) %1(\\f(\d+) ~)?\\par)").arg(w.text));
         const auto m = re.match(s);
         QVERIFY2(m.hasMatch(), w.text);
         QCOMPARE(colours.value(m.captured(2).toInt()), w.colour);

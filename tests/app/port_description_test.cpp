@@ -68,17 +68,22 @@ void PortDescriptionTest::entryText_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("entry");
 
-    QTest::newRow("no description")
-        << 7 << "/dev/pts/4" << "" << "COM7(/dev/pts/4)";
-    QTest::newRow("USB converter")
-        << 17 << "/dev/ttyUSB0" << "FTDI FT232R USB UART" << "COM17(/dev/ttyUSB0 FTDI FT232R USB UART)";
+    QTest::newRow("no description") << 7 << "/dev/pts/4"
+                                    << ""
+                                    << "COM7(/dev/pts/4)";
+    QTest::newRow("USB converter") << 17 << "/dev/ttyUSB0"
+                                   << "FTDI FT232R USB UART"
+                                   << "COM17(/dev/ttyUSB0 FTDI FT232R USB UART)";
     // Neither a "COM" nor a "(" inside the product name may change the number read back.
-    QTest::newRow("product with COM and parentheses")
-        << 101 << "/dev/ttyUSB0" << "Acme COM2 (rev 3)" << "COM101(/dev/ttyUSB0 Acme COM2 (rev 3))";
-    QTest::newRow("line breaks and runs of blanks")
-        << 201 << "/dev/ttyACM0" << "  Prolific\n\tPL2303   GT " << "COM201(/dev/ttyACM0 Prolific PL2303 GT)";
-    QTest::newRow("blank description")
-        << 1 << "/dev/ttyS0" << " \t " << "COM1(/dev/ttyS0)";
+    QTest::newRow("product with COM and parentheses") << 101 << "/dev/ttyUSB0"
+                                                      << "Acme COM2 (rev 3)"
+                                                      << "COM101(/dev/ttyUSB0 Acme COM2 (rev 3))";
+    QTest::newRow("line breaks and runs of blanks") << 201 << "/dev/ttyACM0"
+                                                    << "  Prolific\n\tPL2303   GT "
+                                                    << "COM201(/dev/ttyACM0 Prolific PL2303 GT)";
+    QTest::newRow("blank description") << 1 << "/dev/ttyS0"
+                                       << " \t "
+                                       << "COM1(/dev/ttyS0)";
 }
 
 void PortDescriptionTest::entryText()
@@ -94,8 +99,7 @@ void PortDescriptionTest::entryText()
     };
     TFormMain form;
 
-    QCOMPARE(Items(*form.ComPortComboBox),
-             (QStringList{"COM999(/dev/ttyX9 Other Maker Other Product)", entry}));
+    QCOMPARE(Items(*form.ComPortComboBox), (QStringList{"COM999(/dev/ttyX9 Other Maker Other Product)", entry}));
     QCOMPARE(form.ComPortComboBox->currentText(), entry);
     QCOMPARE(PortNumberFromEntry(entry), number);
     QCOMPARE(form.CommX1.PortNo(), number);

@@ -92,8 +92,8 @@ void StartupTest::tableDoubleClickEditsThatRecordAndOkRedraws()
     w_->formMemory.show();
     auto* grid = w_->formMemory.findChild<QTableView*>(memoryTable ? "MemChStringGrid" : "SearchBankStringGrid");
     QVERIFY(grid);
-    QDialog* dialog = memoryTable ? static_cast<QDialog*>(&w_->formMemChEdit)
-                                  : static_cast<QDialog*>(&w_->formSearchBankEdit);
+    QDialog* dialog =
+        memoryTable ? static_cast<QDialog*>(&w_->formMemChEdit) : static_cast<QDialog*>(&w_->formSearchBankEdit);
     const int lastRow = grid->model()->rowCount() - 1;
     DoubleClickRow(grid, lastRow);
     QTRY_VERIFY(dialog->isVisible());

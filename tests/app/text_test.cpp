@@ -48,17 +48,25 @@ const std::string k302 = std::string(301, 'y') + "z";
 INSTANTIATE_TEST_SUITE_P(
     Cases, RxLineAssembly,
     ::testing::Values(
-        RxCase{"CrLf", "MX\r\n", {{"MX", true}}, 0},
-        RxCase{"CrAlone", "\r", {{"", true}}, 0},
-        RxCase{"LfAlone", "\n", {}, 0},
-        RxCase{"TwoEmptyLines", "\r\n\r\n", {{"", true}, {"", true}}, 0},
-        RxCase{"LfInsideLineIgnored", "A\nB\r", {{"AB", true}}, 0},
-        RxCase{"LfCr", "AZ1\n\rRX", {{"AZ1", true}}, 2},
-        RxCase{"BinaryBytesKept", std::string("a\0\xff" "b\r", 5), {{std::string("a\0\xff" "b", 4), true}}, 0},
+        RxCase{"CrLf", "MX\r\n", {{"MX", true}}, 0}, RxCase{"CrAlone", "\r", {{"", true}}, 0},
+        RxCase{"LfAlone", "\n", {}, 0}, RxCase{"TwoEmptyLines", "\r\n\r\n", {{"", true}, {"", true}}, 0},
+        RxCase{"LfInsideLineIgnored", "A\nB\r", {{"AB", true}}, 0}, RxCase{"LfCr", "AZ1\n\rRX", {{"AZ1", true}}, 2},
+        RxCase{"BinaryBytesKept",
+               std::string("a\0\xff"
+                           "b\r",
+                           5),
+               {{std::string("a\0\xff"
+                             "b",
+                             4),
+                 true}},
+               0},
         RxCase{"ExactlyFullLine", k301 + "\r", {{k301, true}}, 0},
         RxCase{"OverlongShownInPiecesNotOffered", k302 + "\r", {{std::string(301, 'y'), false}, {"z", false}}, 0},
         RxCase{"TwiceOverlong", k301 + k301 + "ab\r", {{k301, false}, {k301, false}, {"ab", false}}, 0},
-        RxCase{"LineAfterOverlongIsAnswerAgain", k302 + "\rOK\r", {{std::string(301, 'y'), false}, {"z", false}, {"OK", true}}, 0},
+        RxCase{"LineAfterOverlongIsAnswerAgain",
+               k302 + "\rOK\r",
+               {{std::string(301, 'y'), false}, {"z", false}, {"OK", true}},
+               0},
         RxCase{"OverlongStillReceiving", k302, {{std::string(301, 'y'), false}}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -96,21 +104,18 @@ class PortNumber : public ::testing::TestWithParam<PortCase> {};
 
 TEST_P(PortNumber, ReadsDigitsAfterFirstComUpToParenthesis)
 {
-    EXPECT_EQ(PortNumberFromEntry(QString::fromUtf8(GetParam().text)), GetParam().number)
-        << GetParam().text;
+    EXPECT_EQ(PortNumberFromEntry(QString::fromUtf8(GetParam().text)), GetParam().number) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PortNumber,
-    ::testing::Values(PortCase{"COM1(/dev/ttyS0)", 1}, PortCase{"COM7(\\Device\\VCP0)", 7},
-                      PortCase{"COM10(/dev/pts/3)", 10}, PortCase{"COM12", 12},
-                      PortCase{"COMX", 0}, PortCase{"com5", 0}, PortCase{"", 0},
-                      PortCase{"ComPortComboBox", 0}, PortCase{"my COM4(x)", 4},
-                      PortCase{"COM 3(x)", 3}, PortCase{"COM3 (x)", 0},
-                      PortCase{"COM(COM5)", 0}, PortCase{"COM3(COM4)", 3},
-                      PortCase{"COM2x", 0}, PortCase{"COM-2", -2},
-                      PortCase{"COM2147483647", 2147483647}, PortCase{"COM2147483648", 0},
-                      PortCase{"COM99999999999999999999", 0}, PortCase{"COM٣", 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, PortNumber,
+                         ::testing::Values(PortCase{"COM1(/dev/ttyS0)", 1}, PortCase{"COM7(\\Device\\VCP0)", 7},
+                                           PortCase{"COM10(/dev/pts/3)", 10}, PortCase{"COM12", 12},
+                                           PortCase{"COMX", 0}, PortCase{"com5", 0}, PortCase{"", 0},
+                                           PortCase{"ComPortComboBox", 0}, PortCase{"my COM4(x)", 4},
+                                           PortCase{"COM 3(x)", 3}, PortCase{"COM3 (x)", 0}, PortCase{"COM(COM5)", 0},
+                                           PortCase{"COM3(COM4)", 3}, PortCase{"COM2x", 0}, PortCase{"COM-2", -2},
+                                           PortCase{"COM2147483647", 2147483647}, PortCase{"COM2147483648", 0},
+                                           PortCase{"COM99999999999999999999", 0}, PortCase{"COM٣", 0}));
 
 TEST(PortEntry, NamesNumberAndDevice)
 {
@@ -154,14 +159,13 @@ TEST_P(CommandHistory, MostRecentFirstWithoutRepeats)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandHistory,
-    ::testing::Values(
-        HistoryCase{"RepeatIgnoringCaseMovesToTop", {"MA", "RX", "ma"}, {"ma", "RX"}},
-        HistoryCase{"SameTwiceKeepsOne", {"AZ", "AZ"}, {"AZ"}},
-        HistoryCase{"EmptyTextHeadsTheList", {"AZ", ""}, {"", "AZ"}},
-        HistoryCase{"TenKeptAll", sendsOf(10), numbered(0, 9)},
-        HistoryCase{"ElevenKeepLastTen", sendsOf(11), numbered(1, 10)},
-        HistoryCase{"RepeatOfOldestWhenFullDropsNothingElse", sendsOf(10) << "C0",
-                    QStringList{"C0"} + numbered(1, 9)}),
+    ::testing::Values(HistoryCase{"RepeatIgnoringCaseMovesToTop", {"MA", "RX", "ma"}, {"ma", "RX"}},
+                      HistoryCase{"SameTwiceKeepsOne", {"AZ", "AZ"}, {"AZ"}},
+                      HistoryCase{"EmptyTextHeadsTheList", {"AZ", ""}, {"", "AZ"}},
+                      HistoryCase{"TenKeptAll", sendsOf(10), numbered(0, 9)},
+                      HistoryCase{"ElevenKeepLastTen", sendsOf(11), numbered(1, 10)},
+                      HistoryCase{"RepeatOfOldestWhenFullDropsNothingElse", sendsOf(10) << "C0",
+                                  QStringList{"C0"} + numbered(1, 9)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -69,13 +69,12 @@ private slots:
             return true;
         });
 
-        const bool started = form.Engine().StartOperation(
-            OpButton::MemChDetailReadButton, 0, {}, [](CommandEngine& e) {
-                e.AppendCommands({{"AZ", "[1](200)"},
-                                  {"", "[-1](200)"},  // CR LF alone, refused
-                                  {"wait", "[1](100)"},
-                                  {"BK", "[1](200)"}});
-            });
+        const bool started = form.Engine().StartOperation(OpButton::MemChDetailReadButton, 0, {}, [](CommandEngine& e) {
+            e.AppendCommands({{"AZ", "[1](200)"},
+                              {"", "[-1](200)"},  // CR LF alone, refused
+                              {"wait", "[1](100)"},
+                              {"BK", "[1](200)"}});
+        });
         QVERIFY2(started, qPrintable(errors.join(QLatin1Char('\n'))));
         QVERIFY(comm.isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(!form.Engine().TabRunning(OpTab::MemCh), 20000);

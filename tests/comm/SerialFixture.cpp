@@ -39,7 +39,8 @@ bool PumpUntil(const std::function<bool()>& pred, int boundMs)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(boundMs);
     while (!pred()) {
-        if (Clock::now() > end) return false;
+        if (Clock::now() > end)
+            return false;
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -61,7 +62,8 @@ Pty::Pty()
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
         throw std::runtime_error("no pseudo-terminal");
     char name[128];
-    if (::ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("ptsname");
+    if (::ptsname_r(master_, name, sizeof name) != 0)
+        throw std::runtime_error("ptsname");
     slave_ = name;
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     termios t{};
@@ -70,11 +72,15 @@ Pty::Pty()
     ::tcsetattr(master_, TCSANOW, &t);
 }
 
-Pty::~Pty() { closeMaster(); }
+Pty::~Pty()
+{
+    closeMaster();
+}
 
 void Pty::closeMaster()
 {
-    if (master_ >= 0) ::close(master_);
+    if (master_ >= 0)
+        ::close(master_);
     master_ = -1;
 }
 
@@ -101,10 +107,13 @@ std::string Pty::read(std::size_t n, int boundMs)
     char buf[65536];
     while (out.size() < n && Clock::now() < end) {
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
         const ssize_t got = ::read(master_, buf, std::min(sizeof buf, n - out.size()));
-        if (got > 0) out.append(buf, static_cast<std::size_t>(got));
-        else if (got == 0 || (errno != EAGAIN && errno != EINTR)) break;
+        if (got > 0)
+            out.append(buf, static_cast<std::size_t>(got));
+        else if (got == 0 || (errno != EAGAIN && errno != EINTR))
+            break;
     }
     return out;
 }
@@ -115,10 +124,13 @@ std::string Pty::readQuiet(int quietMs)
     char buf[65536];
     for (;;) {
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, quietMs) <= 0) break;
+        if (::poll(&p, 1, quietMs) <= 0)
+            break;
         const ssize_t got = ::read(master_, buf, sizeof buf);
-        if (got > 0) out.append(buf, static_cast<std::size_t>(got));
-        else if (got == 0 || (errno != EAGAIN && errno != EINTR)) break;
+        if (got > 0)
+            out.append(buf, static_cast<std::size_t>(got));
+        else if (got == 0 || (errno != EAGAIN && errno != EINTR))
+            break;
     }
     return out;
 }
@@ -126,9 +138,11 @@ std::string Pty::readQuiet(int quietMs)
 PortDir::PortDir()
 {
     char tmpl[] = "/tmp/kestrel-comm-test-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    if (!::mkdtemp(tmpl))
+        throw std::runtime_error("mkdtemp");
     root_ = tmpl;
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = old;
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+        oldRuntime_ = old;
     ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
     std::filesystem::create_directory(dir());
 }
@@ -137,8 +151,10 @@ PortDir::~PortDir()
 {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
-    if (oldRuntime_) ::setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (oldRuntime_)
+        ::setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 void PortDir::link(int number, const std::string& target)
@@ -157,7 +173,8 @@ std::string Pattern(std::size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(rng() & 0xFF);
+    for (auto& c : s)
+        c = static_cast<char>(rng() & 0xFF);
     return s;
 }
 
@@ -167,7 +184,8 @@ FarEndReader::FarEndReader(int master) : master_(master)
         char buf[65536];
         while (!stop_) {
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
             const ssize_t n = ::read(master_, buf, sizeof buf);
             if (n > 0) {
                 data_.append(buf, static_cast<std::size_t>(n));
@@ -182,13 +200,15 @@ FarEndReader::FarEndReader(int master) : master_(master)
 FarEndReader::~FarEndReader()
 {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 std::string FarEndReader::take()
 {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     return data_;
 }
 
@@ -208,12 +228,16 @@ FarEndWriter::FarEndWriter(int master) : master_(master)
     });
 }
 
-FarEndWriter::~FarEndWriter() { stop(); }
+FarEndWriter::~FarEndWriter()
+{
+    stop();
+}
 
 void FarEndWriter::stop()
 {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 }  // namespace commtest

@@ -20,9 +20,9 @@ struct ErrorCase {
 };
 
 const std::string kDev = "/dev/ttyUSB0";
-const std::string kPermission =
-    kDev + ": permission denied (add your user to the dialout group: "
-           "sudo usermod -aG dialout $USER, then log in again)";
+const std::string kPermission = kDev +
+                                ": permission denied (add your user to the dialout group: "
+                                "sudo usermod -aG dialout $USER, then log in again)";
 
 class OsErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -37,22 +37,20 @@ TEST_P(OsErrors, KindAndOpenDetail)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OsErrors,
-    ::testing::Values(
-        ErrorCase{"ebusy", EBUSY, OsErrorKind::Busy, kDev + ": device busy (in use by another program)"},
-        ErrorCase{"ewouldblock", EWOULDBLOCK, OsErrorKind::Busy,
-                  kDev + ": device busy (in use by another program)"},
-        ErrorCase{"eacces", EACCES, OsErrorKind::Permission, kPermission},
-        ErrorCase{"eperm", EPERM, OsErrorKind::Permission, kPermission},
-        ErrorCase{"enoent", ENOENT, OsErrorKind::Gone, kDev + ": no such device"},
-        ErrorCase{"enodev", ENODEV, OsErrorKind::Gone, kDev + ": no such device"},
-        ErrorCase{"enxio", ENXIO, OsErrorKind::Gone, kDev + ": no such device"},
-        ErrorCase{"eio", EIO, OsErrorKind::Gone, kDev + ": Input/output error"},
-        ErrorCase{"ebadf", EBADF, OsErrorKind::Gone, kDev + ": Bad file descriptor"},
-        ErrorCase{"hang_up", kHangUp, OsErrorKind::Gone, kDev + ": hang-up"},
-        ErrorCase{"einval", EINVAL, OsErrorKind::Other, kDev + ": Invalid argument"},
-        ErrorCase{"enotty", ENOTTY, OsErrorKind::Other,
-                  kDev + ": Inappropriate ioctl for device"},
-        ErrorCase{"eintr", EINTR, OsErrorKind::Other, kDev + ": Interrupted system call"}),
+    ::testing::Values(ErrorCase{"ebusy", EBUSY, OsErrorKind::Busy, kDev + ": device busy (in use by another program)"},
+                      ErrorCase{"ewouldblock", EWOULDBLOCK, OsErrorKind::Busy,
+                                kDev + ": device busy (in use by another program)"},
+                      ErrorCase{"eacces", EACCES, OsErrorKind::Permission, kPermission},
+                      ErrorCase{"eperm", EPERM, OsErrorKind::Permission, kPermission},
+                      ErrorCase{"enoent", ENOENT, OsErrorKind::Gone, kDev + ": no such device"},
+                      ErrorCase{"enodev", ENODEV, OsErrorKind::Gone, kDev + ": no such device"},
+                      ErrorCase{"enxio", ENXIO, OsErrorKind::Gone, kDev + ": no such device"},
+                      ErrorCase{"eio", EIO, OsErrorKind::Gone, kDev + ": Input/output error"},
+                      ErrorCase{"ebadf", EBADF, OsErrorKind::Gone, kDev + ": Bad file descriptor"},
+                      ErrorCase{"hang_up", kHangUp, OsErrorKind::Gone, kDev + ": hang-up"},
+                      ErrorCase{"einval", EINVAL, OsErrorKind::Other, kDev + ": Invalid argument"},
+                      ErrorCase{"enotty", ENOTTY, OsErrorKind::Other, kDev + ": Inappropriate ioctl for device"},
+                      ErrorCase{"eintr", EINTR, OsErrorKind::Other, kDev + ": Interrupted system call"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OsFailurePath, RaisesTheFixedMessageWithTheCallAndErrnoKept)

@@ -5,9 +5,9 @@
 #include "ModemLines.h"
 #include "SerialFixture.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -51,7 +51,8 @@ TEST_P(CloseWhileStreaming, NeitherHangsNorLeavesWorkersBehind)
     comm->OnReceive = [&](TCustomCommX* sender, std::int32_t size) {
         std::string buf(static_cast<std::size_t>(size), '\0');
         const auto n = sender->ReceiveBlock(buf.data(), size);
-        if (n > 0) got += static_cast<std::size_t>(n);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
         if (GetParam().way == CloseWay::FromReceiveHandler && got > 64 * 1024 && !closedInHandler) {
             closedInHandler = true;
             sender->PortClose();  // the receive worker is waiting for this very handler
@@ -79,12 +80,11 @@ TEST_P(CloseWhileStreaming, NeitherHangsNorLeavesWorkersBehind)
     EXPECT_TRUE(WorkersEnded());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, CloseWhileStreaming,
-    ::testing::Values(StreamCloseCase{"from_receive_handler", CloseWay::FromReceiveHandler},
-                      StreamCloseCase{"from_window_thread", CloseWay::FromWindowThread},
-                      StreamCloseCase{"by_destroying", CloseWay::ByDestroying}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, CloseWhileStreaming,
+                         ::testing::Values(StreamCloseCase{"from_receive_handler", CloseWay::FromReceiveHandler},
+                                           StreamCloseCase{"from_window_thread", CloseWay::FromWindowThread},
+                                           StreamCloseCase{"by_destroying", CloseWay::ByDestroying}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the far end goes away --------------------------------------------------------------
 
@@ -101,7 +101,8 @@ TEST(FarEnd, ClosingMidTransferIsReportedOnceAndThePortOpensAgain)
     comm.OnReceive = [&](TCustomCommX* s, std::int32_t size) {
         std::string buf(static_cast<std::size_t>(size), '\0');
         const auto n = s->ReceiveBlock(buf.data(), size);
-        if (n > 0) received.append(buf.data(), static_cast<std::size_t>(n));
+        if (n > 0)
+            received.append(buf.data(), static_cast<std::size_t>(n));
     };
     comm.PortOpen();
     // A transfer in both directions is under way when the far end vanishes.
@@ -148,7 +149,8 @@ public:
 
     int setLines(int, int bits, bool on) override
     {
-        if (std::this_thread::get_id() == windowThread_) return ENOTTY;
+        if (std::this_thread::get_id() == windowThread_)
+            return ENOTTY;
         {
             std::lock_guard lock(mu_);
             workerCalls_.push_back({bits, on});
@@ -216,9 +218,8 @@ TEST_P(HalfDuplex, RtsSwitchesOncePerBurstOfQueuedChunks)
     ASSERT_TRUE(comm.TransBlock(data.data(), 48));
     lines->openGate();
     EXPECT_EQ(pty.read(48), data);
-    ASSERT_TRUE(PumpUntil([&] {
-        return comm.GetTransLength() == 0 && lines->workerCalls().size() >= c.rtsLevels.size();
-    }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return comm.GetTransLength() == 0 && lines->workerCalls().size() >= c.rtsLevels.size(); }));
     std::vector<bool> levels;
     for (const auto& call : lines->workerCalls()) {
         EXPECT_EQ(call.bits, TIOCM_RTS);
@@ -229,13 +230,12 @@ TEST_P(HalfDuplex, RtsSwitchesOncePerBurstOfQueuedChunks)
     EXPECT_TRUE(WorkersEnded());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flows, HalfDuplex,
-    ::testing::Values(BurstCase{"half_high_raises_then_drops", cfcHalfHigh, {true, false}},
-                      BurstCase{"half_low_drops_then_raises", cfcHalfLow, {false, true}},
-                      BurstCase{"none_leaves_rts_alone", cfcNone, {}},
-                      BurstCase{"rts_cts_leaves_rts_alone", cfcRtsCts, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flows, HalfDuplex,
+                         ::testing::Values(BurstCase{"half_high_raises_then_drops", cfcHalfHigh, {true, false}},
+                                           BurstCase{"half_low_drops_then_raises", cfcHalfLow, {false, true}},
+                                           BurstCase{"none_leaves_rts_alone", cfcNone, {}},
+                                           BurstCase{"rts_cts_leaves_rts_alone", cfcRtsCts, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- modem lines on the window thread ---------------------------------------------------
 
@@ -322,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"half_high", cfcHalfHigh, {"+DTR", "-RTS"}, TIOCM_DSR, {false, true, false, false}},
                       // RTS is the kernel's under hardware handshake
                       LinesCase{"rts_cts", cfcRtsCts, {"+DTR"}, TIOCM_RNG, {false, false, true, false}},
-                      LinesCase{"xon_xoff", cfcXonXoff, {"+DTR", "+RTS"}, TIOCM_CAR | TIOCM_CTS,
-                                {true, false, false, true}}),
+                      LinesCase{
+                          "xon_xoff", cfcXonXoff, {"+DTR", "+RTS"}, TIOCM_CAR | TIOCM_CTS, {true, false, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- line errors and breaks ------------------------------------------------------------
@@ -383,7 +383,8 @@ TEST_P(LineEvents, ReachOnErrorAndOnBreakBeforeTheDataTheyCameWith)
     comm.OnReceive = [&](TCustomCommX* s, std::int32_t size) {
         std::string buf(static_cast<std::size_t>(size), '\0');
         const auto n = s->ReceiveBlock(buf.data(), size);
-        if (n > 0) got.append(buf.data(), static_cast<std::size_t>(n));
+        if (n > 0)
+            got.append(buf.data(), static_cast<std::size_t>(n));
     };
     comm.PortOpen();  // counts from before the open are not news
 
@@ -403,15 +404,16 @@ TEST_P(LineEvents, ReachOnErrorAndOnBreakBeforeTheDataTheyCameWith)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LineEvents,
-    ::testing::Values(
-        LineEventCase{"overrun", [](serial_icounter_struct& s) { ++s.overrun; }, {kCommErrOverrun}, 0},
-        LineEventCase{"buffer_overrun", [](serial_icounter_struct& s) { ++s.buf_overrun; }, {kCommErrOverrun}, 0},
-        LineEventCase{"parity", [](serial_icounter_struct& s) { ++s.parity; }, {kCommErrParity}, 0},
-        LineEventCase{"framing_and_overrun",
-                      [](serial_icounter_struct& s) { ++s.frame, ++s.overrun; },
-                      {kCommErrFrame | kCommErrOverrun}, 0},
-        LineEventCase{"break", [](serial_icounter_struct& s) { ++s.brk; }, {}, 1},
-        LineEventCase{"nothing", [](serial_icounter_struct& s) { ++s.rx; }, {}, 0}),
+    ::testing::Values(LineEventCase{"overrun", [](serial_icounter_struct& s) { ++s.overrun; }, {kCommErrOverrun}, 0},
+                      LineEventCase{
+                          "buffer_overrun", [](serial_icounter_struct& s) { ++s.buf_overrun; }, {kCommErrOverrun}, 0},
+                      LineEventCase{"parity", [](serial_icounter_struct& s) { ++s.parity; }, {kCommErrParity}, 0},
+                      LineEventCase{"framing_and_overrun",
+                                    [](serial_icounter_struct& s) { ++s.frame, ++s.overrun; },
+                                    {kCommErrFrame | kCommErrOverrun},
+                                    0},
+                      LineEventCase{"break", [](serial_icounter_struct& s) { ++s.brk; }, {}, 1},
+                      LineEventCase{"nothing", [](serial_icounter_struct& s) { ++s.rx; }, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- settings while closed and while open -----------------------------------------------
@@ -459,20 +461,20 @@ TEST_P(Settings, ReachTheDeviceAtOnceWhenOpenAndAtTheNextOpenWhenClosed)
 }
 
 // Character size and parity are not listed: a pseudo-terminal always keeps 8 bits, no parity.
-INSTANTIATE_TEST_SUITE_P(
-    Fields, Settings,
-    ::testing::Values(
-        SettingCase{"bit_rate", [](TCustomCommX& c) { c.setBitRate(115200); },
-                    [](const termios& t) { return cfgetospeed(&t) == B115200; }},
-        SettingCase{"stop_bits_two", [](TCustomCommX& c) { c.setStopBit(csb2); },
-                    [](const termios& t) { return (t.c_cflag & CSTOPB) != 0; }},
-        SettingCase{"flow_xon_xoff", [](TCustomCommX& c) { c.setFlowCtrl(cfcXonXoff); },
-                    [](const termios& t) {
-                        return (t.c_iflag & IXON) && (t.c_iflag & IXOFF) && !(t.c_cflag & CRTSCTS);
-                    }},
-        SettingCase{"xon_char", [](TCustomCommX& c) { c.setXonChar('A'); },
-                    [](const termios& t) { return t.c_cc[VSTART] == 'A'; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fields, Settings,
+                         ::testing::Values(SettingCase{"bit_rate", [](TCustomCommX& c) { c.setBitRate(115200); },
+                                                       [](const termios& t) { return cfgetospeed(&t) == B115200; }},
+                                           SettingCase{"stop_bits_two", [](TCustomCommX& c) { c.setStopBit(csb2); },
+                                                       [](const termios& t) { return (t.c_cflag & CSTOPB) != 0; }},
+                                           SettingCase{"flow_xon_xoff",
+                                                       [](TCustomCommX& c) { c.setFlowCtrl(cfcXonXoff); },
+                                                       [](const termios& t) {
+                                                           return (t.c_iflag & IXON) && (t.c_iflag & IXOFF) &&
+                                                                  !(t.c_cflag & CRTSCTS);
+                                                       }},
+                                           SettingCase{"xon_char", [](TCustomCommX& c) { c.setXonChar('A'); },
+                                                       [](const termios& t) { return t.c_cc[VSTART] == 'A'; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
     const char* name;
@@ -516,10 +518,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"odd_bit_rate", [](TCustomCommX& c) { c.setBitRate(12345); }, "Error at BitRate setting"},
         RefusedCase{"char_size_9", [](TCustomCommX& c) { c.setCharSize(9); }, "Error at CharSize setting"},
-        RefusedCase{"stop_one_and_half", [](TCustomCommX& c) { c.setStopBit(csb1p5); },
-                    "Error at StopBit setting"},
-        RefusedCase{"dtr_dsr_flow", [](TCustomCommX& c) { c.setFlowCtrl(cfcDtrDsr); },
-                    "Error at FlowCtrl setting"},
+        RefusedCase{"stop_one_and_half", [](TCustomCommX& c) { c.setStopBit(csb1p5); }, "Error at StopBit setting"},
+        RefusedCase{"dtr_dsr_flow", [](TCustomCommX& c) { c.setFlowCtrl(cfcDtrDsr); }, "Error at FlowCtrl setting"},
         RefusedCase{"zero_receive_buffer", [](TCustomCommX& c) { c.setBufLenReceive(0); },
                     "Can not create COM buffer"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -76,15 +76,14 @@ TEST_P(TransmitChunks, BytesLeaveInQueuedOrderInChunksOfAtMostBufLenTrans)
     EXPECT_EQ(sum, data.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, TransmitChunks,
-    ::testing::Values(ChunkCase{"one_byte", 2048, 1, {1}},
-                      ChunkCase{"exactly_one_chunk", 2048, 2048, {2048}},
-                      ChunkCase{"default_5000", 2048, 5000, {2048, 2048, 904}},
-                      ChunkCase{"one_over", 2048, 2049, {2048, 1}},
-                      // 900 chunks: TransBlock must wait while 32 are in flight.
-                      ChunkCase{"many_small_chunks", 100, 90000, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, TransmitChunks,
+                         ::testing::Values(ChunkCase{"one_byte", 2048, 1, {1}},
+                                           ChunkCase{"exactly_one_chunk", 2048, 2048, {2048}},
+                                           ChunkCase{"default_5000", 2048, 5000, {2048, 2048, 904}},
+                                           ChunkCase{"one_over", 2048, 2049, {2048, 1}},
+                                           // 900 chunks: TransBlock must wait while 32 are in flight.
+                                           ChunkCase{"many_small_chunks", 100, 90000, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TransResultCase {
     const char* name;
@@ -99,7 +98,8 @@ class TransResults : public CommTest, public ::testing::WithParamInterface<Trans
 TEST_P(TransResults, ReturnValueAndNothingSentForEmpty)
 {
     const auto& c = GetParam();
-    if (c.open) open();
+    if (c.open)
+        open();
     const bool ok = c.useString ? comm.TransString(c.text)
                                 : comm.TransBlock(c.text.data(), static_cast<std::int32_t>(c.text.size()));
     EXPECT_EQ(ok, c.expected);
@@ -112,16 +112,15 @@ TEST_P(TransResults, ReturnValueAndNothingSentForEmpty)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TransResults,
-    ::testing::Values(TransResultCase{"empty_string_open", true, "", true, true},
-                      TransResultCase{"empty_block_open", true, "", false, true},
-                      TransResultCase{"empty_string_closed", false, "", true, true},
-                      TransResultCase{"empty_block_closed", false, "", false, true},
-                      TransResultCase{"block_closed", false, "AZ\r\n", false, false},
-                      TransResultCase{"string_closed", false, "AZ\r\n", true, false},
-                      TransResultCase{"string_open", true, "AZ\r\n", true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TransResults,
+                         ::testing::Values(TransResultCase{"empty_string_open", true, "", true, true},
+                                           TransResultCase{"empty_block_open", true, "", false, true},
+                                           TransResultCase{"empty_string_closed", false, "", true, true},
+                                           TransResultCase{"empty_block_closed", false, "", false, true},
+                                           TransResultCase{"block_closed", false, "AZ\r\n", false, false},
+                                           TransResultCase{"string_closed", false, "AZ\r\n", true, false},
+                                           TransResultCase{"string_open", true, "AZ\r\n", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommTest, ClearTransBufDuringLongSendDropsTheRestAndKeepsThePortUsable)
 {
@@ -160,7 +159,8 @@ TEST_F(CommTest, ReceivedBytesReachOnReceiveOnTheWindowThreadInOrderAndComplete)
         std::string buf(static_cast<std::size_t>(size), '\0');
         const std::int32_t n = sender->ReceiveBlock(buf.data(), size);
         shortRead |= n != size;
-        if (n > 0) got.append(buf.data(), static_cast<std::size_t>(n));
+        if (n > 0)
+            got.append(buf.data(), static_cast<std::size_t>(n));
     };
     open();
     const std::string data = Pattern(200000, 3);
@@ -185,10 +185,12 @@ TEST_F(CommTest, BytesAHandlerLeavesUnreadAreNotAnnouncedAgainButNewBytesAre)
     comm.OnReceive = [&](TCustomCommX* s, std::int32_t size) {
         ++notices;
         lastSize = size;
-        if (!readNow) return;  // leaves the bytes in the driver
+        if (!readNow)
+            return;  // leaves the bytes in the driver
         std::string buf(static_cast<std::size_t>(size), '\0');
         const auto n = s->ReceiveBlock(buf.data(), size);
-        if (n > 0) got.append(buf.data(), static_cast<std::size_t>(n));
+        if (n > 0)
+            got.append(buf.data(), static_cast<std::size_t>(n));
     };
     open();
     pty.write("a");
@@ -207,7 +209,8 @@ TEST_F(CommTest, AHandlerReadingPartOfTheBytesIsCalledAgainForTheRest)
     std::string got;
     comm.OnReceive = [&](TCustomCommX* s, std::int32_t) {
         const auto c = s->ReceiveChar();
-        if (c >= 0) got.push_back(static_cast<char>(c));
+        if (c >= 0)
+            got.push_back(static_cast<char>(c));
     };
     open();
     pty.write("abc");
@@ -270,23 +273,23 @@ TEST_P(OpenFailures, RaiseCanNotOpenWithReasonAndStayClosed)
     EXPECT_FALSE(comm.TransString("x"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OpenFailures,
-    ::testing::Values(
-        OpenFailureCase{"no_such_port", [](PortDir&, Pty&) {}, "no such port"},
-        OpenFailureCase{"not_a_serial_device",
-                        [](PortDir& d, Pty&) { d.link(kPort, "/dev/null"); }, "not a serial device"},
-        OpenFailureCase{"busy",
-                        [](PortDir& d, Pty& p) {
-                            d.link(kPort, p.slave());
-                            // Another program holds the device.
-                            static int holder = -1;
-                            if (holder >= 0) ::close(holder);
-                            holder = ::open(p.slave().c_str(), O_RDWR | O_NOCTTY);
-                            ::flock(holder, LOCK_EX | LOCK_NB);
-                        },
-                        "busy"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OpenFailures,
+                         ::testing::Values(OpenFailureCase{"no_such_port", [](PortDir&, Pty&) {}, "no such port"},
+                                           OpenFailureCase{"not_a_serial_device",
+                                                           [](PortDir& d, Pty&) { d.link(kPort, "/dev/null"); },
+                                                           "not a serial device"},
+                                           OpenFailureCase{"busy",
+                                                           [](PortDir& d, Pty& p) {
+                                                               d.link(kPort, p.slave());
+                                                               // Another program holds the device.
+                                                               static int holder = -1;
+                                                               if (holder >= 0)
+                                                                   ::close(holder);
+                                                               holder = ::open(p.slave().c_str(), O_RDWR | O_NOCTTY);
+                                                               ::flock(holder, LOCK_EX | LOCK_NB);
+                                                           },
+                                                           "busy"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommTest, SecondComponentOnTheSameDeviceIsRefused)
 {

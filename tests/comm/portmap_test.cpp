@@ -13,7 +13,8 @@ namespace {
 std::optional<PortEntry> Find(const std::vector<PortEntry>& list, int number)
 {
     for (const auto& p : list)
-        if (p.number == number) return p;
+        if (p.number == number)
+            return p;
     return std::nullopt;
 }
 
@@ -31,7 +32,8 @@ TEST(PortMap, VirtualLinksAreListedInNumberOrderAndResolved)
     dir.link(6, dir.root() + "/gone");
 
     const auto list = ListPorts();
-    for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].number, list[i].number);
+    for (std::size_t i = 1; i < list.size(); ++i)
+        EXPECT_LT(list[i - 1].number, list[i].number);
     const auto five = Find(list, 5);
     ASSERT_TRUE(five.has_value());
     EXPECT_EQ(five->device, b.slave());
@@ -71,8 +73,10 @@ TEST(PortMap, DirectoryWithoutRuntimeDirIsPerUserInTmp)
     EXPECT_EQ(VirtualPortDir(), "/tmp/kestrel-ports-" + std::to_string(::getuid()));
     ::setenv("XDG_RUNTIME_DIR", "", 1);
     EXPECT_EQ(VirtualPortDir(), "/tmp/kestrel-ports-" + std::to_string(::getuid()));
-    if (old) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (old)
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -21,10 +21,9 @@ namespace kit {
 // Offsets 20..39 as the offset list dialog sets them at start-up.
 inline void FillDefaultOffsets(TStore& store)
 {
-    static constexpr std::int32_t fixed[20] = {
-        100000,   4000000,  4600000,  5000000,  8000000,  9000000,  10000000,
-        15000000, 16000000, 16500000, 18000000, 18450000, 20000000, 24100000,
-        37400000, 47200000, 48000000, 55000000, 126350000, 130000000};
+    static constexpr std::int32_t fixed[20] = {100000,   4000000,  4600000,  5000000,  8000000,   9000000,  10000000,
+                                               15000000, 16000000, 16500000, 18000000, 18450000,  20000000, 24100000,
+                                               37400000, 47200000, 48000000, 55000000, 126350000, 130000000};
     for (int n = 0; n < kOffsetCount; ++n)
         store.OffsetFreqTable[n] = n < 20 ? 0 : fixed[n - 20];
 }

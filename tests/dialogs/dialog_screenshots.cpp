@@ -14,10 +14,9 @@ namespace {
 
 void FillOffsets(TStore& store)
 {
-    static constexpr std::int32_t fixed[20] = {
-        100000,   4000000,  4600000,  5000000,  8000000,  9000000,  10000000,
-        15000000, 16000000, 16500000, 18000000, 18450000, 20000000, 24100000,
-        37400000, 47200000, 48000000, 55000000, 126350000, 130000000};
+    static constexpr std::int32_t fixed[20] = {100000,   4000000,  4600000,  5000000,  8000000,   9000000,  10000000,
+                                               15000000, 16000000, 16500000, 18000000, 18450000,  20000000, 24100000,
+                                               37400000, 47200000, 48000000, 55000000, 126350000, 130000000};
     for (int n = 20; n < kOffsetCount; ++n)
         store.OffsetFreqTable[n] = fixed[n - 20];
 }
@@ -80,7 +79,7 @@ int main(int argc, char* argv[])
     bank.SetOffsetIndexComboBoxItems();
     bank.EditStart_SearchBank(5, 0);
 
-    const bool ok = Save(memch, out.filePath(QStringLiteral("memch-dialog.png")))
-                    && Save(bank, out.filePath(QStringLiteral("searchbank-dialog.png")));
+    const bool ok = Save(memch, out.filePath(QStringLiteral("memch-dialog.png"))) &&
+                    Save(bank, out.filePath(QStringLiteral("searchbank-dialog.png")));
     return ok ? 0 : 1;
 }

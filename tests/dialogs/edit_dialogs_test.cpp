@@ -268,8 +268,8 @@ private slots:
         odd.NXDN_RANCode = 99;
         odd.DMR_ColorCode = 99;
         odd.P25_NACCode = 0x1000;
-        const QStringList channelBoxes{"RxFreqEdit",   "TitleEdit",     "V_SCREdit",     "DCR_EncCodeEdit",
-                                       "DCR_WCEdit",   "NXDN_RANEdit",  "DMR_ColorEdit", "P25_NACEdit"};
+        const QStringList channelBoxes{"RxFreqEdit", "TitleEdit",    "V_SCREdit",     "DCR_EncCodeEdit",
+                                       "DCR_WCEdit", "NXDN_RANEdit", "DMR_ColorEdit", "P25_NACEdit"};
         Row(Dlg::MemCh, "then click OK") << 0 << Bytes(odd) << channelBoxes << false;
         Row(Dlg::MemCh, "then Enter") << 0 << Bytes(odd) << channelBoxes << true;
 
@@ -307,7 +307,7 @@ private slots:
     void ampUnder18MHz_data()
     {
         QTest::addColumn<Dlg>("dialog");
-        QTest::addColumn<QByteArray>("start");     // the frequency (lower edge) under test
+        QTest::addColumn<QByteArray>("start");  // the frequency (lower edge) under test
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QByteArray>("expected");  // the working record after the pick
 

@@ -136,10 +136,18 @@ private slots:
         QCOMPARE(Edit("DMR_ColorEdit")->text(), QString("16"));
         QCOMPARE(Edit("P25_NACEdit")->text(), QString("ABC"));
         const std::pair<const char*, const char*> lists[] = {
-            {"ModeComboBox", "DMR"},      {"IFBWComboBox", "200k"},  {"ATT_AMPComboBox", "AMP"},
-            {"SQ_TypeComboBox", "LSQ"},   {"NRComboBox", "LOW"},     {"AGCComboBox", "RF-G"},
-            {"SQLComboBox", "RTN"},       {"CTCSSComboBox", "100.0Hz"}, {"DCSComboBox", " 17"},
-            {"IFDIRComboBox", "INV"},     {"DMR_SlotComboBox", "2"}, {"T_TC_SlotComboBox", "4"},
+            {"ModeComboBox", "DMR"},
+            {"IFBWComboBox", "200k"},
+            {"ATT_AMPComboBox", "AMP"},
+            {"SQ_TypeComboBox", "LSQ"},
+            {"NRComboBox", "LOW"},
+            {"AGCComboBox", "RF-G"},
+            {"SQLComboBox", "RTN"},
+            {"CTCSSComboBox", "100.0Hz"},
+            {"DCSComboBox", " 17"},
+            {"IFDIRComboBox", "INV"},
+            {"DMR_SlotComboBox", "2"},
+            {"T_TC_SlotComboBox", "4"},
             {"OffsetIndexComboBox", "25 (0009.00000MHz)"},
         };
         for (const auto& [name, text] : lists)
@@ -272,9 +280,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("twelve");
-        QTest::newRow("ABC padded") << "ABC" << "ABC         ";
-        QTest::newRow("15 characters cut") << "ABCDEFGHIJKLMNO" << "ABCDEFGHIJKL";
-        QTest::newRow("emptied") << "" << "            ";
+        QTest::newRow("ABC padded") << "ABC"
+                                    << "ABC         ";
+        QTest::newRow("15 characters cut") << "ABCDEFGHIJKLMNO"
+                                           << "ABCDEFGHIJKL";
+        QTest::newRow("emptied") << ""
+                                 << "            ";
     }
     void title()
     {
@@ -325,18 +336,30 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("NAC abc is hexadecimal") << "P25_NACEdit" << "abc" << 2748 << "ABC";
-        QTest::newRow("NAC 1000 above 0xFFF") << "P25_NACEdit" << "1000" << 0 << "000";
-        QTest::newRow("NAC fff") << "P25_NACEdit" << "fff" << 4095 << "FFF";
-        QTest::newRow("WC 512 above") << "DCR_WCEdit" << "512" << 0 << "0";
-        QTest::newRow("WC 511") << "DCR_WCEdit" << "511" << 511 << "511";
-        QTest::newRow("ENC -1") << "DCR_EncCodeEdit" << "-1" << 0 << "0";
-        QTest::newRow("ENC 32767") << "DCR_EncCodeEdit" << "32767" << 32767 << "32767";
-        QTest::newRow("ENC trailing blank") << "DCR_EncCodeEdit" << "12 " << 0 << "0";
-        QTest::newRow("RAN 65 above") << "NXDN_RANEdit" << "65" << 0 << "0";
-        QTest::newRow("RAN leading blank") << "NXDN_RANEdit" << " 64" << 64 << "64";
-        QTest::newRow("ColorCode 16") << "DMR_ColorEdit" << "16" << 16 << "16";
-        QTest::newRow("ColorCode 17 above") << "DMR_ColorEdit" << "17" << 0 << "0";
+        QTest::newRow("NAC abc is hexadecimal") << "P25_NACEdit"
+                                                << "abc" << 2748 << "ABC";
+        QTest::newRow("NAC 1000 above 0xFFF") << "P25_NACEdit"
+                                              << "1000" << 0 << "000";
+        QTest::newRow("NAC fff") << "P25_NACEdit"
+                                 << "fff" << 4095 << "FFF";
+        QTest::newRow("WC 512 above") << "DCR_WCEdit"
+                                      << "512" << 0 << "0";
+        QTest::newRow("WC 511") << "DCR_WCEdit"
+                                << "511" << 511 << "511";
+        QTest::newRow("ENC -1") << "DCR_EncCodeEdit"
+                                << "-1" << 0 << "0";
+        QTest::newRow("ENC 32767") << "DCR_EncCodeEdit"
+                                   << "32767" << 32767 << "32767";
+        QTest::newRow("ENC trailing blank") << "DCR_EncCodeEdit"
+                                            << "12 " << 0 << "0";
+        QTest::newRow("RAN 65 above") << "NXDN_RANEdit"
+                                      << "65" << 0 << "0";
+        QTest::newRow("RAN leading blank") << "NXDN_RANEdit"
+                                           << " 64" << 64 << "64";
+        QTest::newRow("ColorCode 16") << "DMR_ColorEdit"
+                                      << "16" << 16 << "16";
+        QTest::newRow("ColorCode 17 above") << "DMR_ColorEdit"
+                                            << "17" << 0 << "0";
     }
     void numberBoxes()
     {

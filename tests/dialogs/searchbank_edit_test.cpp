@@ -78,17 +78,20 @@ private slots:
         QTest::addColumn<int>("defined");
         QTest::addColumn<qint64>("low");
         QTest::addColumn<qint64>("high");
-        QTest::newRow("L 430, U 440") << false << "430" << "440" << "0430.00000" << "0440.00000" << 1
-                                      << qint64(430000000) << qint64(440000000);
-        QTest::newRow("emptying U") << true << QString() << "" << "0430.00000" << "" << 0
-                                    << qint64(430000000) << qint64(0);
-        QTest::newRow("invalid U 3000.5") << true << QString() << "3000.5" << "0430.00000" << "" << 0
-                                          << qint64(430000000) << qint64(0);
+        QTest::newRow("L 430, U 440") << false << "430"
+                                      << "440"
+                                      << "0430.00000"
+                                      << "0440.00000" << 1 << qint64(430000000) << qint64(440000000);
+        QTest::newRow("emptying U") << true << QString() << ""
+                                    << "0430.00000"
+                                    << "" << 0 << qint64(430000000) << qint64(0);
+        QTest::newRow("invalid U 3000.5") << true << QString() << "3000.5"
+                                          << "0430.00000"
+                                          << "" << 0 << qint64(430000000) << qint64(0);
         QTest::newRow("L above U stored as typed") << true << "450" << QString() << "0450.00000"
-                                                   << "0440.00000" << 1 << qint64(450000000)
-                                                   << qint64(440000000);
-        QTest::newRow("invalid L 0.05") << true << "0.05" << QString() << "" << "0440.00000" << 0
-                                        << qint64(0) << qint64(440000000);
+                                                   << "0440.00000" << 1 << qint64(450000000) << qint64(440000000);
+        QTest::newRow("invalid L 0.05") << true << "0.05" << QString() << ""
+                                        << "0440.00000" << 0 << qint64(0) << qint64(440000000);
     }
     void rangeEdges()
     {
@@ -155,9 +158,9 @@ private slots:
                                << QStringList{"0 ", "0 ", "0.05k", "0.25k", "0.5k", "1k", "2.5k", "3.125k"};
         QTest::newRow("0.01k") << "0.01k" << 10 << QStringList{"0 "};
         QTest::newRow("500k") << "500k" << 500000
-                              << QStringList{"0 ",   "0 ",  "0.05k", "0.25k", "0.5k", "1k",    "2.5k",
-                                             "3.125k", "3.75k", "4.166k", "4.5k", "5k",  "6.25k", "7.5k",
-                                             "10k",  "12.5k", "15k",  "25k",   "50k",  "250k"};
+                              << QStringList{"0 ",     "0 ",    "0.05k",  "0.25k", "0.5k", "1k",    "2.5k",
+                                             "3.125k", "3.75k", "4.166k", "4.5k",  "5k",   "6.25k", "7.5k",
+                                             "10k",    "12.5k", "15k",    "25k",   "50k",  "250k"};
     }
     void stepPickRebuildsAdjustList()
     {

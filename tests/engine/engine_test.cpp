@@ -42,23 +42,22 @@ TEST_P(OptionParse, ReadsCountAndInterval)
     EXPECT_EQ(o.countGiven, c.countGiven) << c.opt;
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, OptionParse, ::testing::Values(
-    OptionCase{"[1](200)", 1, 200, true},
-    OptionCase{"[-1](1000)", -1, 1000, true},
-    OptionCase{"[3](2)", 3, 2, true},
-    OptionCase{"[999](500)", 1, 500, false},     // 999 leaves the count alone
-    OptionCase{"1](200)", 1, 200, false},        // no "["
-    OptionCase{"[1(200)", 1, 200, false},        // no "]"
-    OptionCase{"[2]200)", 2, 1000, true},        // no "("
-    OptionCase{"[2](200", 2, 1000, true},        // no ")"
-    OptionCase{"", 1, 1000, false},
-    OptionCase{"[x](abc)", 1, 1000, false},      // not numbers
-    OptionCase{"[2 ](200 )", 1, 1000, false},    // nothing may follow the digits
-    OptionCase{"[ +2](  50)", 2, 50, true},      // leading blanks and a sign are fine
-    OptionCase{"[--2](5)", 1, 5, false},
-    OptionCase{"](5)[2", 1, 5, false},           // brackets the wrong way round
-    OptionCase{"[2147483648](1)", 1, 1, false},  // does not fit 32 bits
-    OptionCase{"[1](-1)", 1, -1, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Engine, OptionParse,
+    ::testing::Values(OptionCase{"[1](200)", 1, 200, true}, OptionCase{"[-1](1000)", -1, 1000, true},
+                      OptionCase{"[3](2)", 3, 2, true},
+                      OptionCase{"[999](500)", 1, 500, false},  // 999 leaves the count alone
+                      OptionCase{"1](200)", 1, 200, false},     // no "["
+                      OptionCase{"[1(200)", 1, 200, false},     // no "]"
+                      OptionCase{"[2]200)", 2, 1000, true},     // no "("
+                      OptionCase{"[2](200", 2, 1000, true},     // no ")"
+                      OptionCase{"", 1, 1000, false}, OptionCase{"[x](abc)", 1, 1000, false},  // not numbers
+                      OptionCase{"[2 ](200 )", 1, 1000, false},  // nothing may follow the digits
+                      OptionCase{"[ +2](  50)", 2, 50, true},    // leading blanks and a sign are fine
+                      OptionCase{"[--2](5)", 1, 5, false},
+                      OptionCase{"](5)[2", 1, 5, false},           // brackets the wrong way round
+                      OptionCase{"[2147483648](1)", 1, 1, false},  // does not fit 32 bits
+                      OptionCase{"[1](-1)", 1, -1, true}));
 
 // ---------------------------------------------------------------------------
 // Small text rules
@@ -72,10 +71,10 @@ TEST_P(ErrorAnswer, FirstQuestionMarkAtOneOrThree)
 {
     EXPECT_EQ(protocol::IsErrorAnswer(GetParam().line), GetParam().isError) << GetParam().line;
 }
-INSTANTIATE_TEST_SUITE_P(Engine, ErrorAnswer, ::testing::Values(
-    ErrorCase{"?", true}, ErrorCase{"30?", true}, ErrorCase{"MX?", true}, ErrorCase{"??", true},
-    ErrorCase{"A?", false}, ErrorCase{"ABC?", false}, ErrorCase{"MX 1?", false},
-    ErrorCase{"", false}, ErrorCase{"MX", false}));
+INSTANTIATE_TEST_SUITE_P(Engine, ErrorAnswer,
+                         ::testing::Values(ErrorCase{"?", true}, ErrorCase{"30?", true}, ErrorCase{"MX?", true},
+                                           ErrorCase{"??", true}, ErrorCase{"A?", false}, ErrorCase{"ABC?", false},
+                                           ErrorCase{"MX 1?", false}, ErrorCase{"", false}, ErrorCase{"MX", false}));
 
 TEST(EngineText, LinkListTextListsLinkedBanksOr99)
 {
@@ -92,7 +91,10 @@ TEST(EngineText, CommandBytesGoToTheWireAsQueued)
     EngineRig rig;
     std::vector<std::string> written;
     ASSERT_TRUE(rig.Start(OpButton::ScanGrpReadButton, {}, 1));
-    rig.engine->AppendCommand("TT\xe9" "A", "[1](200)");
+    rig.engine->AppendCommand(
+        "TT\xe9"
+        "A",
+        "[1](200)");
     rig.RunAnswering();
     EXPECT_EQ(rig.host.Texts("write"), QStringList({QStringLiteral("TT\u00e9A"), QStringLiteral("EX")}));
 }
@@ -143,8 +145,7 @@ TEST_P(AnswerCounting, CompletesOnlyOnCountedAnswers)
     const CountCase c = GetParam();
     EngineRig rig;
     rig.ClaimAll(OpFamily::MemoryRead);
-    ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton,
-                          {{"X", QString::fromLatin1(c.opt)}, {"Y", k200}}));
+    ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"X", QString::fromLatin1(c.opt)}, {"Y", k200}}));
     rig.Advance(100);
     ASSERT_EQ(rig.host.Texts("write"), Strings({"X"}));
     for (const char* line : c.lines)
@@ -155,19 +156,16 @@ TEST_P(AnswerCounting, CompletesOnlyOnCountedAnswers)
     EXPECT_EQ(rig.engine->TimerTag(), c.completes ? kTimerSendPending : kTimerAwaitAnswer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, AnswerCounting, ::testing::Values(
-    CountCase{"[1](200)", {"MX1"}, true},
-    CountCase{"[1](200)", {"?"}, false},
-    CountCase{"[1](200)", {"30?"}, false},
-    CountCase{"[1](200)", {"?", "MX1"}, true},     // an error answer does not block a later one
-    CountCase{"[1](200)", {"A?"}, true},           // "?" at position 2
-    CountCase{"[1](200)", {"ABC?"}, true},         // "?" at position 4
-    CountCase{"[-1](200)", {"?"}, true},
-    CountCase{"[-1](200)", {"30?"}, true},
-    CountCase{"[-1](200)", {"SE00 ---"}, true},
-    CountCase{"[2](200)", {"MX1"}, false},
-    CountCase{"[2](200)", {"MX1", "?", "MX2"}, true},
-    CountCase{"[999](200)", {"MX1"}, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Engine, AnswerCounting,
+    ::testing::Values(CountCase{"[1](200)", {"MX1"}, true}, CountCase{"[1](200)", {"?"}, false},
+                      CountCase{"[1](200)", {"30?"}, false},
+                      CountCase{"[1](200)", {"?", "MX1"}, true},  // an error answer does not block a later one
+                      CountCase{"[1](200)", {"A?"}, true},        // "?" at position 2
+                      CountCase{"[1](200)", {"ABC?"}, true},      // "?" at position 4
+                      CountCase{"[-1](200)", {"?"}, true}, CountCase{"[-1](200)", {"30?"}, true},
+                      CountCase{"[-1](200)", {"SE00 ---"}, true}, CountCase{"[2](200)", {"MX1"}, false},
+                      CountCase{"[2](200)", {"MX1", "?", "MX2"}, true}, CountCase{"[999](200)", {"MX1"}, true}));
 
 TEST(EngineCounting, UnclaimedLinesChangeNothing)
 {
@@ -248,8 +246,7 @@ TEST(EngineSend, WaitEntryPausesWithoutWriting)
 {
     EngineRig rig;
     rig.ClaimAll(OpFamily::MemoryWrite);
-    ASSERT_TRUE(rig.Start(OpButton::MemBankWriteButton,
-                          {{"A", k200}, {"IX1 wait here", "[1](500)"}, {"B", k200}}));
+    ASSERT_TRUE(rig.Start(OpButton::MemBankWriteButton, {{"A", k200}, {"IX1 wait here", "[1](500)"}, {"B", k200}}));
     rig.Advance(100);
     rig.Answer(QStringLiteral("OK"));
     rig.Advance(100);  // the tick that meets the wait entry
@@ -325,10 +322,11 @@ TEST_P(ExTail, ExactlyOneClosingExSentAtOnce)
     EXPECT_EQ(rig.engine->ProgressPosition(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, ExTail, ::testing::Values(
-    TailCase{{"A", "B", "C"}, {"A", "B", "C", "EX"}, {"1 / 3", "2 / 3", "3 / 3", "3 / 3"}},
-    TailCase{{"A", "EX"}, {"A", "EX"}, {"1 / 2", "2 / 2"}},
-    TailCase{{"EX", "A"}, {"EX", "A", "EX"}, {"1 / 2", "2 / 2", "2 / 2"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Engine, ExTail,
+    ::testing::Values(TailCase{{"A", "B", "C"}, {"A", "B", "C", "EX"}, {"1 / 3", "2 / 3", "3 / 3", "3 / 3"}},
+                      TailCase{{"A", "EX"}, {"A", "EX"}, {"1 / 2", "2 / 2"}},
+                      TailCase{{"EX", "A"}, {"EX", "A", "EX"}, {"1 / 2", "2 / 2", "2 / 2"}}));
 
 TEST(EngineSend, ParserAppendedCommandsRaiseTheMaximum)
 {
@@ -353,7 +351,10 @@ struct FamilyCase {
     std::int32_t busy;
     bool closesPort;
 };
-void PrintTo(const FamilyCase& c, std::ostream* os) { *os << ButtonName(c.button); }
+void PrintTo(const FamilyCase& c, std::ostream* os)
+{
+    *os << ButtonName(c.button);
+}
 class OperationEnd : public ::testing::TestWithParam<FamilyCase> {};
 
 TEST_P(OperationEnd, ResetsTabAndClosesPortOnlyAfterMemoryTab)
@@ -385,21 +386,24 @@ TEST_P(OperationEnd, ResetsTabAndClosesPortOnlyAfterMemoryTab)
     EXPECT_FALSE(e.AbortEnabled(tab));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, OperationEnd, ::testing::Values(
-    FamilyCase{OpButton::MemChDetailReadButton, 0, true},
-    FamilyCase{OpButton::AllBankWriteButton, 1, true},
-    FamilyCase{OpButton::ScanGrpReadButton, 1, false},
-    FamilyCase{OpButton::ScanGrpAllWriteButton, 1, false},
-    FamilyCase{OpButton::SearchBankAllReadButton, 3, false},
-    FamilyCase{OpButton::SearchBankWriteButton, 3, false},
-    FamilyCase{OpButton::SearchGrpAllReadButton, 3, false},
-    FamilyCase{OpButton::SearchGrpWriteButton, 3, false}));
+INSTANTIATE_TEST_SUITE_P(Engine, OperationEnd,
+                         ::testing::Values(FamilyCase{OpButton::MemChDetailReadButton, 0, true},
+                                           FamilyCase{OpButton::AllBankWriteButton, 1, true},
+                                           FamilyCase{OpButton::ScanGrpReadButton, 1, false},
+                                           FamilyCase{OpButton::ScanGrpAllWriteButton, 1, false},
+                                           FamilyCase{OpButton::SearchBankAllReadButton, 3, false},
+                                           FamilyCase{OpButton::SearchBankWriteButton, 3, false},
+                                           FamilyCase{OpButton::SearchGrpAllReadButton, 3, false},
+                                           FamilyCase{OpButton::SearchGrpWriteButton, 3, false}));
 
 struct BusyCase {
     OpButton button;
     bool refused;
 };
-void PrintTo(const BusyCase& c, std::ostream* os) { *os << ButtonName(c.button); }
+void PrintTo(const BusyCase& c, std::ostream* os)
+{
+    *os << ButtonName(c.button);
+}
 class StartWhileBusy : public ::testing::TestWithParam<BusyCase> {};
 
 TEST_P(StartWhileBusy, OnlyGroupTabsRefuse)
@@ -416,11 +420,11 @@ TEST_P(StartWhileBusy, OnlyGroupTabsRefuse)
     EXPECT_EQ(rig.host.Count("open"), c.refused ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, StartWhileBusy, ::testing::Values(
-    BusyCase{OpButton::ScanGrpAllReadButton, true},
-    BusyCase{OpButton::SearchGrpWriteButton, true},
-    BusyCase{OpButton::SearchBankAllReadButton, false},
-    BusyCase{OpButton::MemChWriteButton, false}));
+INSTANTIATE_TEST_SUITE_P(Engine, StartWhileBusy,
+                         ::testing::Values(BusyCase{OpButton::ScanGrpAllReadButton, true},
+                                           BusyCase{OpButton::SearchGrpWriteButton, true},
+                                           BusyCase{OpButton::SearchBankAllReadButton, false},
+                                           BusyCase{OpButton::MemChWriteButton, false}));
 
 TEST(EngineStart, FailedPortOpenLeavesTabMarkedAndQueuesNothing)
 {
@@ -450,8 +454,7 @@ TEST(EngineAbort, AbortEmptiesQueueAndResetsAllButtonsOfTheTab)
     EngineRig rig;
     CommandEngine& e = *rig.engine;
     QStringList* seen = rig.ClaimAll(OpFamily::MemoryRead);
-    ASSERT_TRUE(rig.Start(OpButton::AllBankDetailReadButton,
-                          {{"MA00", k200}, {"MA01", k200}, {"MA02", k200}}, 1));
+    ASSERT_TRUE(rig.Start(OpButton::AllBankDetailReadButton, {{"MA00", k200}, {"MA01", k200}, {"MA02", k200}}, 1));
     rig.Advance(100);
     rig.Answer(QStringLiteral("MX"));
     rig.Advance(100);
@@ -568,8 +571,8 @@ TEST(EngineLinkRestore, UnacknowledgedRestoreRepeatsUntilAbort)
     sbank::TSearchLinkKeeper keeper;
     e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
     rig.ClaimAll(OpFamily::SearchBankWrite);
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankAllWriteButton, {{"SX00", k200}}, 3,
-                          [&keeper] { keeper.SearchBankState = 5; }));
+    ASSERT_TRUE(
+        rig.Start(OpButton::SearchBankAllWriteButton, {{"SX00", k200}}, 3, [&keeper] { keeper.SearchBankState = 5; }));
     rig.RunAnswering([](const QString&) { return QStringLiteral("?x"); }, 60);
     const QStringList wire = rig.host.Texts("write");
     EXPECT_GE(wire.count(QStringLiteral("BK99")), 3);
@@ -592,7 +595,8 @@ TEST(EngineLinkRestore, NoRestoreBelowStateFour)
     sbank::TSearchLinkKeeper keeper;
     e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
     rig.ClaimAll(OpFamily::SearchBankRead);
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankReadButton, {{"SR00", k200}}, 3, [&keeper] { keeper.SearchBankState = 3; }));
+    ASSERT_TRUE(
+        rig.Start(OpButton::SearchBankReadButton, {{"SR00", k200}}, 3, [&keeper] { keeper.SearchBankState = 3; }));
     rig.RunAnswering();
     EXPECT_EQ(rig.host.Texts("write"), Strings({"SR00", "EX"}));
     EXPECT_EQ(keeper.SearchBankState, 3);

@@ -125,7 +125,8 @@ std::unique_ptr<TStore> Realistic()
 std::vector<std::int64_t> ChannelValues(const TMemChElement& r)
 {
     std::vector<std::int64_t> values;
-    exchange::VisitChannelFields(r, [&values](const char*, const auto& field, const IntRule&) { values.push_back(field); });
+    exchange::VisitChannelFields(
+        r, [&values](const char*, const auto& field, const IntRule&) { values.push_back(field); });
     values.insert(values.end(), std::begin(r.Title), std::end(r.Title));
     return values;
 }
@@ -159,7 +160,8 @@ std::unique_ptr<TStore> Edges()
             SetTitleText(r.Title, ch % 2 ? std::u16string_view(u"\u00c4\u00df\u4e2d\u0001x\U0001F4FB 12345678")
                                          : std::u16string_view(u"A\0B", 3));
         }
-        AtEdge(s->MemBankData[bank], bank % 2 == 1, [](auto& rec, auto&& v) { exchange::VisitBankHeaderFields(rec, v); });
+        AtEdge(s->MemBankData[bank], bank % 2 == 1,
+               [](auto& rec, auto&& v) { exchange::VisitBankHeaderFields(rec, v); });
         SetTitleText(s->MemBankData[bank].Title, u"12345678901234");
     }
     for (int n = 0; n < kSearchBankCount; ++n) {

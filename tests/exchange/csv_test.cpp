@@ -32,7 +32,8 @@ TEST_P(CsvSplit, GivesRecordsWithTheLineTheyStartOn)
 const SplitCase kSplits[] = {
     {"CrLf", "a,b\r\nc,d\r\n", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
     {"LfAndLoneCrAndNoFinalBreak", "a\nb\rc", {{1, {"a"}}, {2, {"b"}}, {3, {"c"}}}},
-    {"QuotedCommaQuoteAndLineBreak", "\"x,\"\"y\"\"\r\nz\",2\r\nnext,3\r\n",
+    {"QuotedCommaQuoteAndLineBreak",
+     "\"x,\"\"y\"\"\r\nz\",2\r\nnext,3\r\n",
      {{1, {"x,\"y\"\r\nz", "2"}}, {3, {"next", "3"}}}},
     {"EmptyFieldsKeepTheirPlace", ",,\r\n\"\",x,\r\n", {{1, {"", "", ""}}, {2, {"", "x", ""}}}},
     {"BlankLinesHoldNoRecord", "a\r\n\r\n\nb\r\n", {{1, {"a"}}, {4, {"b"}}}},

@@ -89,9 +89,8 @@ private slots:
     void aBrokenImageIsRefusedWithItsPlace()
     {
         const QByteArray before = exchange::WriteImage(forms_->main);
-        const QByteArray broken =
-            EditJson(exchange::WriteImage(*samples::Realistic()), {"memory", "3", "channels", "12", "RxFreq"},
-                     5000000000.0);
+        const QByteArray broken = EditJson(exchange::WriteImage(*samples::Realistic()),
+                                           {"memory", "3", "channels", "12", "RxFreq"}, 5000000000.0);
         Menu("OpenImageMenu", Write("broken.json", broken));
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_[0].kind, UiMessage::Kind::Error);

@@ -45,7 +45,8 @@ TEST_P(ImageRoundTrip, SaveThenOpenGivesTheSameStoreAndOpenThenSaveTheSameFile)
 
 INSTANTIATE_TEST_SUITE_P(Stores, ImageRoundTrip,
                          testing::Values(RoundTripCase{"Empty", samples::Empty},
-                                         RoundTripCase{"Zeroed", [] {
+                                         RoundTripCase{"Zeroed",
+                                                       [] {
                                                            // never filled: templates and offsets all zero
                                                            return samples::Zeroed();
                                                        }},
@@ -67,10 +68,10 @@ TEST(ImageFile, OpeningKeepsTheTargetsTemplates)
 TEST(ImageFile, NamesFieldsAndCarriesTitlesAndLinksReadably)
 {
     const QByteArray file = WriteImage(*samples::Realistic());
-    for (const char* expected : {"\"format\": \"Kestrel DataUtility image\"", "\"version\": 1",
-                                 "\"writer\": \"Kestrel DataUtility " KESTREL_PROJECT_VERSION "\"",
-                                 "\"RxFreq\": 145500000", "\"Title\": \"CALLING     \"",
-                                 "\"Title\": \"40m, \\\"CW\\\"   \"", "\"OffsetFreq\": -3"})
+    for (const char* expected :
+         {"\"format\": \"Kestrel DataUtility image\"", "\"version\": 1",
+          "\"writer\": \"Kestrel DataUtility " KESTREL_PROJECT_VERSION "\"", "\"RxFreq\": 145500000",
+          "\"Title\": \"CALLING     \"", "\"Title\": \"40m, \\\"CW\\\"   \"", "\"OffsetFreq\": -3"})
         EXPECT_TRUE(file.contains(expected)) << expected;
     const QJsonObject top = QJsonDocument::fromJson(file).object();
     EXPECT_EQ(top["scanGroups"].toArray()[0].toObject()["Link"].toArray(), (QJsonArray{0, 3, 39}));
@@ -101,7 +102,8 @@ TEST_P(ImageWriter, OpensWithAnyOrNoWriter)
 
 INSTANTIATE_TEST_SUITE_P(Files, ImageWriter,
                          testing::Values(WriterCase{"Absent", QJsonValue::Undefined},
-                                         WriterCase{"ThisVersion", QStringLiteral("Kestrel DataUtility " KESTREL_PROJECT_VERSION)},
+                                         WriterCase{"ThisVersion",
+                                                    QStringLiteral("Kestrel DataUtility " KESTREL_PROJECT_VERSION)},
                                          WriterCase{"LaterVersion", QStringLiteral("Kestrel DataUtility 9.3.1")},
                                          WriterCase{"OtherProgram", QStringLiteral("some other editor")},
                                          WriterCase{"EmptyText", QStringLiteral("")}),
@@ -142,23 +144,33 @@ const BrokenCase kBroken[] = {
     {"NotAnImage", [](const QByteArray&) { return QByteArray("[1, 2]"); }, "the file holds no image"},
     {"WrongVersion", [](const QByteArray& f) { return Set(f, {"version"}, 2); },
      "version: 2 is not supported (this program reads version 1)"},
-    {"NoVersion", [](const QByteArray& f) { return Set(f, {"version"}, QJsonValue::Undefined); },
-     "version: missing"},
+    {"NoVersion", [](const QByteArray& f) { return Set(f, {"version"}, QJsonValue::Undefined); }, "version: missing"},
     {"WriterNotText", [](const QByteArray& f) { return Set(f, {"writer"}, 2); },
      "writer: a number where a text belongs"},
     {"FrequencyOutOfRange",
-     [](const QByteArray& f) { return Set(f, {"memory", "3", "channels", "12", "RxFreq"}, 5000000000.0); },
+     [](const QByteArray& f) {
+         return Set(f, {"memory", "3", "channels", "12", "RxFreq"}, 5000000000.0);
+     },
      "memory.bank 3.channel 12.RxFreq: 5000000000 out of range"},
     {"FrequencyBelowRange",
-     [](const QByteArray& f) { return Set(f, {"memory", "0", "channels", "1", "RxFreq"}, 99999); },
+     [](const QByteArray& f) {
+         return Set(f, {"memory", "0", "channels", "1", "RxFreq"}, 99999);
+     },
      "memory.bank 0.channel 1.RxFreq: 99999 out of range"},
     {"TitleOfFifteen",
-     [](const QByteArray& f) { return Set(f, {"memory", "7", "header", "Title"}, QStringLiteral("123456789012345")); },
+     [](const QByteArray& f) {
+         return Set(f, {"memory", "7", "header", "Title"}, QStringLiteral("123456789012345"));
+     },
      "memory.bank 7.header.Title: 15 characters, at most 14"},
     {"LineBreakInTitle",
-     [](const QByteArray& f) { return Set(f, {"searchBanks", "2", "Title"}, QStringLiteral("AB\r\nCD")); },
+     [](const QByteArray& f) {
+         return Set(f, {"searchBanks", "2", "Title"}, QStringLiteral("AB\r\nCD"));
+     },
      "searchBanks.searchBank 2.Title: line break in a title"},
-    {"Fraction", [](const QByteArray& f) { return Set(f, {"memory", "0", "channels", "0", "VoiceSCR"}, 250.5); },
+    {"Fraction",
+     [](const QByteArray& f) {
+         return Set(f, {"memory", "0", "channels", "0", "VoiceSCR"}, 250.5);
+     },
      "memory.bank 0.channel 0.VoiceSCR: 250.5 is not a whole number"},
     {"TextForNumber", [](const QByteArray& f) { return Set(f, {"Region"}, QStringLiteral("1")); },
      "Region: a text where a whole number belongs"},
@@ -169,14 +181,25 @@ const BrokenCase kBroken[] = {
          return Set(am, {"memory", "1", "channels", "0", "IFBW"}, 4);
      },
      "memory.bank 1.channel 0.IFBW: 4 out of range for AMode 1"},
-    {"ReservedFieldSet", [](const QByteArray& f) { return Set(f, {"searchBanks", "5", "RevTone"}, 1); },
+    {"ReservedFieldSet",
+     [](const QByteArray& f) {
+         return Set(f, {"searchBanks", "5", "RevTone"}, 1);
+     },
      "searchBanks.searchBank 5.RevTone: 1 out of range"},
     {"MissingField",
-     [](const QByteArray& f) { return Set(f, {"memory", "39", "channels", "49", "DCS_CODE"}, QJsonValue::Undefined); },
+     [](const QByteArray& f) {
+         return Set(f, {"memory", "39", "channels", "49", "DCS_CODE"}, QJsonValue::Undefined);
+     },
      "memory.bank 39.channel 49.DCS_CODE: missing"},
-    {"UnknownField", [](const QByteArray& f) { return Set(f, {"scanGroups", "9", "Colour"}, 1); },
+    {"UnknownField",
+     [](const QByteArray& f) {
+         return Set(f, {"scanGroups", "9", "Colour"}, 1);
+     },
      "scanGroups.group 9: unknown field \"Colour\""},
-    {"ChannelOutOfPlace", [](const QByteArray& f) { return Set(f, {"memory", "2", "channels", "5", "channel"}, 6); },
+    {"ChannelOutOfPlace",
+     [](const QByteArray& f) {
+         return Set(f, {"memory", "2", "channels", "5", "channel"}, 6);
+     },
      "memory.bank 2.channel 5.channel: 6 stands in the place of 5"},
     {"ShortBankList",
      [](const QByteArray& f) {
@@ -185,9 +208,15 @@ const BrokenCase kBroken[] = {
          return Set(f, {"memory"}, banks);
      },
      "memory: 39 banks, expected 40"},
-    {"LinkBeyondBank39", [](const QByteArray& f) { return Set(f, {"searchGroups", "1", "Link"}, QJsonArray{2, 40}); },
+    {"LinkBeyondBank39",
+     [](const QByteArray& f) {
+         return Set(f, {"searchGroups", "1", "Link"}, QJsonArray{2, 40});
+     },
      "searchGroups.group 1.Link: 40 out of range"},
-    {"ScanGroupWithStoreFlag", [](const QByteArray& f) { return Set(f, {"scanGroups", "0", "GrpFlag_AutoStore"}, 1); },
+    {"ScanGroupWithStoreFlag",
+     [](const QByteArray& f) {
+         return Set(f, {"scanGroups", "0", "GrpFlag_AutoStore"}, 1);
+     },
      "scanGroups.group 0.GrpFlag_AutoStore: 1 out of range"},
     {"OffsetEntryZeroSet",
      [](const QByteArray& f) {

@@ -31,7 +31,7 @@ std::vector<int> Banks(const TSearchGrpElement& g)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GroupLinks, BankNIsBitNMod8OfByteNDiv8)
 {
@@ -74,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "MG9 DL100 FR60 BK00091039"},
         LineCase{"ScanIgnoresAutoStore", GroupKind::Scan, 1, Group(1, 1, 1, {}), "MG1 DL001 FR01 BK99"},
         LineCase{"SearchStoreNoLink", GroupKind::Search, 2, Group(0, 0, 1, {}), "SG2 DL000 FR00 AS1 BK99"},
-        LineCase{"SearchLinksAscending", GroupKind::Search, 4, Group(20, 10, 0, {5, 0}),
-                 "SG4 DL020 FR10 AS0 BK0005"}),
+        LineCase{"SearchLinksAscending", GroupKind::Search, 4, Group(20, 10, 0, {5, 0}), "SG4 DL020 FR10 AS0 BK0005"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ParseCase {
@@ -130,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected("ScanFree61", GroupKind::Scan, "MG01 DL010 FR61 BK99"),
         Rejected("ScanMissingDL", GroupKind::Scan, "MG01 FR02 BK99"),
         Rejected("ScanMissingFR", GroupKind::Scan, "MG01 DL010 BK99"),
-        Rejected("ScanMissingBK", GroupKind::Scan, "MG01 DL010 FR02"),
-        Rejected("ShortLine", GroupKind::Scan, "MG0"),
+        Rejected("ScanMissingBK", GroupKind::Scan, "MG01 DL010 FR02"), Rejected("ShortLine", GroupKind::Scan, "MG0"),
         ParseCase{"SearchFull", GroupKind::Search, "SG04 DL020 FR10 AS1 BK0005", true, 4, 20, 10, 1, {0, 5}},
         ParseCase{"SearchStoreOff", GroupKind::Search, "SG00 DL000 FR00 AS0 BK99", true, 0, 0, 0, 0, {}},
         Rejected("SearchAS2", GroupKind::Search, "SG04 DL020 FR10 AS2 BK0005"),

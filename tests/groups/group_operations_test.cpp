@@ -38,7 +38,7 @@ void Fill(TSearchGrpElement (&data)[kGroupCount])
     }
 }
 
-} // namespace
+}  // namespace
 
 struct CommandsCase {
     const char* name;
@@ -62,15 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, GroupCommandsTest,
     testing::Values(
         CommandsCase{"ScanReadOne", GroupKind::Scan, GroupOp::ReadOne, 3, Reads("MG", {3})},
-        CommandsCase{"ScanReadAll", GroupKind::Scan, GroupOp::ReadAll, 3,
-                     Reads("MG", {0, 1, 2, 4, 5, 6, 7, 8, 9, 3})},
+        CommandsCase{"ScanReadAll", GroupKind::Scan, GroupOp::ReadAll, 3, Reads("MG", {0, 1, 2, 4, 5, 6, 7, 8, 9, 3})},
         CommandsCase{"SearchReadAllFirstSelected", GroupKind::Search, GroupOp::ReadAll, 0,
                      Reads("SG", {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})},
-        CommandsCase{"ScanWriteOne", GroupKind::Scan, GroupOp::WriteOne, 2,
-                     {"|" + E, "MG2 DL020 FR02 BK08|" + W}},
-        CommandsCase{"SearchWriteOne", GroupKind::Search, GroupOp::WriteOne, 9,
-                     {"|" + E, "SG9 DL090 FR09 AS1 BK36|" + W}},
-        CommandsCase{"ScanWriteAllNoEmptyCommand", GroupKind::Scan, GroupOp::WriteAll, 8,
+        CommandsCase{"ScanWriteOne", GroupKind::Scan, GroupOp::WriteOne, 2, {"|" + E, "MG2 DL020 FR02 BK08|" + W}},
+        CommandsCase{
+            "SearchWriteOne", GroupKind::Search, GroupOp::WriteOne, 9, {"|" + E, "SG9 DL090 FR09 AS1 BK36|" + W}},
+        CommandsCase{"ScanWriteAllNoEmptyCommand",
+                     GroupKind::Scan,
+                     GroupOp::WriteAll,
+                     8,
                      {"MG0 DL000 FR00 BK00|" + W, "MG1 DL010 FR01 BK04|" + W, "MG2 DL020 FR02 BK08|" + W,
                       "MG3 DL030 FR03 BK12|" + W, "MG4 DL040 FR04 BK16|" + W, "MG5 DL050 FR05 BK20|" + W,
                       "MG6 DL060 FR06 BK24|" + W, "MG7 DL070 FR07 BK28|" + W, "MG9 DL090 FR09 BK36|" + W,
@@ -168,8 +169,9 @@ TEST_P(ReadClaimTest, ClaimsByTheLastCommandSent)
     }
     if (c.stage == Stage::ExSent)
         rig.Answer(QStringLiteral("MG01 DL000 FR00 BK99"));
-    ASSERT_EQ(rig.engine->SendedCommand(),
-              c.stage == Stage::EmptySent ? "" : c.stage == Stage::GroupSent ? "MG1" : "EX");
+    ASSERT_EQ(rig.engine->SendedCommand(), c.stage == Stage::EmptySent   ? ""
+                                           : c.stage == Stage::GroupSent ? "MG1"
+                                                                         : "EX");
     EXPECT_EQ(rig.ops->ReadRes_1Line(c.line), c.claimed);
 }
 
@@ -183,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClaimCase{"GroupAfterTwoCharacters", Stage::GroupSent, "xxMG01 DL000 FR00 BK99", true},
                     ClaimCase{"GroupAfterOneCharacter", Stage::GroupSent, "xMG01 DL000 FR00 BK99", false},
                     ClaimCase{"OtherKey", Stage::GroupSent, "SG01 DL000 FR00 AS0 BK99", false},
-                    ClaimCase{"AckOfEx", Stage::ExSent, " ", true},
-                    ClaimCase{"Ack20OfEx", Stage::ExSent, "20 ", true},
+                    ClaimCase{"AckOfEx", Stage::ExSent, " ", true}, ClaimCase{"Ack20OfEx", Stage::ExSent, "20 ", true},
                     ClaimCase{"NotAnAckOfEx", Stage::ExSent, "21 ", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -201,9 +202,8 @@ TEST(GroupBusy, EveryGroupOperationRefusesWhileAnotherRuns)
 {
     for (GroupKind kind : {GroupKind::Scan, GroupKind::Search}) {
         GroupRig rig(kind);
-        ASSERT_TRUE(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {}, [](CommandEngine& e) {
-            e.AppendCommand("AZ", "[1](200)");
-        }));
+        ASSERT_TRUE(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {},
+                                               [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); }));
         for (GroupOp op : {GroupOp::ReadOne, GroupOp::ReadAll, GroupOp::WriteOne, GroupOp::WriteAll}) {
             EXPECT_FALSE(rig.ops->Start(op));
             EXPECT_EQ(rig.engine->ButtonTag(rig.ops->ButtonOf(op)), 0);

@@ -20,8 +20,12 @@ struct PageRig : EngineRig {
     PageRig()
     {
         groups::TabHooks hooks;
-        hooks.registerButton = [this](OpButton b, QPushButton* p) { registered << p->objectName() + ":" + ButtonName(b); };
-        hooks.registerAbort = [this](OpTab t, QPushButton* p) { registered << p->objectName() + ":" + AbortButtonName(t); };
+        hooks.registerButton = [this](OpButton b, QPushButton* p) {
+            registered << p->objectName() + ":" + ButtonName(b);
+        };
+        hooks.registerAbort = [this](OpTab t, QPushButton* p) {
+            registered << p->objectName() + ":" + AbortButtonName(t);
+        };
         tabs = std::make_unique<groups::GroupTabs>(&scanPage, &searchPage, *engine, *store, hooks);
         scanPage.resize(770, 440);
         searchPage.resize(770, 440);
@@ -34,8 +38,8 @@ struct PageRig : EngineRig {
     }
     QByteArray Snapshot() const
     {
-        return QByteArray(reinterpret_cast<const char*>(store->ScanGrpData), sizeof store->ScanGrpData)
-            + QByteArray(reinterpret_cast<const char*>(store->SearchGrpData), sizeof store->SearchGrpData);
+        return QByteArray(reinterpret_cast<const char*>(store->ScanGrpData), sizeof store->ScanGrpData) +
+               QByteArray(reinterpret_cast<const char*>(store->SearchGrpData), sizeof store->SearchGrpData);
     }
 
     std::unique_ptr<TStore> store = std::make_unique<TStore>();
@@ -83,7 +87,7 @@ void AddKinds()
     QTest::newRow("SearchGroup") << GroupKind::Search;
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(groups::GroupKind)
 
@@ -135,9 +139,9 @@ private slots:
         }
 
         const QList<QPair<QString, QString>> buttons = {
-            {"ReadButton", "1 Grp Read"}, {"AllReadButton", "All Grp Read"},
+            {"ReadButton", "1 Grp Read"},   {"AllReadButton", "All Grp Read"},
             {"WriteButton", "1 Grp Write"}, {"AllWriteButton", "All Grp Write"},
-            {"AbortButton", "Abort"}, {"LinkClearButton", "Link All OFF"}};
+            {"AbortButton", "Abort"},       {"LinkClearButton", "Link All OFF"}};
         for (const auto& [name, text] : buttons) {
             auto* b = page.findChild<QPushButton*>(p + name);
             QVERIFY2(b, qPrintable(name));
@@ -230,14 +234,16 @@ private slots:
         QCOMPARE(std::memcmp(&rig.Data(kind)[3], &other, sizeof other), 0);
 
         // The written line carries exactly the page's links.
-        QCOMPARE(QString::fromStdString(groups::GroupCommands(kind, groups::GroupOp::WriteOne, 2, rig.Data(kind)).back().Command),
-                 QString::fromStdString(groups::CommandKey(kind)) + "2 DL030 FR07" + (kind == GroupKind::Search ? " AS1" : "")
-                     + " BK" + [&] {
-                           QString s;
-                           for (int b : expected)
-                               s += QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0'));
-                           return s;
-                       }());
+        QCOMPARE(
+            QString::fromStdString(
+                groups::GroupCommands(kind, groups::GroupOp::WriteOne, 2, rig.Data(kind)).back().Command),
+            QString::fromStdString(groups::CommandKey(kind)) + "2 DL030 FR07" +
+                (kind == GroupKind::Search ? " AS1" : "") + " BK" + [&] {
+                    QString s;
+                    for (int b : expected)
+                        s += QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0'));
+                    return s;
+                }());
     }
 
     void listsAndStoreBoxEditTheSelectedGroup_data() { AddKinds(); }
@@ -308,9 +314,8 @@ private slots:
     {
         PageRig rig;
         // The search bank read marks the data window busy as it starts.
-        QVERIFY(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {}, [](CommandEngine& e) {
-            e.AppendCommand("AZ", "[1](200)");
-        }));
+        QVERIFY(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {},
+                                           [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); }));
         const std::deque<TQueuedCommand> queued = rig.engine->CommandList();
         for (auto* page : {&rig.tabs->ScanGrp(), &rig.tabs->SearchGrp()}) {
             for (QPushButton* b : {page->ReadButton, page->AllReadButton, page->WriteButton, page->AllWriteButton}) {

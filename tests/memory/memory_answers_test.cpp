@@ -89,43 +89,42 @@ TEST_P(ParamAnswerTest, StoresIntoFocusedChannelOrChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParamAnswerTest,
-    ::testing::Values(
-        ParamCase{"AuAtStart", "AU1", nullptr, true, [](auto& r) { r.Dem_AutoBand = 1; }},
-        ParamCase{"AuAfterOneChar", "xAU1", nullptr, false, nullptr},
-        ParamCase{"AuAfterTwoChars", "xxAU1", nullptr, true, [](auto& r) { r.Dem_AutoBand = 1; }},
-        ParamCase{"AuOutOfRange", "AU2", nullptr, true, nullptr},
-        ParamCase{"OffsetPlus", "OF+05", nullptr, true, [](auto& r) { r.OffsetFreq = 5; }},
-        ParamCase{"OffsetMinus", "OF-05", nullptr, true, [](auto& r) { r.OffsetFreq = -5; }},
-        ParamCase{"OffsetBlankSign", "OF 05", nullptr, true, nullptr},
-        ParamCase{"OffsetBeyondTable", "OF+40", nullptr, true, nullptr},
-        ParamCase{"CtcssFirstTone", "CN01", nullptr, true, [](auto& r) { r.CTCSS_CODE = 2; }},
-        ParamCase{"CtcssSearch", "CN99", nullptr, true, [](auto& r) { r.CTCSS_CODE = 1; }},
-        ParamCase{"CtcssOff", "CN00", nullptr, true, [](auto& r) { r.CTCSS_CODE = 0; }},
-        ParamCase{"CtcssNoSuchTone", "CN53", nullptr, true, nullptr},
-        ParamCase{"DcsListedCode", "DS023", nullptr, true, [](auto& r) { r.DCS_CODE = 3; }},
-        ParamCase{"DcsUnlistedCode", "DS018", nullptr, true, nullptr},
-        ParamCase{"DcsLastCode", "DS754", nullptr, true, [](auto& r) { r.DCS_CODE = 107; }},
-        ParamCase{"DcsSearch", "DS999", nullptr, true, [](auto& r) { r.DCS_CODE = 1; }},
-        ParamCase{"NacHex", "PC1A3", nullptr, true, [](auto& r) { r.P25_NACCode = 419; }},
-        ParamCase{"NacNotHex", "PC1G3", nullptr, true, nullptr},
-        // Hexadecimal values that spell another key are still the NAC.
-        ParamCase{"NacSpellsAgcKey", "PCACE", nullptr, true, [](auto& r) { r.P25_NACCode = 2766; }},
-        ParamCase{"NacSpellsDcrKey", "PCDC1", nullptr, true, [](auto& r) { r.P25_NACCode = 0xDC1; }},
-        ParamCase{"NacSpellsColorKey", "xxPCCC0", nullptr, true, [](auto& r) { r.P25_NACCode = 0xCC0; }},
-        ParamCase{"IfbwTooWideForAm", "IF4", [](auto& r) { r.AMode = 1; }, true, nullptr},
-        ParamCase{"IfbwFitsFm", "IF4", nullptr, true, [](auto& r) { r.IFBW = 4; }},
-        ParamCase{"IfbwSsbLimit", "IF2", [](auto& r) { r.AMode = 4; }, true, nullptr},
-        ParamCase{"VoiceScrambler", "SC350", nullptr, true, [](auto& r) { r.VoiceSCR = 350; }},
-        ParamCase{"VoiceScramblerLow", "SC199", nullptr, true, nullptr},
-        ParamCase{"DcrCodeFiveDigits", "DC32767", nullptr, true, [](auto& r) { r.DCR_CODE = 32767; }},
-        ParamCase{"DcrCodeTooLarge", "DC32768", nullptr, true, nullptr},
-        ParamCase{"RanCode", "NC64", nullptr, true, [](auto& r) { r.NXDN_RANCode = 64; }},
-        ParamCase{"ColorCodeTooLarge", "CC17", nullptr, true, nullptr},
-        // Alone, without the rest of the chain, the slot does not make the channel fully read.
-        ParamCase{"TetraSlotAlone", "TS3", [](auto& r) { r.ReadState = 1; }, true,
-                  [](auto& r) { r.RF_TETRA_Slot = 3; }},
-        ParamCase{"UnknownKey", "ZZ1", nullptr, false, nullptr},
-        ParamCase{"ErrorAfterKey", "AU?", nullptr, true, nullptr}),
+    ::testing::Values(ParamCase{"AuAtStart", "AU1", nullptr, true, [](auto& r) { r.Dem_AutoBand = 1; }},
+                      ParamCase{"AuAfterOneChar", "xAU1", nullptr, false, nullptr},
+                      ParamCase{"AuAfterTwoChars", "xxAU1", nullptr, true, [](auto& r) { r.Dem_AutoBand = 1; }},
+                      ParamCase{"AuOutOfRange", "AU2", nullptr, true, nullptr},
+                      ParamCase{"OffsetPlus", "OF+05", nullptr, true, [](auto& r) { r.OffsetFreq = 5; }},
+                      ParamCase{"OffsetMinus", "OF-05", nullptr, true, [](auto& r) { r.OffsetFreq = -5; }},
+                      ParamCase{"OffsetBlankSign", "OF 05", nullptr, true, nullptr},
+                      ParamCase{"OffsetBeyondTable", "OF+40", nullptr, true, nullptr},
+                      ParamCase{"CtcssFirstTone", "CN01", nullptr, true, [](auto& r) { r.CTCSS_CODE = 2; }},
+                      ParamCase{"CtcssSearch", "CN99", nullptr, true, [](auto& r) { r.CTCSS_CODE = 1; }},
+                      ParamCase{"CtcssOff", "CN00", nullptr, true, [](auto& r) { r.CTCSS_CODE = 0; }},
+                      ParamCase{"CtcssNoSuchTone", "CN53", nullptr, true, nullptr},
+                      ParamCase{"DcsListedCode", "DS023", nullptr, true, [](auto& r) { r.DCS_CODE = 3; }},
+                      ParamCase{"DcsUnlistedCode", "DS018", nullptr, true, nullptr},
+                      ParamCase{"DcsLastCode", "DS754", nullptr, true, [](auto& r) { r.DCS_CODE = 107; }},
+                      ParamCase{"DcsSearch", "DS999", nullptr, true, [](auto& r) { r.DCS_CODE = 1; }},
+                      ParamCase{"NacHex", "PC1A3", nullptr, true, [](auto& r) { r.P25_NACCode = 419; }},
+                      ParamCase{"NacNotHex", "PC1G3", nullptr, true, nullptr},
+                      // Hexadecimal values that spell another key are still the NAC.
+                      ParamCase{"NacSpellsAgcKey", "PCACE", nullptr, true, [](auto& r) { r.P25_NACCode = 2766; }},
+                      ParamCase{"NacSpellsDcrKey", "PCDC1", nullptr, true, [](auto& r) { r.P25_NACCode = 0xDC1; }},
+                      ParamCase{"NacSpellsColorKey", "xxPCCC0", nullptr, true, [](auto& r) { r.P25_NACCode = 0xCC0; }},
+                      ParamCase{"IfbwTooWideForAm", "IF4", [](auto& r) { r.AMode = 1; }, true, nullptr},
+                      ParamCase{"IfbwFitsFm", "IF4", nullptr, true, [](auto& r) { r.IFBW = 4; }},
+                      ParamCase{"IfbwSsbLimit", "IF2", [](auto& r) { r.AMode = 4; }, true, nullptr},
+                      ParamCase{"VoiceScrambler", "SC350", nullptr, true, [](auto& r) { r.VoiceSCR = 350; }},
+                      ParamCase{"VoiceScramblerLow", "SC199", nullptr, true, nullptr},
+                      ParamCase{"DcrCodeFiveDigits", "DC32767", nullptr, true, [](auto& r) { r.DCR_CODE = 32767; }},
+                      ParamCase{"DcrCodeTooLarge", "DC32768", nullptr, true, nullptr},
+                      ParamCase{"RanCode", "NC64", nullptr, true, [](auto& r) { r.NXDN_RANCode = 64; }},
+                      ParamCase{"ColorCodeTooLarge", "CC17", nullptr, true, nullptr},
+                      // Alone, without the rest of the chain, the slot does not make the channel fully read.
+                      ParamCase{"TetraSlotAlone", "TS3", [](auto& r) { r.ReadState = 1; }, true,
+                                [](auto& r) { r.RF_TETRA_Slot = 3; }},
+                      ParamCase{"UnknownKey", "ZZ1", nullptr, false, nullptr},
+                      ParamCase{"ErrorAfterKey", "AU?", nullptr, true, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MemoryReadFamilyTest, SquelchTypeComesFromTheThreeAnswersInOrder)
@@ -135,8 +134,11 @@ TEST_F(MemoryReadFamilyTest, SquelchTypeComesFromTheThreeAnswersInOrder)
         const char* si;
         const char* di;
         int expected;
-    } cases[] = {{"CI1", "SI1", "DI1", 1}, {"CI2", "SI0", "DI1", 4}, {"CI0", "SI1", "DI1", 2},
-                 {"CI0", "SI1", "DI0", 3}, {"CI0", "SI0", "DI0", 0}};
+    } cases[] = {{"CI1", "SI1", "DI1", 1},
+                 {"CI2", "SI0", "DI1", 4},
+                 {"CI0", "SI1", "DI1", 2},
+                 {"CI0", "SI1", "DI0", 3},
+                 {"CI0", "SI0", "DI0", 0}};
     for (const auto& c : cases) {
         Focused().Dem_SQL_Type = 9;
         EXPECT_TRUE(Feed(c.ci) && Feed(c.si));
@@ -196,9 +198,9 @@ TEST_F(MemoryReadFamilyTest, AnyLineIsClaimedAfterTheClosingEx)
 std::vector<std::string> ChainAnswers(const std::string& skip = {})
 {
     std::vector<std::string> out;
-    for (const char* line : {"AU0", "IF1", "AT1", "OF+05", "SQ1", "NR2", "AC1", "CI1", "SI0", "DI0", "CN01",
-                             "SC350", "DS023", "DJ1", "DC00042", "DW007", "NM1", "NC12", "OT1", "CM1",
-                             "CC05", "PM1", "PC1A3", "TS2"})
+    for (const char* line :
+         {"AU0",   "IF1", "AT1",     "OF+05", "SQ1", "NR2",  "AC1", "CI1", "SI0",  "DI0", "CN01",  "SC350",
+          "DS023", "DJ1", "DC00042", "DW007", "NM1", "NC12", "OT1", "CM1", "CC05", "PM1", "PC1A3", "TS2"})
         if (line != skip && std::string(line).substr(0, 2) != skip)
             out.push_back(line);
     return out;
@@ -244,20 +246,16 @@ TEST_F(MemoryReadFamilyTest, FullyReadOnlyWhenEveryQueriedParameterWasTaken)
     const std::string withoutAu = "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 PT0 TTWITHOUT AU   ";
     struct {
         std::string main;
-        std::string skip;       // left out of the answers
-        std::string replace;    // and answered like this instead, when given
+        std::string skip;     // left out of the answers
+        std::string replace;  // and answered like this instead, when given
         int readState;
     } cases[] = {
-        {withoutAu, "", "", 2},
-        {withAu, "AU", "", 2},  // the main answer carried it, no query
-        {withoutAu, "AU", "", 1},
-        {withoutAu, "IF", "", 1},
+        {withoutAu, "", "", 2},      {withAu, "AU", "", 2},  // the main answer carried it, no query
+        {withoutAu, "AU", "", 1},    {withoutAu, "IF", "", 1},
         {withoutAu, "CI", "", 1},  // the squelch type would rest on an earlier channel's result
-        {withoutAu, "PC", "", 1},
-        {withoutAu, "DS", "DS018", 1},  // a code the list does not hold
-        {withoutAu, "SC", "SC?", 1},    // refused
-        {withoutAu, "TS", "", 1},
-        {withoutAu, "TS", "TS9", 1},
+        {withoutAu, "PC", "", 1},    {withoutAu, "DS", "DS018", 1},  // a code the list does not hold
+        {withoutAu, "SC", "SC?", 1},                                 // refused
+        {withoutAu, "TS", "", 1},    {withoutAu, "TS", "TS9", 1},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Feed(c.main));
@@ -294,8 +292,8 @@ TEST_F(MemoryReadFamilyTest, OffsetAnswersFillTheTableAndEntry39RebuildsTheList)
     EXPECT_EQ(offsetListRebuilds, 1);
 
     // Rejected index, missing frequency or a frequency the conversion refuses: no change.
-    for (const char* bad : {"OL00 RF0000.10000", "OL40 RF0000.10000", "OL05", "OL05 RF0000,10000",
-                            "OL05 RF3999.99999"}) {
+    for (const char* bad :
+         {"OL00 RF0000.10000", "OL40 RF0000.10000", "OL05", "OL05 RF0000,10000", "OL05 RF3999.99999"}) {
         store->OffsetFreqTable[5] = 123;
         store->OffsetFreqTable[0] = 0;
         EXPECT_TRUE(Feed(bad)) << bad;
@@ -394,19 +392,18 @@ TEST_P(BadMainAnswerTest, IsClaimedButChangesNothing)
     EXPECT_TRUE(appended.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, BadMainAnswerTest,
-    ::testing::Values("MX0512 MP0 RF3000.00001 ST012.50 SH000.00 MD0F0 AU0 PT0 TTTOO HIGH    ",
-                      "MX0512 MP0 RF0000.09999 ST012.50 SH000.00 MD0F0 AU0 PT0 TTTOO LOW     ",
-                      "MX0512 MP2 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTBAD PASS    ",
-                      "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MDXAX AU0 PT0 TTBAD MODE    ",
-                      "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MD0FA AU0 PT0 TTBAD AMODE   ",
-                      "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU5 PT0 TTBAD AU      ",
-                      "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0               ",
-                      "MX0512 MP0 RF0145.50000 ST012.50 MD0F0 AU0 PT0 TTNO SH KEY     ",
-                      "MX0512 MP0 RF0145.50000 ST12500 SH000.00 MD0F0 AU0 PT0 TTSTEP NO DOT ",
-                      "MX4012 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTBANK 40     ",
-                      "MX0550 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTCHANNEL 50  "));
+INSTANTIATE_TEST_SUITE_P(Lines, BadMainAnswerTest,
+                         ::testing::Values("MX0512 MP0 RF3000.00001 ST012.50 SH000.00 MD0F0 AU0 PT0 TTTOO HIGH    ",
+                                           "MX0512 MP0 RF0000.09999 ST012.50 SH000.00 MD0F0 AU0 PT0 TTTOO LOW     ",
+                                           "MX0512 MP2 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTBAD PASS    ",
+                                           "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MDXAX AU0 PT0 TTBAD MODE    ",
+                                           "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MD0FA AU0 PT0 TTBAD AMODE   ",
+                                           "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU5 PT0 TTBAD AU      ",
+                                           "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0               ",
+                                           "MX0512 MP0 RF0145.50000 ST012.50 MD0F0 AU0 PT0 TTNO SH KEY     ",
+                                           "MX0512 MP0 RF0145.50000 ST12500 SH000.00 MD0F0 AU0 PT0 TTSTEP NO DOT ",
+                                           "MX4012 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTBANK 40     ",
+                                           "MX0550 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTCHANNEL 50  "));
 
 TEST_F(MemoryReadFamilyTest, MainAnswerWithTwoLeadingCharactersIsCutFirst)
 {
@@ -458,8 +455,8 @@ TEST_F(MemoryReadFamilyTest, ArbitraryLinesNeverReadPastTheirEnd)
     const std::string alphabet = "MXWRAUIFOLTSZPCDNHBQ0123456789 +-.?";
     std::uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-    const std::string samples[] = {kMain, "MX0512 ---", "MW07 PT1 TTBANK SEVEN", "RX MR0512",
-                                   "OL01 RF0000.10000", "OF+05", "PC1A3", "DC32767"};
+    const std::string samples[] = {
+        kMain, "MX0512 ---", "MW07 PT1 TTBANK SEVEN", "RX MR0512", "OL01 RF0000.10000", "OF+05", "PC1A3", "DC32767"};
     for (const std::string& s : samples)
         for (std::size_t len = 0; len <= s.size(); ++len)
             EXPECT_NO_THROW(Feed(s.substr(0, len))) << s.substr(0, len);
@@ -469,7 +466,8 @@ TEST_F(MemoryReadFamilyTest, ArbitraryLinesNeverReadPastTheirEnd)
         for (std::size_t k = 0; k < len; ++k)
             line += alphabet[next() % alphabet.size()];
         ASSERT_NO_THROW(Feed(line)) << line;
-        ASSERT_TRUE(protocol::InRange(family.CmdFocusMemBank, 0, 39) && protocol::InRange(family.CmdFocusMemCh, 0, 49)) << line;
+        ASSERT_TRUE(protocol::InRange(family.CmdFocusMemBank, 0, 39) && protocol::InRange(family.CmdFocusMemCh, 0, 49))
+            << line;
     }
 }
 

@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QScrollBar>
-#include <QSignalSpy>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 

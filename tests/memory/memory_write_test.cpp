@@ -99,12 +99,12 @@ TEST(DetailWriteCommands, FullListOfAnAmChannel)
     ch.RF_TETRA_Slot = 2;
     const TCommandList got = DetailWriteCommands(1, 2, ch);
     const TCommandList expected{
-        {"MR0102", "[1](1000)"}, {"RX", "[1](200)"},    {"IF2", "[1](200)"},     {"AT2", "[-1](200)"},
-        {"OF+12", "[1](500)"},   {"SQ1", "[-1](200)"},  {"NR3", "[-1](200)"},    {"AC3", "[-1](200)"},
-        {"CI2", "[-1](200)"},    {"SI0", "[-1](200)"},  {"DI0", "[-1](200)"},    {"CN2", "[-1](200)"},
-        {"SC350", "[-1](200)"},  {"DS107", "[-1](200)"}, {"DJ1", "[-1](200)"},   {"DC32767", "[-1](200)"},
-        {"DW511", "[-1](200)"},  {"NM1", "[-1](200)"},  {"NC64", "[-1](200)"},   {"OT3", "[-1](200)"},
-        {"CM1", "[-1](200)"},    {"CC16", "[-1](200)"}, {"PM1", "[-1](200)"},    {"PC659", "[-1](200)"},
+        {"MR0102", "[1](1000)"}, {"RX", "[1](200)"},     {"IF2", "[1](200)"},   {"AT2", "[-1](200)"},
+        {"OF+12", "[1](500)"},   {"SQ1", "[-1](200)"},   {"NR3", "[-1](200)"},  {"AC3", "[-1](200)"},
+        {"CI2", "[-1](200)"},    {"SI0", "[-1](200)"},   {"DI0", "[-1](200)"},  {"CN2", "[-1](200)"},
+        {"SC350", "[-1](200)"},  {"DS107", "[-1](200)"}, {"DJ1", "[-1](200)"},  {"DC32767", "[-1](200)"},
+        {"DW511", "[-1](200)"},  {"NM1", "[-1](200)"},   {"NC64", "[-1](200)"}, {"OT3", "[-1](200)"},
+        {"CM1", "[-1](200)"},    {"CC16", "[-1](200)"},  {"PM1", "[-1](200)"},  {"PC659", "[-1](200)"},
         {"TS2", "[-1](200)"}};
     EXPECT_EQ(got, expected);
 }
@@ -145,8 +145,8 @@ TEST(WriteQueues, OneBankWithOnlyChannel05HoldingData)
     bool changed = false;
     const TCommandList q = WrapWriteCommands(ChannelWriteCommands_1Bank(*store, 3), changed, store->OffsetFreqTable);
 
-    std::vector<std::string> expected{"AZ", "IX1", "MQ0300", "MQ0301", "MQ0302", "MQ0303",
-                                      "MQ0304", "MX0305 MP0 RF145.5 MD0F0 AU0 PT0 TTTITLE       ",
+    std::vector<std::string> expected{"AZ",     "IX1",    "MQ0300", "MQ0301",
+                                      "MQ0302", "MQ0303", "MQ0304", "MX0305 MP0 RF145.5 MD0F0 AU0 PT0 TTTITLE       ",
                                       "MQ0306", "MQ0307"};
     for (const auto& d : DetailWriteCommands(3, 5, store->MemChData[3][5]))
         expected.push_back(d.Command);
@@ -168,7 +168,8 @@ TEST(WriteQueues, GroupsOfFourPutDetailsAfterTheGroupsMainCommands)
     const auto pos = [&](const std::string& s) { return std::find(cmds.begin(), cmds.end(), s) - cmds.begin(); };
     EXPECT_LT(pos("MQ0047"), pos("MQ0044") + 4);
     EXPECT_LT(pos("MR0048"), pos("MR0049"));
-    EXPECT_GT(pos("MR0048"), std::find_if(cmds.begin(), cmds.end(), [](auto& c) { return c.rfind("MX0049", 0) == 0; }) - cmds.begin());
+    EXPECT_GT(pos("MR0048"),
+              std::find_if(cmds.begin(), cmds.end(), [](auto& c) { return c.rfind("MX0049", 0) == 0; }) - cmds.begin());
     EXPECT_EQ(ChannelWriteCommands_AllBanks(*store).size(), 50u * 40 + 2 * 24);
 }
 
@@ -195,10 +196,10 @@ TEST(MemoryWriteRes, AcceptsAcknowledgementsErrorsAndReceiveState)
     struct {
         const char* line;
         bool accepted;
-    } cases[] = {{" ", true},          {"20 ", true},       {"?", true},         {"30?", true},
-                 {"50?", true},        {"60?", true},       {"RX MR0512", true}, {"xxRX MR0512", true},
-                 {"xRX MR0512", false}, {"MX0512 MP0", false}, {"", false},      {"  ", false},
-                 {"40?", false},       {"RXMR0512", false}};
+    } cases[] = {{" ", true},           {"20 ", true},         {"?", true},         {"30?", true},
+                 {"50?", true},         {"60?", true},         {"RX MR0512", true}, {"xxRX MR0512", true},
+                 {"xRX MR0512", false}, {"MX0512 MP0", false}, {"", false},         {"  ", false},
+                 {"40?", false},        {"RXMR0512", false}};
     for (const auto& c : cases)
         EXPECT_EQ(MemoryWriteRes_1Line(c.line), c.accepted) << '"' << c.line << '"';
 }

@@ -35,11 +35,10 @@ TEST_P(PlanShape, BandsRiseFromTheFirstEdgeAndClosingRowsFollow)
     EXPECT_LE(plan[c.bandRows - 1].LowerEdge, 3000000000);
     for (int i = c.bandRows; i < kAutoBandRows; ++i) {
         const TAutoBandRow& r = plan[i];
-        EXPECT_EQ(std::tie(r.LowerEdge, r.StepFreq, r.AdjFreq, r.Dem_DModeEnable, r.AMode, r.DMode,
-                           r.IFBW, r.OffsetFreq),
-                  std::make_tuple(std::int64_t{3000000001}, std::int32_t{1000}, std::int32_t{0},
-                                  std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{3},
-                                  std::int8_t{0}))
+        EXPECT_EQ(
+            std::tie(r.LowerEdge, r.StepFreq, r.AdjFreq, r.Dem_DModeEnable, r.AMode, r.DMode, r.IFBW, r.OffsetFreq),
+            std::make_tuple(std::int64_t{3000000001}, std::int32_t{1000}, std::int32_t{0}, std::uint8_t{0},
+                            std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{3}, std::int8_t{0}))
             << "row " << i;
     }
 }
@@ -78,8 +77,7 @@ TEST_P(PlanShape, RowsHoldValuesTheRecordsAndListsAccept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, PlanShape,
-                         ::testing::Values(PlanCase{0, 109, 1, 0}, PlanCase{1, 185, 8, 10},
-                                           PlanCase{2, 119, 6, 1}));
+                         ::testing::Values(PlanCase{0, 109, 1, 0}, PlanCase{1, 185, 8, 10}, PlanCase{2, 119, 6, 1}));
 
 TEST(PlanShape, AllButOneDigitalRowLeaveTheModeToTheReceiver)
 {
@@ -126,28 +124,18 @@ constexpr int kCW = 16, kAM = 11, kLSB = 15, kFM = 10, kUSB = 14, kDCR = 3, kAny
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TellingRows,
-    ::testing::Values(TellingRow{0, 0, 100000, 50, 0, kCW, 0, 0},
-                      TellingRow{0, 1, 530000, 10000, 0, kAM, 0, 0},
-                      TellingRow{0, 3, 1840000, 50, 0, kLSB, 0, 0},
-                      TellingRow{0, 61, 82000000, 100000, 0, kFM, 1, 0},
-                      TellingRow{0, 62, 108000000, 50000, 0, kAM, 2, 0},
-                      TellingRow{0, 68, 144600000, 5000, 0, kAny, 3, 20},
-                      TellingRow{0, 69, 145800000, 50, 0, kUSB, 0, 0},
-                      TellingRow{0, 70, 146000000, 12500, 0, kFM, 3, -20},
-                      TellingRow{0, 108, 1427000000, 12500, 0, kFM, 3, 0},
-                      TellingRow{1, 3, 522000, 9000, 0, kAM, 0, 0},
-                      TellingRow{1, 50, 27000000, 4000, 2500, kAM, 2, 0},
-                      TellingRow{1, 68, 76000000, 100000, 0, kFM, 1, 0},
-                      TellingRow{1, 79, 154443750, 6250, 0, kAny, 3, 0},
-                      TellingRow{1, 111, 351175000, 6250, 0, kDCR, 4, 0},
-                      TellingRow{1, 141, 434000000, 20000, 0, kAny, 3, 23},
-                      TellingRow{1, 152, 462480000, 240000, 80000, kFM, 1, -26},
-                      TellingRow{1, 184, 1920000000, 500000, 0, kFM, 1, 0},
-                      TellingRow{2, 1, 153000, 9000, 0, kAM, 2, 0},
-                      TellingRow{2, 69, 88000000, 100000, 0, kFM, 1, 0},
-                      TellingRow{2, 78, 145000000, 12500, 0, kAny, 3, -20},
-                      TellingRow{2, 105, 872000000, 25000, 12500, kFM, 3, 0},
-                      TellingRow{2, 118, 1429000000, 12500, 0, kFM, 3, 0}));
+    ::testing::Values(
+        TellingRow{0, 0, 100000, 50, 0, kCW, 0, 0}, TellingRow{0, 1, 530000, 10000, 0, kAM, 0, 0},
+        TellingRow{0, 3, 1840000, 50, 0, kLSB, 0, 0}, TellingRow{0, 61, 82000000, 100000, 0, kFM, 1, 0},
+        TellingRow{0, 62, 108000000, 50000, 0, kAM, 2, 0}, TellingRow{0, 68, 144600000, 5000, 0, kAny, 3, 20},
+        TellingRow{0, 69, 145800000, 50, 0, kUSB, 0, 0}, TellingRow{0, 70, 146000000, 12500, 0, kFM, 3, -20},
+        TellingRow{0, 108, 1427000000, 12500, 0, kFM, 3, 0}, TellingRow{1, 3, 522000, 9000, 0, kAM, 0, 0},
+        TellingRow{1, 50, 27000000, 4000, 2500, kAM, 2, 0}, TellingRow{1, 68, 76000000, 100000, 0, kFM, 1, 0},
+        TellingRow{1, 79, 154443750, 6250, 0, kAny, 3, 0}, TellingRow{1, 111, 351175000, 6250, 0, kDCR, 4, 0},
+        TellingRow{1, 141, 434000000, 20000, 0, kAny, 3, 23}, TellingRow{1, 152, 462480000, 240000, 80000, kFM, 1, -26},
+        TellingRow{1, 184, 1920000000, 500000, 0, kFM, 1, 0}, TellingRow{2, 1, 153000, 9000, 0, kAM, 2, 0},
+        TellingRow{2, 69, 88000000, 100000, 0, kFM, 1, 0}, TellingRow{2, 78, 145000000, 12500, 0, kAny, 3, -20},
+        TellingRow{2, 105, 872000000, 25000, 12500, kFM, 3, 0}, TellingRow{2, 118, 1429000000, 12500, 0, kFM, 3, 0}));
 
 // ---- the rule ----
 
@@ -202,29 +190,28 @@ TEST_P(Apply, ChannelAndSearchBankTakeTheRow)
     ExpectSettings(sb, c);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Apply,
-    ::testing::Values(
-        // an edge itself belongs to the row before it
-        ApplyCase{"UsaEdgeOfRow1", 0, 530000, 0, 50, 0, kCW, 0, 0},
-        ApplyCase{"UsaAboveRow1Edge", 0, 530001, 1, 10000, 0, kAM, 0, 0},
-        ApplyCase{"UsaBelowFirstEdge", 0, 1, 0, 50, 0, kCW, 0, 0},
-        ApplyCase{"UsaEdgeOfRow70", 0, 146000000, 69, 50, 0, kUSB, 0, 0},
-        ApplyCase{"UsaAboveRow70Edge", 0, 146000001, 70, 12500, 0, kFM, 3, -20},
-        ApplyCase{"UsaTop", 0, 3000000000, 108, 12500, 0, kFM, 3, 0},
-        ApplyCase{"UsaClosingEdge", 0, 3000000001, 108, 12500, 0, kFM, 3, 0},
-        ApplyCase{"UsaCb", 0, 27000001, 46, 1000, 0, kAM, 1, 0},
-        // "any digital" rows select D-AU
-        ApplyCase{"UsaAnyDigital", 0, 144600001, 68, 5000, 0, 9, 3, 20},
-        ApplyCase{"JapanDcr", 1, 351175001, 111, 6250, 0, kDCR, 4, 0},
-        ApplyCase{"Japan27MHz", 1, 27000001, 50, 4000, 2500, kAM, 2, 0},
-        ApplyCase{"JapanWide", 1, 462480001, 152, 240000, 80000, kFM, 1, -26},
-        ApplyCase{"JapanAnyDigital", 1, 434000001, 141, 20000, 0, 9, 3, 23},
-        ApplyCase{"JapanTop", 1, 3000000000, 184, 500000, 0, kFM, 1, 0},
-        ApplyCase{"EuroLongWave", 2, 153001, 1, 9000, 0, kAM, 2, 0},
-        ApplyCase{"EuroAdjust", 2, 872000001, 105, 25000, 12500, kFM, 3, 0},
-        ApplyCase{"EuroAnyDigital", 2, 145000001, 78, 12500, 0, 9, 3, -20}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Apply,
+                         ::testing::Values(
+                             // an edge itself belongs to the row before it
+                             ApplyCase{"UsaEdgeOfRow1", 0, 530000, 0, 50, 0, kCW, 0, 0},
+                             ApplyCase{"UsaAboveRow1Edge", 0, 530001, 1, 10000, 0, kAM, 0, 0},
+                             ApplyCase{"UsaBelowFirstEdge", 0, 1, 0, 50, 0, kCW, 0, 0},
+                             ApplyCase{"UsaEdgeOfRow70", 0, 146000000, 69, 50, 0, kUSB, 0, 0},
+                             ApplyCase{"UsaAboveRow70Edge", 0, 146000001, 70, 12500, 0, kFM, 3, -20},
+                             ApplyCase{"UsaTop", 0, 3000000000, 108, 12500, 0, kFM, 3, 0},
+                             ApplyCase{"UsaClosingEdge", 0, 3000000001, 108, 12500, 0, kFM, 3, 0},
+                             ApplyCase{"UsaCb", 0, 27000001, 46, 1000, 0, kAM, 1, 0},
+                             // "any digital" rows select D-AU
+                             ApplyCase{"UsaAnyDigital", 0, 144600001, 68, 5000, 0, 9, 3, 20},
+                             ApplyCase{"JapanDcr", 1, 351175001, 111, 6250, 0, kDCR, 4, 0},
+                             ApplyCase{"Japan27MHz", 1, 27000001, 50, 4000, 2500, kAM, 2, 0},
+                             ApplyCase{"JapanWide", 1, 462480001, 152, 240000, 80000, kFM, 1, -26},
+                             ApplyCase{"JapanAnyDigital", 1, 434000001, 141, 20000, 0, 9, 3, 23},
+                             ApplyCase{"JapanTop", 1, 3000000000, 184, 500000, 0, kFM, 1, 0},
+                             ApplyCase{"EuroLongWave", 2, 153001, 1, 9000, 0, kAM, 2, 0},
+                             ApplyCase{"EuroAdjust", 2, 872000001, 105, 25000, 12500, kFM, 3, 0},
+                             ApplyCase{"EuroAnyDigital", 2, 145000001, 78, 12500, 0, 9, 3, -20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct NoChangeCase {
     const char* name;
@@ -243,8 +230,8 @@ class ApplyLeavesRecord : public ::testing::TestWithParam<NoChangeCase> {};
 template <class Record>
 auto Snapshot(const Record& r)
 {
-    return std::make_tuple(r.StepFreq, r.AdjFreq, r.Dem_DModeEnable, r.AMode, r.DMode, r.IFBW,
-                           r.OffsetFreq, r.Dem_AutoBand, r.ReadState);
+    return std::make_tuple(r.StepFreq, r.AdjFreq, r.Dem_DModeEnable, r.AMode, r.DMode, r.IFBW, r.OffsetFreq,
+                           r.Dem_AutoBand, r.ReadState);
 }
 
 TEST_P(ApplyLeavesRecord, Unchanged)
@@ -273,14 +260,12 @@ TEST_P(ApplyLeavesRecord, Unchanged)
     EXPECT_EQ(Snapshot(sb), sbBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ApplyLeavesRecord,
-                         ::testing::Values(NoChangeCase{"AutoBandOff", 0, 146000001, 0},
-                                           NoChangeCase{"NoFrequency", 1, 0, 1},
-                                           NoChangeCase{"AboveClosingEdge", 1, 3000000002, 0},
-                                           NoChangeCase{"FarAbove", 1, 9000000000000, 2},
-                                           NoChangeCase{"RegionTooHigh", 1, 146000001, 3},
-                                           NoChangeCase{"RegionNegative", 1, 146000001, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyLeavesRecord,
+    ::testing::Values(NoChangeCase{"AutoBandOff", 0, 146000001, 0}, NoChangeCase{"NoFrequency", 1, 0, 1},
+                      NoChangeCase{"AboveClosingEdge", 1, 3000000002, 0}, NoChangeCase{"FarAbove", 1, 9000000000000, 2},
+                      NoChangeCase{"RegionTooHigh", 1, 146000001, 3}, NoChangeCase{"RegionNegative", 1, 146000001, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Apply, TouchesOnlyTheRowFields)
 {

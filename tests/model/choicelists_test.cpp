@@ -21,8 +21,8 @@ TEST(FixedLists, CtcssTonesAreWellFormedAndRising)
     for (std::size_t i = 2; i < CTCSSItems.size(); ++i) {
         const std::string tone(CTCSSItems[i]);
         ASSERT_EQ(tone.size(), 7u) << tone;
-        EXPECT_TRUE(std::isdigit(tone[0]) && std::isdigit(tone[1]) && std::isdigit(tone[2]) &&
-                    tone[3] == '.' && std::isdigit(tone[4]) && tone.substr(5) == "Hz")
+        EXPECT_TRUE(std::isdigit(tone[0]) && std::isdigit(tone[1]) && std::isdigit(tone[2]) && tone[3] == '.' &&
+                    std::isdigit(tone[4]) && tone.substr(5) == "Hz")
             << tone;
         const double hz = std::stod(tone);
         EXPECT_GT(hz, previous) << tone;
@@ -76,20 +76,19 @@ TEST_P(FixedListTable, SizeInitialItemAndPosition)
     EXPECT_EQ(ItemAt(c.list.Items, static_cast<int>(c.size)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, FixedListTable,
-    ::testing::Values(FixedListCase{"SQL", SQLList, 5, "OFF", 4, "RTN"},
-                      FixedListCase{"SQType", SQ_TypeList, 3, "AUTO", 2, "LSQ"},
-                      FixedListCase{"NR", NRList, 4, "HIGH", 0, "OFF"},
-                      FixedListCase{"AGC", AGCList, 4, "AGCF", 3, "RF-G"},
-                      FixedListCase{"ATTAMP", ATT_AMPList, 3, "OFF", 0, "AMP"},
-                      FixedListCase{"DMRSlot", DMR_SlotList, 4, "1+2", 3, "2"},
-                      FixedListCase{"TTCSlot", T_TC_SlotList, 5, "AUT", 4, "4"},
-                      FixedListCase{"IFDir", IFDIRList, 2, "NOR", 1, "INV"},
-                      FixedListCase{"CTCSS", CTCSSList, 54, "OFF", 14, "097.4Hz"},
-                      FixedListCase{"DCS", DCSList, 108, "OFF", 2, " 17"},
-                      FixedListCase{"Step", StepFreqList, 20, "10k", 9, "8.333k"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, FixedListTable,
+                         ::testing::Values(FixedListCase{"SQL", SQLList, 5, "OFF", 4, "RTN"},
+                                           FixedListCase{"SQType", SQ_TypeList, 3, "AUTO", 2, "LSQ"},
+                                           FixedListCase{"NR", NRList, 4, "HIGH", 0, "OFF"},
+                                           FixedListCase{"AGC", AGCList, 4, "AGCF", 3, "RF-G"},
+                                           FixedListCase{"ATTAMP", ATT_AMPList, 3, "OFF", 0, "AMP"},
+                                           FixedListCase{"DMRSlot", DMR_SlotList, 4, "1+2", 3, "2"},
+                                           FixedListCase{"TTCSlot", T_TC_SlotList, 5, "AUT", 4, "4"},
+                                           FixedListCase{"IFDir", IFDIRList, 2, "NOR", 1, "INV"},
+                                           FixedListCase{"CTCSS", CTCSSList, 54, "OFF", 14, "097.4Hz"},
+                                           FixedListCase{"DCS", DCSList, 108, "OFF", 2, " 17"},
+                                           FixedListCase{"Step", StepFreqList, 20, "10k", 9, "8.333k"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- receiver answer numbers <-> list positions ----
 
@@ -154,13 +153,12 @@ TEST_P(StepLookup, Position)
     EXPECT_EQ(StepFreqToComboBoxIndex(GetParam().hz), GetParam().position);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StepLookup,
-    ::testing::Values(LookupCase{10, 0}, LookupCase{8333, 9}, LookupCase{8330, 9},
-                      LookupCase{9000, 10}, LookupCase{12500, 12}, LookupCase{500000, 19},
-                      // values without a position show "9k"
-                      LookupCase{0, 10}, LookupCase{8000, 10}, LookupCase{4000, 10},
-                      LookupCase{240000, 10}, LookupCase{-10, 10}, LookupCase{8340, 10}));
+INSTANTIATE_TEST_SUITE_P(Cases, StepLookup,
+                         ::testing::Values(LookupCase{10, 0}, LookupCase{8333, 9}, LookupCase{8330, 9},
+                                           LookupCase{9000, 10}, LookupCase{12500, 12}, LookupCase{500000, 19},
+                                           // values without a position show "9k"
+                                           LookupCase{0, 10}, LookupCase{8000, 10}, LookupCase{4000, 10},
+                                           LookupCase{240000, 10}, LookupCase{-10, 10}, LookupCase{8340, 10}));
 
 class AdjLookup : public ::testing::TestWithParam<LookupCase> {};
 
@@ -169,14 +167,13 @@ TEST_P(AdjLookup, Position)
     EXPECT_EQ(AdjFreqToComboBoxIndex(GetParam().hz), GetParam().position);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdjLookup,
-    ::testing::Values(LookupCase{0, 0}, LookupCase{50, 2}, LookupCase{2500, 6},
-                      LookupCase{3125, 7}, LookupCase{3120, 7}, LookupCase{4166, 9},
-                      LookupCase{4160, 9}, LookupCase{4170, 9}, LookupCase{250000, 19},
-                      // values the lookup does not name: no selection
-                      LookupCase{1234, -1}, LookupCase{80000, -1}, LookupCase{4150, -1},
-                      LookupCase{-50, -1}));
+INSTANTIATE_TEST_SUITE_P(Cases, AdjLookup,
+                         ::testing::Values(LookupCase{0, 0}, LookupCase{50, 2}, LookupCase{2500, 6},
+                                           LookupCase{3125, 7}, LookupCase{3120, 7}, LookupCase{4166, 9},
+                                           LookupCase{4160, 9}, LookupCase{4170, 9}, LookupCase{250000, 19},
+                                           // values the lookup does not name: no selection
+                                           LookupCase{1234, -1}, LookupCase{80000, -1}, LookupCase{4150, -1},
+                                           LookupCase{-50, -1}));
 
 TEST(StepAndAdjust, EveryPositionRoundTripsAndAdjustIsHalfTheStep)
 {
@@ -259,20 +256,19 @@ TEST_P(BandwidthList, RebuildSelectsWantedOrDefault)
     EXPECT_EQ(ItemAt(choice->Items, choice->Selected), c.selectedItem);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BandwidthList,
-    ::testing::Values(
-        // digital: disabled, default 3 for P-25, ALIN, D-AU, 4 otherwise
-        BWCase{-1, -1, 5, 4, false, "  6k"}, BWCase{0, 9, 5, 4, false, "  6k"},
-        BWCase{5, -1, 5, 3, false, " 15k"}, BWCase{6, 5, 5, 3, false, " 15k"},
-        BWCase{9, 7, 5, 3, false, " 15k"}, BWCase{8, 2, 5, 2, false, " 30k"},
-        BWCase{1, 0, 5, 0, false, "200k"},  // a stored digital 0 stays "200k"
-        // analog
-        BWCase{10, 2, 5, 2, true, " 30k"}, BWCase{10, 5, 5, 3, true, " 15k"},
-        BWCase{11, 2, 4, 2, true, " 5.5k"}, BWCase{11, 4, 4, 1, true, " 8k"},
-        BWCase{12, 1, 2, 1, true, "3.8k"}, BWCase{13, 2, 2, 0, true, "5.5k"},
-        BWCase{14, 2, 2, 0, true, "2.6k"}, BWCase{15, -1, 2, 0, true, "2.6k"},
-        BWCase{16, 1, 2, 1, true, "200Hz"}, BWCase{16, 3, 2, 0, true, "500Hz"}));
+INSTANTIATE_TEST_SUITE_P(Cases, BandwidthList,
+                         ::testing::Values(
+                             // digital: disabled, default 3 for P-25, ALIN, D-AU, 4 otherwise
+                             BWCase{-1, -1, 5, 4, false, "  6k"}, BWCase{0, 9, 5, 4, false, "  6k"},
+                             BWCase{5, -1, 5, 3, false, " 15k"}, BWCase{6, 5, 5, 3, false, " 15k"},
+                             BWCase{9, 7, 5, 3, false, " 15k"}, BWCase{8, 2, 5, 2, false, " 30k"},
+                             BWCase{1, 0, 5, 0, false, "200k"},  // a stored digital 0 stays "200k"
+                             // analog
+                             BWCase{10, 2, 5, 2, true, " 30k"}, BWCase{10, 5, 5, 3, true, " 15k"},
+                             BWCase{11, 2, 4, 2, true, " 5.5k"}, BWCase{11, 4, 4, 1, true, " 8k"},
+                             BWCase{12, 1, 2, 1, true, "3.8k"}, BWCase{13, 2, 2, 0, true, "5.5k"},
+                             BWCase{14, 2, 2, 0, true, "2.6k"}, BWCase{15, -1, 2, 0, true, "2.6k"},
+                             BWCase{16, 1, 2, 1, true, "200Hz"}, BWCase{16, 3, 2, 0, true, "500Hz"}));
 
 TEST(BandwidthList, ModeAboveTheListLeavesItUnchanged)
 {

@@ -30,19 +30,14 @@ TEST_P(LineClasses, EachLineFallsIntoItsClasses)
     EXPECT_EQ(protocol::IsErrorAnswer(c.line), c.error) << '"' << c.line << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, LineClasses, ::testing::Values(
-    LineCase{" ", true, false, true, false},
-    LineCase{"20 ", true, false, true, false},
-    LineCase{"?", false, true, true, true},
-    LineCase{"30?", false, true, true, true},
-    LineCase{"50?", false, false, true, true},
-    LineCase{"60?", false, false, true, true},
-    LineCase{"40?", false, false, false, true},
-    LineCase{"  ", false, false, false, false},
-    LineCase{"20", false, false, false, false},
-    LineCase{"", false, false, false, false},
-    LineCase{"MX?", false, false, false, true},
-    LineCase{"ABC?", false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, LineClasses,
+    ::testing::Values(LineCase{" ", true, false, true, false}, LineCase{"20 ", true, false, true, false},
+                      LineCase{"?", false, true, true, true}, LineCase{"30?", false, true, true, true},
+                      LineCase{"50?", false, false, true, true}, LineCase{"60?", false, false, true, true},
+                      LineCase{"40?", false, false, false, true}, LineCase{"  ", false, false, false, false},
+                      LineCase{"20", false, false, false, false}, LineCase{"", false, false, false, false},
+                      LineCase{"MX?", false, false, false, true}, LineCase{"ABC?", false, false, false, false}));
 
 TEST(ProtocolText, TwoDigitsAndNumbersAtPositions)
 {
@@ -86,14 +81,13 @@ TEST_P(LinkLists, ParseThenWriteBack)
     EXPECT_EQ(protocol::LinkListText(link), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, LinkLists, ::testing::Values(
-    LinkCase{"99", "99", false},
-    LinkCase{"", "99", false},
-    LinkCase{"000539", "000539", true},
-    LinkCase{"390500", "000539", true},       // written back in ascending order
-    LinkCase{"019903", "0103", true},         // "99" inside the list is skipped
-    LinkCase{"0140x203", "01", true},         // a bad pair ends the walk
-    LinkCase{"011", "01", true}));            // an odd tail is ignored
+INSTANTIATE_TEST_SUITE_P(Protocol, LinkLists,
+                         ::testing::Values(LinkCase{"99", "99", false}, LinkCase{"", "99", false},
+                                           LinkCase{"000539", "000539", true},
+                                           LinkCase{"390500", "000539", true},  // written back in ascending order
+                                           LinkCase{"019903", "0103", true},    // "99" inside the list is skipped
+                                           LinkCase{"0140x203", "01", true},    // a bad pair ends the walk
+                                           LinkCase{"011", "01", true}));       // an odd tail is ignored
 
 TEST(ProtocolLinks, BitsOutsideTheFortyBanksAreNeitherSetNorRead)
 {
@@ -133,15 +127,17 @@ TEST_P(MainAnswerTail, ReadsOrRejectsTheWholeTail)
     EXPECT_EQ(tail->Title.size(), 12u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, MainAnswerTail, ::testing::Values(
-    TailCase{"WithoutAU", "ST012.50 SH000.00 MD0F1 PT1 TTTitle       ", true, 12500, std::nullopt, 1},
-    TailCase{"WithAU", "ST005.00 SH000.00 MD0F1 AU1 PT0 TTTitle       ", true, 5000, 1, 0},
-    TailCase{"AUInTitleIsText", "ST005.00 SH000.00 MD0F1 PT0 TTAU          ", true, 5000, std::nullopt, 0},
-    TailCase{"MissingPT", "ST005.00 SH000.00 MD0F1 TTTitle", false},
-    TailCase{"BadMode", "ST005.00 SH000.00 MDxx PT0 TTTitle", false},
-    TailCase{"AU2", "ST005.00 SH000.00 MD0F1 AU2 PT0 TTTitle", false},
-    TailCase{"Protect2", "ST005.00 SH000.00 MD0F1 PT2 TTTitle", false},
-    TailCase{"StepTooLarge", "ST1000.00 SH000.00 MD0F1 PT0 TTTitle", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, MainAnswerTail,
+    ::testing::Values(TailCase{"WithoutAU", "ST012.50 SH000.00 MD0F1 PT1 TTTitle       ", true, 12500, std::nullopt, 1},
+                      TailCase{"WithAU", "ST005.00 SH000.00 MD0F1 AU1 PT0 TTTitle       ", true, 5000, 1, 0},
+                      TailCase{"AUInTitleIsText", "ST005.00 SH000.00 MD0F1 PT0 TTAU          ", true, 5000,
+                               std::nullopt, 0},
+                      TailCase{"MissingPT", "ST005.00 SH000.00 MD0F1 TTTitle", false},
+                      TailCase{"BadMode", "ST005.00 SH000.00 MDxx PT0 TTTitle", false},
+                      TailCase{"AU2", "ST005.00 SH000.00 MD0F1 AU2 PT0 TTTitle", false},
+                      TailCase{"Protect2", "ST005.00 SH000.00 MD0F1 PT2 TTTitle", false},
+                      TailCase{"StepTooLarge", "ST1000.00 SH000.00 MD0F1 PT0 TTTitle", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainAnswerTail, AppliesAutoBandOnlyWhenGiven)

@@ -25,11 +25,13 @@ struct PageRig : EngineRig {
     PageRig()
     {
         store->EmptyData_Init();
-        sbank::TSearchBankTabFrame frame{
-            [](OpButton, QPushButton*) {},
-            // As the data window does: the Abort button runs the engine's Abort.
-            [this](OpTab tab, QPushButton* b) { QObject::connect(b, &QPushButton::clicked, [this, tab] { engine->Abort(tab); }); },
-            [this](std::function<void()> redraw) { redrawTable = std::move(redraw); }};
+        sbank::TSearchBankTabFrame frame{[](OpButton, QPushButton*) {},
+                                         // As the data window does: the Abort button runs the engine's Abort.
+                                         [this](OpTab tab, QPushButton* b) {
+                                             QObject::connect(b, &QPushButton::clicked,
+                                                              [this, tab] { engine->Abort(tab); });
+                                         },
+                                         [this](std::function<void()> redraw) { redrawTable = std::move(redraw); }};
         tab = std::make_unique<sbank::TSearchBankTab>(&page, *engine, *store, shared, frame);
         tab->EditSearchBank = [this](int bank) { edited.push_back(bank); };
     }
@@ -70,13 +72,20 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("read") << "SearchBankReadButton" << "1 Bank Read" << true;
-        QTest::newRow("all read") << "SearchBankAllReadButton" << "All Banks Read" << true;
-        QTest::newRow("write") << "SearchBankWriteButton" << "1 Bank Write" << true;
-        QTest::newRow("all write") << "SearchBankAllWriteButton" << "All Banks Write" << true;
-        QTest::newRow("abort") << "SearchBankAbortButton" << "Abort" << true;
-        QTest::newRow("copy") << "SearchBankCopyButton" << "Bank Copy" << true;
-        QTest::newRow("paste") << "SearchBankPasteButton" << "Bank Paste" << false;
+        QTest::newRow("read") << "SearchBankReadButton"
+                              << "1 Bank Read" << true;
+        QTest::newRow("all read") << "SearchBankAllReadButton"
+                                  << "All Banks Read" << true;
+        QTest::newRow("write") << "SearchBankWriteButton"
+                               << "1 Bank Write" << true;
+        QTest::newRow("all write") << "SearchBankAllWriteButton"
+                                   << "All Banks Write" << true;
+        QTest::newRow("abort") << "SearchBankAbortButton"
+                               << "Abort" << true;
+        QTest::newRow("copy") << "SearchBankCopyButton"
+                              << "Bank Copy" << true;
+        QTest::newRow("paste") << "SearchBankPasteButton"
+                               << "Bank Paste" << false;
     }
 
     void controls()
@@ -206,7 +215,7 @@ private slots:
         QVERIFY(rig.engine->TabRunning(OpTab::SearchBank));
         QCOMPARE(rig.tab->Link().SearchBankState, sbank::kLinkNoBankYet);
         rig.tab->Link().SearchBankState = sbank::kLinkReplaced;  // as after "BK" and "BK99"
-        rig.tab->Link().SearchLinkBackup.Link[0] = 0b100010;    // banks 1 and 5
+        rig.tab->Link().SearchLinkBackup.Link[0] = 0b100010;     // banks 1 and 5
 
         QTest::mouseClick(rig.tab->SearchBankAbortButton, Qt::LeftButton);
         QVERIFY(rig.engine->TabRunning(OpTab::SearchBank));

@@ -22,7 +22,10 @@ struct SummaryCase {
     bool chainAsksAU = false;
 };
 
-void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SummaryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SummaryLineTest : public ::testing::TestWithParam<SummaryCase> {};
 
@@ -56,54 +59,53 @@ const std::string kHead = "SE05 SL0145.00000 SU0146.00000 ST012.50 SH006.25 ";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SummaryLineTest,
-    ::testing::Values(
-        SummaryCase{"WithAU", kHead + "MD0F0 AU1 PT1 TTTWO METRE   ",
-                    [](const TSearchBankElement& b) {
-                        EXPECT_EQ(b.LowFreq, 145000000);
-                        EXPECT_EQ(b.HighFreq, 146000000);
-                        EXPECT_EQ(b.StepFreq, 12500);
-                        EXPECT_EQ(b.AdjFreq, 6250);
-                        EXPECT_EQ(b.Dem_AutoBand, 1);
-                        EXPECT_EQ(b.Flags_ProtectFlag, 1);
-                        EXPECT_EQ(TitleText(b.Title), u"TWO METRE   ");
-                    }},
-        SummaryCase{"WithoutAUModeEndsBeforePT", kHead + "MD0F3 PT0 TTSSB",
-                    [](const TSearchBankElement& b) {
-                        EXPECT_EQ(b.Dem_DModeEnable, 0);
-                        EXPECT_EQ(b.AMode, 3);
-                        EXPECT_EQ(b.Dem_AutoBand, 0);
-                        EXPECT_EQ(TitleText(b.Title), u"SSB");
-                    },
-                    true},
-        SummaryCase{"DigitalDmr", kHead + "MD070 AU0 PT0 TTDMR",
-                    [](const TSearchBankElement& b) {
-                        EXPECT_EQ(b.Dem_DModeEnable, 1);
-                        EXPECT_EQ(b.DMode, 2);
-                        EXPECT_EQ(b.AMode, 0);
-                    }},
-        SummaryCase{"TitleHoldsAUWithoutAUField", kHead + "MD0F1 PT0 TTAUTO AIR",
-                    [](const TSearchBankElement& b) {
-                        EXPECT_EQ(b.AMode, 1);
-                        EXPECT_EQ(TitleText(b.Title), u"AUTO AIR");
-                    },
-                    true},
-        SummaryCase{"FifteenCharacterTitleKeepsTwelve", kHead + "MD0F0 AU0 PT0 TTABCDEFGHIJKLMNO",
-                    [](const TSearchBankElement& b) { EXPECT_EQ(TitleText(b.Title), u"ABCDEFGHIJKL"); }},
-        SummaryCase{"LowestEdge", "SE05 SL0000.10000 SU3000.00000 ST001.00 SH000.00 MD0F0 AU0 PT0 TTX",
-                    [](const TSearchBankElement& b) {
-                        EXPECT_EQ(b.LowFreq, 100000);
-                        EXPECT_EQ(b.HighFreq, 3000000000LL);
-                    }},
-        SummaryCase{"LowEdgeTenHertzTooLow", "SE05 SL0000.09999 SU0001.00000 ST001.00 SH000.00 MD0F0 AU0 PT0 TTX",
-                    std::nullopt},
-        SummaryCase{"HighEdgeAbove3000MHz", "SE05 SL0001.00000 SU3000.00001 ST001.00 SH000.00 MD0F0 AU0 PT0 TTX",
-                    std::nullopt},
-        SummaryCase{"MissingPT", kHead + "MD0F0 AU0 TTX", std::nullopt},
-        SummaryCase{"ModeDigitNotADigit", kHead + "MD0X0 AU0 PT0 TTX", std::nullopt},
-        SummaryCase{"AUOutOfRange", kHead + "MD0F0 AU2 PT0 TTX", std::nullopt},
-        SummaryCase{"StepTooLarge", "SE05 SL0145.00000 SU0146.00000 ST1000.00 SH000.00 MD0F0 AU0 PT0 TTX",
-                    std::nullopt},
-        SummaryCase{"ProtectNotANumber", kHead + "MD0F0 AU0 PTx TTX", std::nullopt}));
+    ::testing::Values(SummaryCase{"WithAU", kHead + "MD0F0 AU1 PT1 TTTWO METRE   ",
+                                  [](const TSearchBankElement& b) {
+                                      EXPECT_EQ(b.LowFreq, 145000000);
+                                      EXPECT_EQ(b.HighFreq, 146000000);
+                                      EXPECT_EQ(b.StepFreq, 12500);
+                                      EXPECT_EQ(b.AdjFreq, 6250);
+                                      EXPECT_EQ(b.Dem_AutoBand, 1);
+                                      EXPECT_EQ(b.Flags_ProtectFlag, 1);
+                                      EXPECT_EQ(TitleText(b.Title), u"TWO METRE   ");
+                                  }},
+                      SummaryCase{"WithoutAUModeEndsBeforePT", kHead + "MD0F3 PT0 TTSSB",
+                                  [](const TSearchBankElement& b) {
+                                      EXPECT_EQ(b.Dem_DModeEnable, 0);
+                                      EXPECT_EQ(b.AMode, 3);
+                                      EXPECT_EQ(b.Dem_AutoBand, 0);
+                                      EXPECT_EQ(TitleText(b.Title), u"SSB");
+                                  },
+                                  true},
+                      SummaryCase{"DigitalDmr", kHead + "MD070 AU0 PT0 TTDMR",
+                                  [](const TSearchBankElement& b) {
+                                      EXPECT_EQ(b.Dem_DModeEnable, 1);
+                                      EXPECT_EQ(b.DMode, 2);
+                                      EXPECT_EQ(b.AMode, 0);
+                                  }},
+                      SummaryCase{"TitleHoldsAUWithoutAUField", kHead + "MD0F1 PT0 TTAUTO AIR",
+                                  [](const TSearchBankElement& b) {
+                                      EXPECT_EQ(b.AMode, 1);
+                                      EXPECT_EQ(TitleText(b.Title), u"AUTO AIR");
+                                  },
+                                  true},
+                      SummaryCase{"FifteenCharacterTitleKeepsTwelve", kHead + "MD0F0 AU0 PT0 TTABCDEFGHIJKLMNO",
+                                  [](const TSearchBankElement& b) { EXPECT_EQ(TitleText(b.Title), u"ABCDEFGHIJKL"); }},
+                      SummaryCase{"LowestEdge", "SE05 SL0000.10000 SU3000.00000 ST001.00 SH000.00 MD0F0 AU0 PT0 TTX",
+                                  [](const TSearchBankElement& b) {
+                                      EXPECT_EQ(b.LowFreq, 100000);
+                                      EXPECT_EQ(b.HighFreq, 3000000000LL);
+                                  }},
+                      SummaryCase{"LowEdgeTenHertzTooLow",
+                                  "SE05 SL0000.09999 SU0001.00000 ST001.00 SH000.00 MD0F0 AU0 PT0 TTX", std::nullopt},
+                      SummaryCase{"HighEdgeAbove3000MHz",
+                                  "SE05 SL0001.00000 SU3000.00001 ST001.00 SH000.00 MD0F0 AU0 PT0 TTX", std::nullopt},
+                      SummaryCase{"MissingPT", kHead + "MD0F0 AU0 TTX", std::nullopt},
+                      SummaryCase{"ModeDigitNotADigit", kHead + "MD0X0 AU0 PT0 TTX", std::nullopt},
+                      SummaryCase{"AUOutOfRange", kHead + "MD0F0 AU2 PT0 TTX", std::nullopt},
+                      SummaryCase{"StepTooLarge", "SE05 SL0145.00000 SU0146.00000 ST1000.00 SH000.00 MD0F0 AU0 PT0 TTX",
+                                  std::nullopt},
+                      SummaryCase{"ProtectNotANumber", kHead + "MD0F0 AU0 PTx TTX", std::nullopt}));
 
 TEST(SummaryLine, BankOutsideRangeIsIgnored)
 {
@@ -145,8 +147,8 @@ TEST(DetailChain, FirstBankWithRangeSavesTheLinkListOnce)
     std::vector<std::string> want{"SS03", "BK", "BK99", "SS03", "RX", "AU", "IF", "AT"};
     for (int n = 1; n <= 39; ++n)
         want.push_back("OL" + std::string(n < 10 ? "0" : "") + std::to_string(n));
-    for (const char* k : {"OF", "SQ", "NR", "AC", "CI", "SI", "DI", "CN", "SC", "DS", "DJ", "DC", "DW",
-                          "NM", "NC", "OT", "CM", "CC", "PM", "PC", "TS"})
+    for (const char* k : {"OF", "SQ", "NR", "AC", "CI", "SI", "DI", "CN", "SC", "DS", "DJ",
+                          "DC", "DW", "NM", "NC", "OT", "CM", "CC", "PM", "PC", "TS"})
         want.push_back(k);
     EXPECT_EQ(Commands(rig.appended), want);
     EXPECT_EQ(rig.appended[0].Option, "[1](2)");
@@ -167,9 +169,9 @@ TEST(DetailChain, FirstBankWithRangeSavesTheLinkListOnce)
 }
 
 // Valid answers to every parameter query of a chain whose summary carried "AU", "TS" last.
-const char* const kChainAnswers[] = {"IF1", "AT1", "OF+05", "SQ1", "NR2", "AC1", "CI1", "SI0", "DI0",
-                                     "CN01", "SC350", "DS023", "DJ1", "DC00042", "DW007", "NM1", "NC12",
-                                     "OT1", "CM1", "CC05", "PM1", "PC1A3", "TS2"};
+const char* const kChainAnswers[] = {"IF1",  "AT1",  "OF+05", "SQ1",   "NR2", "AC1",     "CI1",   "SI0",
+                                     "DI0",  "CN01", "SC350", "DS023", "DJ1", "DC00042", "DW007", "NM1",
+                                     "NC12", "OT1",  "CM1",   "CC05",  "PM1", "PC1A3",   "TS2"};
 
 TEST(DetailAnswers, GoToTheBankTheReceiveStateNames)
 {
@@ -261,13 +263,13 @@ TEST_P(LinkListTest, ParsesAndMakesTheRestoreText)
     EXPECT_EQ(protocol::LinkListText(link), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, LinkListTest,
-    ::testing::Values(LinkCase{"BK0105", {1, 5}, "0105"}, LinkCase{"BK99", {}, "99"},
-                      LinkCase{"BK", {}, "99"}, LinkCase{"BK003916", {0, 16, 39}, "001639"},
-                      LinkCase{"BK0199x5", {1}, "01"},           // "99" skipped, "x5" ends the walk
-                      LinkCase{"BK024003", {2}, "02"},           // 40 ends the walk
-                      LinkCase{"BK02xx03", {2}, "02"}, LinkCase{"BK0203 ", {2, 3}, "0203"}));  // odd tail
+INSTANTIATE_TEST_SUITE_P(Answers, LinkListTest,
+                         ::testing::Values(LinkCase{"BK0105", {1, 5}, "0105"}, LinkCase{"BK99", {}, "99"},
+                                           LinkCase{"BK", {}, "99"}, LinkCase{"BK003916", {0, 16, 39}, "001639"},
+                                           LinkCase{"BK0199x5", {1}, "01"},  // "99" skipped, "x5" ends the walk
+                                           LinkCase{"BK024003", {2}, "02"},  // 40 ends the walk
+                                           LinkCase{"BK02xx03", {2}, "02"},
+                                           LinkCase{"BK0203 ", {2, 3}, "0203"}));  // odd tail
 
 // The link save and restore steps: state, line and last command in; claim and state out.
 struct StageCase {
@@ -280,7 +282,10 @@ struct StageCase {
     std::vector<int> saved;  // the saved list afterwards (starts as {30})
 };
 
-void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LinkStageTest : public ::testing::TestWithParam<StageCase> {};
 
@@ -297,20 +302,19 @@ TEST_P(LinkStageTest, ReadHandlerDrivesTheState)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, LinkStageTest,
-    ::testing::Values(
-        StageCase{"SelectAcknowledged", 2, "SS05", " ", true, 3, {30}},
-        StageCase{"SelectAcknowledgedLater", 1, "SS05", "20 ", true, 1, {30}},
-        StageCase{"ListSaved", 3, "BK", "BK0105", true, 4, {1, 5}},
-        // The receiver never acknowledged the first "SS": the list is still saved, because
-        // "BK99" follows whatever happened to the "SS".
-        StageCase{"ListSavedWithoutSelectAcknowledgement", 2, "BK", "BK0105", true, 4, {1, 5}},
-        StageCase{"LateListAnswerWhileReplacing", 3, "BK99", "20BK07", true, 4, {7}},
-        StageCase{"EmptyListSaved", 3, "BK", "BK99", true, 4, {}},
-        StageCase{"ReplaceAcknowledged", 4, "BK99", " ", true, 5, {30}},
-        StageCase{"RestoreAcknowledged", 6, "BK0105", "20 ", true, 0, {30}},
-        StageCase{"RefusedListQuery", 3, "BK", "?", false, 3, {30}},
-        StageCase{"ListAfterSaveIgnored", 5, "BK", "BK0105", false, 5, {30}},
-        StageCase{"AckOfOtherCommand", 4, "RX", " ", false, 4, {30}}));
+    ::testing::Values(StageCase{"SelectAcknowledged", 2, "SS05", " ", true, 3, {30}},
+                      StageCase{"SelectAcknowledgedLater", 1, "SS05", "20 ", true, 1, {30}},
+                      StageCase{"ListSaved", 3, "BK", "BK0105", true, 4, {1, 5}},
+                      // The receiver never acknowledged the first "SS": the list is still saved, because
+                      // "BK99" follows whatever happened to the "SS".
+                      StageCase{"ListSavedWithoutSelectAcknowledgement", 2, "BK", "BK0105", true, 4, {1, 5}},
+                      StageCase{"LateListAnswerWhileReplacing", 3, "BK99", "20BK07", true, 4, {7}},
+                      StageCase{"EmptyListSaved", 3, "BK", "BK99", true, 4, {}},
+                      StageCase{"ReplaceAcknowledged", 4, "BK99", " ", true, 5, {30}},
+                      StageCase{"RestoreAcknowledged", 6, "BK0105", "20 ", true, 0, {30}},
+                      StageCase{"RefusedListQuery", 3, "BK", "?", false, 3, {30}},
+                      StageCase{"ListAfterSaveIgnored", 5, "BK", "BK0105", false, 5, {30}},
+                      StageCase{"AckOfOtherCommand", 4, "RX", " ", false, 4, {30}}));
 
 TEST(LinkStage, KeptBackupIsNotOverwrittenByTheReceiversList)
 {

@@ -54,10 +54,10 @@ TEST(SearchTableText, EveryColumnOfABankWithRange)
 {
     const auto store = StoreWithBank3();
     const char* const want[kSearchTableColumns] = {
-        "03",       " 145.50000", "1300.00000", "REPEATERS", "ON",  "  8.33", "AM",    "5.5k",
-        "ON",       "",           " 12.50",     "ATT",       "-20(000.10000)",     "NSQ", "HIGH",
-        "RF-G",     "RTN",        "060.0Hz",    "2500",      " 17", "ON",  "INV",  "00042", "007",
-        "ON",       "05",         "2",          "OFF",       "09",  "ON",  "1A3",  "4"};
+        "03",     " 145.50000", "1300.00000",     "REPEATERS", "ON",   "  8.33", "AM",  "5.5k",    "ON",   "",
+        " 12.50", "ATT",        "-20(000.10000)", "NSQ",       "HIGH", "RF-G",   "RTN", "060.0Hz", "2500", " 17",
+        "ON",     "INV",        "00042",          "007",       "ON",   "05",     "2",   "OFF",     "09",   "ON",
+        "1A3",    "4"};
     for (int col = 0; col < kSearchTableColumns; ++col)
         EXPECT_EQ(SearchTableCellText(*store, 3, col).toStdString(), want[col]) << "column " << col;
 }

@@ -49,10 +49,10 @@ TEST_P(ModeTextTest, DigitalCodeOrAnalogMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeTextTest,
-                         ::testing::Values(ModeCase{1, 2, 0, "070"},   // DMR
-                                           ModeCase{1, 9, 0, "000"},   // D-AU
-                                           ModeCase{1, 0, 3, "010"},   // D-STAR; AMode not sent
-                                           ModeCase{0, 5, 1, "0F1"},   // AM; DMode ignored
+                         ::testing::Values(ModeCase{1, 2, 0, "070"},    // DMR
+                                           ModeCase{1, 9, 0, "000"},    // D-AU
+                                           ModeCase{1, 0, 3, "010"},    // D-STAR; AMode not sent
+                                           ModeCase{0, 5, 1, "0F1"},    // AM; DMode ignored
                                            ModeCase{2, 2, 4, "0F4"}));  // only exactly 1 is digital
 
 TEST(SummaryWriteLine, FieldsInOrderAndTitleUpToItsEnd)
@@ -152,7 +152,10 @@ struct SetCase {
     std::vector<std::string> absent;
 };
 
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SetCommandTest : public ::testing::TestWithParam<SetCase> {};
 
@@ -173,20 +176,36 @@ TEST_P(SetCommandTest, FormsAndConditions)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SetCommandTest,
-    ::testing::Values(
-        SetCase{"PositiveOffset", [](auto& b) { b.OffsetFreq = 5; }, {"OF+5"}, {"OF5"}},
-        SetCase{"ZeroOffset", [](auto& b) { b.OffsetFreq = 0; }, {"OF0"}, {"OF+0"}},
-        SetCase{"NegativeOffset", [](auto& b) { b.OffsetFreq = -39; }, {"OF-39"}, {}},
-        SetCase{"ReverseTone", [](auto& b) { b.Dem_SQL_Type = 4; }, {"CI2", "SI0", "DI0"}, {}},
-        SetCase{"Dcs", [](auto& b) { b.Dem_SQL_Type = 2; }, {"CI0", "SI0", "DI1"}, {}},
-        SetCase{"Scrambler", [](auto& b) { b.Dem_SQL_Type = 3; }, {"CI0", "SI1", "DI0"}, {}},
-        SetCase{"FAutoLeavesOutIF", [](auto& b) { b.Dem_AutoBand = 1; b.IFBW = 3; }, {"AT0"}, {"IF3"}},
-        SetCase{"FmLeavesOutAGC", [](auto& b) { b.AMode = 0; b.RF_AGC = 2; }, {"IF0"}, {"AC2"}},
-        SetCase{"DigitalLeavesOutAGC",
-                [](auto& b) { b.Dem_DModeEnable = 1; b.DMode = 2; b.AMode = 0; b.RF_AGC = 1; },
-                {},
-                {"AC1"}},
-        SetCase{"NoSaveOnceStarted", [](auto&) {}, {"SS00"}, {"BK", "BK99"}}));
+    ::testing::Values(SetCase{"PositiveOffset", [](auto& b) { b.OffsetFreq = 5; }, {"OF+5"}, {"OF5"}},
+                      SetCase{"ZeroOffset", [](auto& b) { b.OffsetFreq = 0; }, {"OF0"}, {"OF+0"}},
+                      SetCase{"NegativeOffset", [](auto& b) { b.OffsetFreq = -39; }, {"OF-39"}, {}},
+                      SetCase{"ReverseTone", [](auto& b) { b.Dem_SQL_Type = 4; }, {"CI2", "SI0", "DI0"}, {}},
+                      SetCase{"Dcs", [](auto& b) { b.Dem_SQL_Type = 2; }, {"CI0", "SI0", "DI1"}, {}},
+                      SetCase{"Scrambler", [](auto& b) { b.Dem_SQL_Type = 3; }, {"CI0", "SI1", "DI0"}, {}},
+                      SetCase{"FAutoLeavesOutIF",
+                              [](auto& b) {
+                                  b.Dem_AutoBand = 1;
+                                  b.IFBW = 3;
+                              },
+                              {"AT0"},
+                              {"IF3"}},
+                      SetCase{"FmLeavesOutAGC",
+                              [](auto& b) {
+                                  b.AMode = 0;
+                                  b.RF_AGC = 2;
+                              },
+                              {"IF0"},
+                              {"AC2"}},
+                      SetCase{"DigitalLeavesOutAGC",
+                              [](auto& b) {
+                                  b.Dem_DModeEnable = 1;
+                                  b.DMode = 2;
+                                  b.AMode = 0;
+                                  b.RF_AGC = 1;
+                              },
+                              {},
+                              {"AC1"}},
+                      SetCase{"NoSaveOnceStarted", [](auto&) {}, {"SS00"}, {"BK", "BK99"}}));
 
 TEST(WriteCommands, AllBanksFirstRangeInBankFive)
 {
@@ -213,8 +232,7 @@ TEST(WriteCommands, AllBanksFirstRangeInBankFive)
               (std::vector<std::string>{"SS05", "BK", "BK99", "SS05"}));
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "BK"), 1);
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "SS06"), 1);
-    EXPECT_EQ(std::count_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.starts_with("SX"); }),
-              38);
+    EXPECT_EQ(std::count_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.starts_with("SX"); }), 38);
     EXPECT_EQ(all.back(), (TQueuedCommand{"IX0", "[-1](200)"}));
     EXPECT_EQ(state, kLinkSaveQueued);
 

@@ -95,8 +95,7 @@ void EngineRig::RunAnswering(const std::function<QString(const QString&)>& answe
     }
 }
 
-bool EngineRig::Start(OpButton button, const Cmds& cmds, std::int32_t busy,
-                      const std::function<void()>& prepare)
+bool EngineRig::Start(OpButton button, const Cmds& cmds, std::int32_t busy, const std::function<void()>& prepare)
 {
     return engine->StartOperation(button, busy, prepare, [&](CommandEngine& e) {
         for (const auto& [c, o] : cmds)

@@ -24,7 +24,10 @@ inline QString Latin1(std::string_view s)
 }
 
 // Readable failure messages for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << '[' << l.join(QStringLiteral("\", \"")).prepend('"').append('"').toStdString() << ']';
@@ -134,8 +137,7 @@ struct EngineRig {
     }
 
     using Cmds = std::vector<std::pair<QString, QString>>;
-    bool Start(OpButton button, const Cmds& cmds, std::int32_t busy = 0,
-               const std::function<void()>& prepare = {});
+    bool Start(OpButton button, const Cmds& cmds, std::int32_t busy = 0, const std::function<void()>& prepare = {});
 
     // A parser for `family` that claims every line (and records what it saw).
     QStringList* ClaimAll(OpFamily family);

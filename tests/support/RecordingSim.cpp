@@ -8,8 +8,7 @@
 #include <cstdlib>
 
 RecordingSim::RecordingSim(const QString& runtimeDir, const QString& name)
-    : runtimeDir_(runtimeDir), logPath_(runtimeDir + "/" + name + ".log"),
-      dumpPath_(runtimeDir + "/" + name + ".json")
+    : runtimeDir_(runtimeDir), logPath_(runtimeDir + "/" + name + ".log"), dumpPath_(runtimeDir + "/" + name + ".json")
 {
 }
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SimProcess.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 extern char** environ;
 
@@ -32,8 +32,10 @@ struct ExecImage {
         strings.insert(strings.end(), args.begin(), args.end());
         const std::size_t argCount = strings.size();
         for (char** e = environ; *e; ++e)
-            if (!runtimeDir || std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) strings.emplace_back(*e);
-        if (runtimeDir) strings.push_back("XDG_RUNTIME_DIR=" + *runtimeDir);
+            if (!runtimeDir || std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+                strings.emplace_back(*e);
+        if (runtimeDir)
+            strings.push_back("XDG_RUNTIME_DIR=" + *runtimeDir);
         for (std::size_t i = 0; i < strings.size(); ++i)
             (i < argCount ? argv : envp).push_back(strings[i].data());
         argv.push_back(nullptr);
@@ -45,13 +47,15 @@ struct ExecImage {
 pid_t Spawn(const ExecImage& image, bool withStderr, int& readEnd)
 {
     int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return -1;
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         dup2(out[1], 1);
-        if (withStderr) dup2(out[1], 2);
+        if (withStderr)
+            dup2(out[1], 2);
         execve(image.argv[0], image.argv.data(), image.envp.data());
         _exit(127);
     }
@@ -65,13 +69,14 @@ pid_t Spawn(const ExecImage& image, bool withStderr, int& readEnd)
 }
 }  // namespace
 
-SimProcess::SimProcess(const std::string& runtimeDir, const std::vector<std::string>& args)
-    : runtimeDir_(runtimeDir) {
+SimProcess::SimProcess(const std::string& runtimeDir, const std::vector<std::string>& args) : runtimeDir_(runtimeDir)
+{
     const ExecImage image(args, &runtimeDir);
     pid_ = Spawn(image, false, stdout_);
 }
 
-SimProcess::~SimProcess() {
+SimProcess::~SimProcess()
+{
     CloseDevice();
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
@@ -88,15 +93,18 @@ SimProcess::~SimProcess() {
             Wait();
         }
     }
-    if (stdout_ >= 0) close(stdout_);
+    if (stdout_ >= 0)
+        close(stdout_);
 }
 
-bool SimProcess::WaitReadable(int fd) {
+bool SimProcess::WaitReadable(int fd)
+{
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, kGuardMs) == 1;
 }
 
-std::optional<std::string> SimProcess::StdoutLine() {
+std::optional<std::string> SimProcess::StdoutLine()
+{
     for (;;) {
         const auto nl = stdoutBuffer_.find('\n');
         if (nl != std::string::npos) {
@@ -105,29 +113,39 @@ std::optional<std::string> SimProcess::StdoutLine() {
             return line;
         }
         char buf[256];
-        if (stdout_ < 0 || !WaitReadable(stdout_)) return std::nullopt;
+        if (stdout_ < 0 || !WaitReadable(stdout_))
+            return std::nullopt;
         const ssize_t n = read(stdout_, buf, sizeof buf);
-        if (n <= 0) return std::nullopt;
+        if (n <= 0)
+            return std::nullopt;
         stdoutBuffer_.append(buf, static_cast<std::size_t>(n));
     }
 }
 
-bool SimProcess::ReadPortLine() {
+bool SimProcess::ReadPortLine()
+{
     const auto line = StdoutLine();
-    if (!line || line->rfind("port COM", 0) != 0) return false;
+    if (!line || line->rfind("port COM", 0) != 0)
+        return false;
     const auto blank = line->find(' ', 8);
-    if (blank == std::string::npos) return false;
+    if (blank == std::string::npos)
+        return false;
     com_ = std::atoi(line->substr(8, blank - 8).c_str());
     device_ = line->substr(blank + 1);
     return com_ > 0;
 }
 
-bool SimProcess::Ready() { return ReadPortLine() && ReopenDevice(); }
+bool SimProcess::Ready()
+{
+    return ReadPortLine() && ReopenDevice();
+}
 
-bool SimProcess::ReopenDevice() {
+bool SimProcess::ReopenDevice()
+{
     CloseDevice();
     fd_ = open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) return false;
+    if (fd_ < 0)
+        return false;
     termios t{};
     tcgetattr(fd_, &t);
     cfmakeraw(&t);
@@ -135,68 +153,87 @@ bool SimProcess::ReopenDevice() {
     return true;
 }
 
-void SimProcess::CloseDevice() {
-    if (fd_ >= 0) close(fd_);
+void SimProcess::CloseDevice()
+{
+    if (fd_ >= 0)
+        close(fd_);
     fd_ = -1;
 }
 
-void SimProcess::Send(const std::string& bytes) {
+void SimProcess::Send(const std::string& bytes)
+{
     std::size_t done = 0;
     while (fd_ >= 0 && done < bytes.size()) {
         const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         done += static_cast<std::size_t>(n);
     }
 }
 
-std::optional<std::string> SimProcess::Answer() {
+std::optional<std::string> SimProcess::Answer()
+{
     std::string line;
     for (;;) {
         char c;
-        if (fd_ < 0 || !WaitReadable(fd_) || read(fd_, &c, 1) != 1) return std::nullopt;
-        if (c == '\r') return line;
+        if (fd_ < 0 || !WaitReadable(fd_) || read(fd_, &c, 1) != 1)
+            return std::nullopt;
+        if (c == '\r')
+            return line;
         line.push_back(c);
     }
 }
 
-std::string SimProcess::ReadBytes(std::size_t count) {
+std::string SimProcess::ReadBytes(std::size_t count)
+{
     std::string bytes;
     char buf[256];
     while (bytes.size() < count && fd_ >= 0 && WaitReadable(fd_)) {
         const ssize_t n = read(fd_, buf, std::min(sizeof buf, count - bytes.size()));
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     return bytes;
 }
 
-bool SimProcess::HungUp() {
+bool SimProcess::HungUp()
+{
     pollfd p{fd_, POLLIN, 0};
-    if (fd_ < 0 || poll(&p, 1, kGuardMs) != 1) return false;
-    if (p.revents & POLLHUP) return true;
+    if (fd_ < 0 || poll(&p, 1, kGuardMs) != 1)
+        return false;
+    if (p.revents & POLLHUP)
+        return true;
     char c;
     const ssize_t n = read(fd_, &c, 1);
     return n == 0 || (n < 0 && errno == EIO);
 }
 
-void SimProcess::Signal(int sig) {
-    if (pid_ > 0) kill(pid_, sig);
+void SimProcess::Signal(int sig)
+{
+    if (pid_ > 0)
+        kill(pid_, sig);
 }
 
-int SimProcess::Wait() {
-    if (pid_ <= 0) return -1;
+int SimProcess::Wait()
+{
+    if (pid_ <= 0)
+        return -1;
     int status = 0;
     const pid_t r = waitpid(pid_, &status, 0);
     pid_ = -1;
-    if (r < 0 || !WIFEXITED(status)) return -1;
+    if (r < 0 || !WIFEXITED(status))
+        return -1;
     return WEXITSTATUS(status);
 }
 
-int RunSimToEnd(const std::vector<std::string>& args, std::string& output) {
+int RunSimToEnd(const std::vector<std::string>& args, std::string& output)
+{
     const ExecImage image(args, nullptr);
     int out = -1;
     const pid_t pid = Spawn(image, true, out);
-    if (pid < 0) return -1;
+    if (pid < 0)
+        return -1;
     char buf[1024];
     for (;;) {
         pollfd p{out, POLLIN, 0};
@@ -205,7 +242,8 @@ int RunSimToEnd(const std::vector<std::string>& args, std::string& output) {
             break;
         }
         const ssize_t n = read(out, buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         output.append(buf, static_cast<std::size_t>(n));
     }
     close(out);
@@ -214,12 +252,16 @@ int RunSimToEnd(const std::vector<std::string>& args, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TempDir::TempDir() {
+TempDir::TempDir()
+{
     char tmpl[] = "/tmp/kestrel-sim-test-XXXXXX";
-    if (mkdtemp(tmpl)) path_ = tmpl;
+    if (mkdtemp(tmpl))
+        path_ = tmpl;
 }
 
-TempDir::~TempDir() {
+TempDir::~TempDir()
+{
     std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    if (!path_.empty())
+        std::filesystem::remove_all(path_, ec);
 }

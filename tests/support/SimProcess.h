@@ -30,7 +30,7 @@ public:
     // One line of the simulator's standard output (without the newline).
     std::optional<std::string> StdoutLine();
 
-    void Send(const std::string& bytes);                      // raw bytes
+    void Send(const std::string& bytes);  // raw bytes
     void Command(const std::string& line) { Send(line + "\r\n"); }
     // One answer line: the bytes up to CR, CR dropped, a following LF left in the stream.
     std::optional<std::string> Answer();

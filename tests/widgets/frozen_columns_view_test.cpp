@@ -63,7 +63,6 @@ QImage PaintCell(const QString& text, int width, bool notRead)
     return image;
 }
 
-
 }  // namespace
 
 class FrozenColumnsViewTest : public QObject {
@@ -167,7 +166,8 @@ private slots:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 if (!QRect(10, 10, 60, 24).contains(x, y))
-                    QVERIFY2(image.pixel(x, y) == qRgb(255, 255, 255), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                    QVERIFY2(image.pixel(x, y) == qRgb(255, 255, 255),
+                             qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         // The glyphs run up to the right edge at full height; an ellipsis would only ink
         // a dot or two on the base line there.
         const QRgb background = image.pixel(69, 11);

@@ -24,10 +24,10 @@ constexpr int kDivisor = 10;
 
 // What the store must hold after a 1 Bank Read under a fault.
 enum class Expect {
-    ReadAll,      // every channel exactly as the receiver holds it
-    KeptAll,      // no channel got a valid main answer: all keep their previous record
-    MainNoDetail, // main answers arrived, the last detail never: ReadState stays 1
-    Consistent,   // each channel either kept or read; fully read ones are exact
+    ReadAll,       // every channel exactly as the receiver holds it
+    KeptAll,       // no channel got a valid main answer: all keep their previous record
+    MainNoDetail,  // main answers arrived, the last detail never: ReadState stays 1
+    Consistent,    // each channel either kept or read; fully read ones are exact
 };
 
 const char16_t kSentinelTitle[] = u"KEEP ME";
@@ -64,10 +64,26 @@ bool SameRecord(const TMemChElement& a, const TMemChElement& b)
 QString ForeignFields(const TMemChElement& c, const QJsonObject& o, const TMemChElement& blank)
 {
     QStringList foreign;
-    for (const char* name : {"IFBW", "RF_ATT", "OffsetFreq", "RF_SQ_N_L_Type", "Dem_DENOIS", "RF_AGC",
-                             "Dem_SQL_Type", "CTCSS_CODE", "VoiceSCR", "DCS_CODE", "Dem_DigiDecode",
-                             "DCR_CODE", "DCR_WHITE", "NXDN_RANCodeMute", "NXDN_RANCode", "Dem_DMR_Slot",
-                             "DMR_ColorCodeMute", "DMR_ColorCode", "P25_NACCodeMute", "P25_NACCode",
+    for (const char* name : {"IFBW",
+                             "RF_ATT",
+                             "OffsetFreq",
+                             "RF_SQ_N_L_Type",
+                             "Dem_DENOIS",
+                             "RF_AGC",
+                             "Dem_SQL_Type",
+                             "CTCSS_CODE",
+                             "VoiceSCR",
+                             "DCS_CODE",
+                             "Dem_DigiDecode",
+                             "DCR_CODE",
+                             "DCR_WHITE",
+                             "NXDN_RANCodeMute",
+                             "NXDN_RANCode",
+                             "Dem_DMR_Slot",
+                             "DMR_ColorCodeMute",
+                             "DMR_ColorCode",
+                             "P25_NACCodeMute",
+                             "P25_NACCode",
                              "RF_TETRA_Slot"}) {
         const qint64 have = Field(c, name);
         if (have != static_cast<qint64>(o.value(name).toDouble()) && have != Field(blank, name))
@@ -148,8 +164,7 @@ class FaultsE2eTest : public QObject {
         const bool readAsEmpty = it == sim.end() && c.MemFlag_RegistedFlag == 0 && c.ReadState == 1;
         const QString where = QStringLiteral("channel %1-%2: ").arg(kBank).arg(ch);
         switch (expect) {
-        case Expect::KeptAll:
-            return kept ? QString() : where + "changed although no main answer was valid";
+        case Expect::KeptAll: return kept ? QString() : where + "changed although no main answer was valid";
         case Expect::ReadAll:
             if (it == sim.end())
                 return readAsEmpty ? QString() : where + "not read as empty";
@@ -213,9 +228,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<int>("expect");
-        const auto row = [](const char* name, QStringList args, Expect e) {
-            QTest::newRow(name) << args << int(e);
-        };
+        const auto row = [](const char* name, QStringList args, Expect e) { QTest::newRow(name) << args << int(e); };
         row("no fault", {}, Expect::ReadAll);
         row("no answer to the main query", {"--no-answer", "MA"}, Expect::KeptAll);
         row("no answer to the last detail query", {"--no-answer", "TS"}, Expect::MainNoDetail);
@@ -330,7 +343,8 @@ private slots:
                     continue;
                 ++mainRead;
                 QVERIFY2(MainDifferences(c, sim.at({bank, ch})).isEmpty(),
-                         qPrintable(QStringLiteral("%1-%2 ").arg(bank).arg(ch) + MainDifferences(c, sim.at({bank, ch})).join(", ")));
+                         qPrintable(QStringLiteral("%1-%2 ").arg(bank).arg(ch) +
+                                    MainDifferences(c, sim.at({bank, ch})).join(", ")));
             }
         // 150 commands answered: "AZ", two banks of 50 and "MW", 47 more; the last answer may
         // be lost with the device.

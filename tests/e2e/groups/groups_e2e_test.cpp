@@ -36,8 +36,14 @@ struct Forms {
     ~Forms() { main.setTerminal(nullptr); }
 };
 
-QString Prefix(GroupKind k) { return k == GroupKind::Scan ? "ScanGrp" : "SearchGrp"; }
-OpTab TabOf(GroupKind k) { return k == GroupKind::Scan ? OpTab::ScanGroup : OpTab::SearchGroup; }
+QString Prefix(GroupKind k)
+{
+    return k == GroupKind::Scan ? "ScanGrp" : "SearchGrp";
+}
+OpTab TabOf(GroupKind k)
+{
+    return k == GroupKind::Scan ? OpTab::ScanGroup : OpTab::SearchGroup;
+}
 
 QList<int> Linked(const TSearchGrpElement& g)
 {
@@ -56,7 +62,7 @@ QList<int> Ints(const QJsonArray& a)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(groups::GroupKind)
 
@@ -103,7 +109,8 @@ class GroupsE2eTest : public QObject {
         CommandEngine& e = forms_->memory.Engine();
         if (!e.TabRunning(TabOf(kind)))
             return false;
-        const bool ended = QTest::qWaitFor([&] { return !e.TabRunning(TabOf(kind)) && e.BusyMark() == kBusyIdle; }, 30000);
+        const bool ended =
+            QTest::qWaitFor([&] { return !e.TabRunning(TabOf(kind)) && e.BusyMark() == kBusyIdle; }, 30000);
         return ended && b->isEnabled() && !Find<QPushButton>(Prefix(kind) + "AbortButton")->isEnabled();
     }
 
@@ -171,7 +178,8 @@ private slots:
 
         // The page shows the selected group.
         for (int b = 0; b < 40; ++b) {
-            auto* box = Find<QCheckBox>(Prefix(kind) + QStringLiteral("Link%1CheckBox").arg(b, 2, 10, QLatin1Char('0')));
+            auto* box =
+                Find<QCheckBox>(Prefix(kind) + QStringLiteral("Link%1CheckBox").arg(b, 2, 10, QLatin1Char('0')));
             QCOMPARE(box->isChecked(), groups::LinkBit(data[3], b));
         }
         QCOMPARE(Find<QComboBox>(Prefix(kind) + "DelayComboBox")->currentIndex(), int(data[3].Delay));
@@ -183,7 +191,7 @@ private slots:
         if (!shots.isEmpty()) {
             forms_->memory.show();
             forms_->memory.PageControl1->setCurrentWidget(kind == GroupKind::Scan ? forms_->memory.ScanGroupPage()
-                                                                                 : forms_->memory.SearchGroupPage());
+                                                                                  : forms_->memory.SearchGroupPage());
             QVERIFY(QTest::qWaitForWindowExposed(&forms_->memory));
             const QString file = kind == GroupKind::Scan ? "scan-group.png" : "search-group.png";
             QVERIFY(forms_->memory.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(file)));

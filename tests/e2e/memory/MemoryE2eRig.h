@@ -60,11 +60,11 @@ inline ChannelMap Channels(const QJsonObject& dump)
 // Fields every channel write carries; the reads also bring the step and its adjust, the
 // IF bandwidth under F-AU and the AGC in FM.
 const char* const kCarried[] = {
-    "Dem_DModeEnable", "DMode",          "AMode",          "MemFlag_Pass",     "MemFlag_ProtectFlag",
-    "OffsetFreq",      "VoiceSCR",       "DCR_CODE",       "DCR_WHITE",        "RF_SQ_N_L_Type",
-    "RF_TETRA_Slot",   "RF_ATT",         "Dem_DENOIS",     "Dem_SQL_Type",     "Dem_DigiDecode",
-    "Dem_DMR_Slot",    "Dem_AutoBand",   "P25_NACCode",    "P25_NACCodeMute",  "CTCSS_CODE",
-    "DCS_CODE",        "DMR_ColorCode",  "DMR_ColorCodeMute", "NXDN_RANCode",  "NXDN_RANCodeMute"};
+    "Dem_DModeEnable", "DMode",        "AMode",          "MemFlag_Pass",   "MemFlag_ProtectFlag", "OffsetFreq",
+    "VoiceSCR",        "DCR_CODE",     "DCR_WHITE",      "RF_SQ_N_L_Type", "RF_TETRA_Slot",       "RF_ATT",
+    "Dem_DENOIS",      "Dem_SQL_Type", "Dem_DigiDecode", "Dem_DMR_Slot",   "Dem_AutoBand",        "P25_NACCode",
+    "P25_NACCodeMute", "CTCSS_CODE",   "DCS_CODE",       "DMR_ColorCode",  "DMR_ColorCodeMute",   "NXDN_RANCode",
+    "NXDN_RANCodeMute"};
 
 inline qint64 Field(const TMemChElement& c, const QString& name)
 {
@@ -134,7 +134,6 @@ inline QStringList Differences(const TMemChElement& c, const QJsonObject& o, boo
         diff << QStringLiteral("Title '%1'!='%2'").arg(Title(c), o.value("Title").toString());
     return diff;
 }
-
 
 // One test's simulator and forms, and the steps every memory test takes.
 struct MemoryRig {
@@ -223,4 +222,3 @@ struct MemoryRig {
 };
 
 }  // namespace memory_e2e
-

@@ -51,8 +51,9 @@ private slots:
         Tab()->MemBankComboBox->setCurrentIndex(bank);
         Tab()->SetCurrentRow(ch + 1);
         QVERIFY(Run(Tab()->MemChDetailReadButton));
-        QStringList expectedStart{"AZ", QStringLiteral("MA%1%2").arg(bank, 2, 10, QLatin1Char('0')).arg(ch, 2, 10, QLatin1Char('0')),
-                                  QStringLiteral("MW%1").arg(bank, 2, 10, QLatin1Char('0'))};
+        QStringList expectedStart{
+            "AZ", QStringLiteral("MA%1%2").arg(bank, 2, 10, QLatin1Char('0')).arg(ch, 2, 10, QLatin1Char('0')),
+            QStringLiteral("MW%1").arg(bank, 2, 10, QLatin1Char('0'))};
         QCOMPARE(sim_->Commands().mid(0, 3), expectedStart);
         QCOMPARE(sim_->Commands().last(), QStringLiteral("EX"));
         QCOMPARE(Ch(bank, ch).ReadState, 2);

@@ -29,7 +29,8 @@ private slots:
             const TMemChElement& c = rig_.Ch(key.first, key.second);
             QCOMPARE(int(c.ReadState), 2);
             const QStringList diff = Differences(c, o, true);
-            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1-%2: ").arg(key.first).arg(key.second) + diff.join(", ")));
+            QVERIFY2(diff.isEmpty(),
+                     qPrintable(QStringLiteral("%1-%2: ").arg(key.first).arg(key.second) + diff.join(", ")));
         }
 
         std::unique_ptr<Sim> empty;

@@ -36,12 +36,39 @@ QList<int> Links(const QJsonObject& dump)
 qint64 Field(const TSearchBankElement& b, const QString& name)
 {
     static const std::map<QString, qint64 (*)(const TSearchBankElement&)> get = {
-#define F(n) {#n, [](const TSearchBankElement& b) -> qint64 { return b.n; }}
-        F(LowFreq), F(HighFreq), F(StepFreq), F(AdjFreq), F(Dem_DModeEnable), F(DMode), F(AMode),
-        F(Dem_AutoBand), F(Flags_ProtectFlag), F(IFBW), F(RF_ATT), F(OffsetFreq), F(RF_SQ_N_L_Type),
-        F(Dem_DENOIS), F(RF_AGC), F(Dem_SQL_Type), F(CTCSS_CODE), F(VoiceSCR), F(DCS_CODE),
-        F(Dem_DigiDecode), F(DCR_CODE), F(DCR_WHITE), F(NXDN_RANCodeMute), F(NXDN_RANCode),
-        F(Dem_DMR_Slot), F(DMR_ColorCodeMute), F(DMR_ColorCode), F(P25_NACCodeMute), F(P25_NACCode),
+#define F(n)                                                          \
+    {                                                                 \
+#n, [](const TSearchBankElement& b) -> qint64 { return b.n; } \
+    }
+        F(LowFreq),
+        F(HighFreq),
+        F(StepFreq),
+        F(AdjFreq),
+        F(Dem_DModeEnable),
+        F(DMode),
+        F(AMode),
+        F(Dem_AutoBand),
+        F(Flags_ProtectFlag),
+        F(IFBW),
+        F(RF_ATT),
+        F(OffsetFreq),
+        F(RF_SQ_N_L_Type),
+        F(Dem_DENOIS),
+        F(RF_AGC),
+        F(Dem_SQL_Type),
+        F(CTCSS_CODE),
+        F(VoiceSCR),
+        F(DCS_CODE),
+        F(Dem_DigiDecode),
+        F(DCR_CODE),
+        F(DCR_WHITE),
+        F(NXDN_RANCodeMute),
+        F(NXDN_RANCode),
+        F(Dem_DMR_Slot),
+        F(DMR_ColorCodeMute),
+        F(DMR_ColorCode),
+        F(P25_NACCodeMute),
+        F(P25_NACCode),
         F(RF_TETRA_Slot),
 #undef F
     };
@@ -53,12 +80,36 @@ qint64 Field(const TSearchBankElement& b, const QString& name)
 QStringList Differences(const TSearchBankElement& b, const QJsonObject& o)
 {
     QStringList diff;
-    for (const char* name :
-         {"LowFreq", "HighFreq", "StepFreq", "AdjFreq", "Dem_DModeEnable", "DMode", "AMode", "Dem_AutoBand",
-          "Flags_ProtectFlag", "IFBW", "RF_ATT", "OffsetFreq", "RF_SQ_N_L_Type", "Dem_DENOIS", "RF_AGC",
-          "Dem_SQL_Type", "CTCSS_CODE", "VoiceSCR", "DCS_CODE", "Dem_DigiDecode", "DCR_CODE", "DCR_WHITE",
-          "NXDN_RANCodeMute", "NXDN_RANCode", "Dem_DMR_Slot", "DMR_ColorCodeMute", "DMR_ColorCode",
-          "P25_NACCodeMute", "P25_NACCode", "RF_TETRA_Slot"}) {
+    for (const char* name : {"LowFreq",
+                             "HighFreq",
+                             "StepFreq",
+                             "AdjFreq",
+                             "Dem_DModeEnable",
+                             "DMode",
+                             "AMode",
+                             "Dem_AutoBand",
+                             "Flags_ProtectFlag",
+                             "IFBW",
+                             "RF_ATT",
+                             "OffsetFreq",
+                             "RF_SQ_N_L_Type",
+                             "Dem_DENOIS",
+                             "RF_AGC",
+                             "Dem_SQL_Type",
+                             "CTCSS_CODE",
+                             "VoiceSCR",
+                             "DCS_CODE",
+                             "Dem_DigiDecode",
+                             "DCR_CODE",
+                             "DCR_WHITE",
+                             "NXDN_RANCodeMute",
+                             "NXDN_RANCode",
+                             "Dem_DMR_Slot",
+                             "DMR_ColorCodeMute",
+                             "DMR_ColorCode",
+                             "P25_NACCodeMute",
+                             "P25_NACCode",
+                             "RF_TETRA_Slot"}) {
         if ((QLatin1String(name) == "IFBW" && b.Dem_AutoBand != 0) || (QLatin1String(name) == "RF_AGC" && b.AMode == 0))
             continue;
         const qint64 want = static_cast<qint64>(o.value(QLatin1String(name)).toDouble());
@@ -214,7 +265,8 @@ private slots:
                 continue;
             }
             QCOMPARE(int(Bank(b).ReadState), 2);
-            QVERIFY2(Differences(Bank(b), it->second).isEmpty(), qPrintable(Differences(Bank(b), it->second).join(", ")));
+            QVERIFY2(Differences(Bank(b), it->second).isEmpty(),
+                     qPrintable(Differences(Bank(b), it->second).join(", ")));
             for (int col = 0; col < sbank::kSearchTableColumns; ++col)
                 QCOMPARE(Tab()->SearchBankStringGrid->model()->index(b, col).data().toString(),
                          sbank::SearchTableCellText(forms_->main, b, col));
@@ -235,7 +287,8 @@ private slots:
         QCOMPARE(sent.count("OL01"), 1);
         QCOMPARE(sent.count("OL39"), 1);
         QVERIFY(sent.indexOf("OL01") > firstSs);
-        QVERIFY(sent.indexOf("OL01") < sent.indexOf(QStringLiteral("SS%1").arg(std::next(banks.begin())->first, 2, 10, QLatin1Char('0'))));
+        QVERIFY(sent.indexOf("OL01") <
+                sent.indexOf(QStringLiteral("SS%1").arg(std::next(banks.begin())->first, 2, 10, QLatin1Char('0'))));
         const QJsonArray offsets = before.value("OffsetFreqTable").toArray();
         for (int n = 1; n < 40; ++n)
             QCOMPARE(qint64(forms_->main.OffsetFreqTable[n]), qint64(offsets.at(n).toDouble()));

@@ -43,18 +43,21 @@ const char kFixture[] = R"({
 
 class SimPty : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         fixturePath_ = dir_.path() + "/fixture.json";
         std::ofstream(fixturePath_) << kFixture;
     }
 
     // Starts a simulator and waits until its port is ready.
-    std::unique_ptr<SimProcess> Start(std::vector<std::string> args) {
+    std::unique_ptr<SimProcess> Start(std::vector<std::string> args)
+    {
         auto sim = std::make_unique<SimProcess>(dir_.path(), args);
         EXPECT_TRUE(sim->Ready()) << "simulator did not come up";
         return sim;
     }
-    std::unique_ptr<SimProcess> StartWithFixture(std::vector<std::string> extra = {}) {
+    std::unique_ptr<SimProcess> StartWithFixture(std::vector<std::string> extra = {})
+    {
         extra.insert(extra.begin(), {"--load", fixturePath_});
         return Start(extra);
     }
@@ -63,14 +66,16 @@ protected:
         std::string command;
         std::string answer;
     };
-    static void Converse(SimProcess& sim, const std::vector<Exchange>& exchanges) {
+    static void Converse(SimProcess& sim, const std::vector<Exchange>& exchanges)
+    {
         for (const auto& e : exchanges) {
             sim.Command(e.command);
             EXPECT_EQ(sim.Answer().value_or("<no answer>"), e.answer) << "command \"" << e.command << "\"";
         }
     }
 
-    static std::string ReadFile(const std::string& path) {
+    static std::string ReadFile(const std::string& path)
+    {
         std::ifstream f(path);
         std::stringstream s;
         s << f.rdbuf();
@@ -81,7 +86,8 @@ protected:
     std::string fixturePath_;
 };
 
-TEST_F(SimPty, RegistersItsPortAndRemovesItOnTermination) {
+TEST_F(SimPty, RegistersItsPortAndRemovesItOnTermination)
+{
     const std::string extra = dir_.path() + "/my-receiver";
     auto first = Start({"--empty", "--link", extra});
     auto second = Start({"--empty", "--com", "123"});
@@ -106,7 +112,8 @@ TEST_F(SimPty, RegistersItsPortAndRemovesItOnTermination) {
     EXPECT_TRUE(fs::is_symlink(third->portDir() + "/COM101"));
 }
 
-TEST_F(SimPty, RefusesATakenPortNumber) {
+TEST_F(SimPty, RefusesATakenPortNumber)
+{
     auto first = Start({"--empty", "--com", "200"});
     SimProcess second(dir_.path(), {"--empty", "--com", "200"});
     EXPECT_FALSE(second.Ready());
@@ -114,115 +121,119 @@ TEST_F(SimPty, RefusesATakenPortNumber) {
     EXPECT_EQ(fs::read_symlink(first->portDir() + "/COM200").string(), first->device());
 }
 
-TEST_F(SimPty, AnswersEveryQueryInTheReceiversFormat) {
+TEST_F(SimPty, AnswersEveryQueryInTheReceiversFormat)
+{
     auto sim = StartWithFixture();
     Converse(*sim, {
-        {"AZ", "AZ2"},
-        {"MA0512", "MX0512 ---"},
-        {"MA0005", "MX0005 MP1 RF0154.44375 ST012.50 SH006.25 MD050 AU1 PT1 TTP25 County  "},
-        {"MA0100", "MX0100 MP0 RF0121.50000 ST008.33 SH000.00 MD0F1 AU0 PT0 TTGuard       "},
-        {"MW02", "MW02 PT1 TTBank Two   "},
-        {"MR0005", " "},
-        {"RX", "RX MR0005"},
-        {"AU", "AU1"},
-        {"IF", "IF3"},
-        {"OF", "OF+05"},
-        {"CI", "CI1"},
-        {"SI", "SI0"},
-        {"DI", "DI0"},
-        {"CN", "CN01"},
-        {"SC", "SC329"},
-        {"DS", "DS023"},
-        {"PM", "PM1"},
-        {"PC", "PC1A3"},
-        {"DC", "DC00000"},
-        {"DW", "DW000"},
-        {"NC", "NC00"},
-        {"CC", "CC00"},
-        {"TS", "TS0"},
-        {"MR0100", " "},
-        {"OF", "OF-05"},
-        {"AC", "AC2"},
-        {"OL01", "OL01 RF0000.60000"},
-        {"OL39", "OL39 RF0130.00000"},
-        {"SR00", "SE00 SL0118.00000 SU0136.99166 ST008.33 SH000.00 MD0F1 AU1 PT0 TTAirband     "},
-        {"SR01", "SE01 ---"},
-        {"SS00", " "},
-        {"RX", "RX SR00"},
-        {"IF", "IF1"},
-        {"BK", "BK000105"},
-        {"MG0", "MG00 DL020 FR10 BK000102"},
-        {"MG1", "MG01 DL000 FR00 BK99"},
-        {"SG4", "SG04 DL020 FR10 AS1 BK0005"},
-        {"", "?"},
-        {"EX", " "},
-        {"QQ", "?"},
-    });
+                       {"AZ", "AZ2"},
+                       {"MA0512", "MX0512 ---"},
+                       {"MA0005", "MX0005 MP1 RF0154.44375 ST012.50 SH006.25 MD050 AU1 PT1 TTP25 County  "},
+                       {"MA0100", "MX0100 MP0 RF0121.50000 ST008.33 SH000.00 MD0F1 AU0 PT0 TTGuard       "},
+                       {"MW02", "MW02 PT1 TTBank Two   "},
+                       {"MR0005", " "},
+                       {"RX", "RX MR0005"},
+                       {"AU", "AU1"},
+                       {"IF", "IF3"},
+                       {"OF", "OF+05"},
+                       {"CI", "CI1"},
+                       {"SI", "SI0"},
+                       {"DI", "DI0"},
+                       {"CN", "CN01"},
+                       {"SC", "SC329"},
+                       {"DS", "DS023"},
+                       {"PM", "PM1"},
+                       {"PC", "PC1A3"},
+                       {"DC", "DC00000"},
+                       {"DW", "DW000"},
+                       {"NC", "NC00"},
+                       {"CC", "CC00"},
+                       {"TS", "TS0"},
+                       {"MR0100", " "},
+                       {"OF", "OF-05"},
+                       {"AC", "AC2"},
+                       {"OL01", "OL01 RF0000.60000"},
+                       {"OL39", "OL39 RF0130.00000"},
+                       {"SR00", "SE00 SL0118.00000 SU0136.99166 ST008.33 SH000.00 MD0F1 AU1 PT0 TTAirband     "},
+                       {"SR01", "SE01 ---"},
+                       {"SS00", " "},
+                       {"RX", "RX SR00"},
+                       {"IF", "IF1"},
+                       {"BK", "BK000105"},
+                       {"MG0", "MG00 DL020 FR10 BK000102"},
+                       {"MG1", "MG01 DL000 FR00 BK99"},
+                       {"SG4", "SG04 DL020 FR10 AS1 BK0005"},
+                       {"", "?"},
+                       {"EX", " "},
+                       {"QQ", "?"},
+                   });
 }
 
-TEST_F(SimPty, SummaryWithoutAuFieldWhenAsked) {
+TEST_F(SimPty, SummaryWithoutAuFieldWhenAsked)
+{
     auto sim = StartWithFixture({"--no-au"});
     Converse(*sim, {
-        {"SR00", "SE00 SL0118.00000 SU0136.99166 ST008.33 SH000.00 MD0F1 PT0 TTAirband     "},
-        {"MA0005", "MX0005 MP1 RF0154.44375 ST012.50 SH006.25 MD050 PT1 TTP25 County  "},
-    });
+                       {"SR00", "SE00 SL0118.00000 SU0136.99166 ST008.33 SH000.00 MD0F1 PT0 TTAirband     "},
+                       {"MA0005", "MX0005 MP1 RF0154.44375 ST012.50 SH006.25 MD050 PT1 TTP25 County  "},
+                   });
 }
 
-TEST_F(SimPty, WritesAreReadBack) {
+TEST_F(SimPty, WritesAreReadBack)
+{
     auto sim = StartWithFixture();
     Converse(*sim, {
-        // A channel written the way the program writes one, then its parameters.
-        {"IX1", " "},
-        {"OL02 RF5.0", " "},
-        {"MX0312 MP0 RF446.00625 MD060 AU0 PT1 TTdPMR446", " "},
-        {"MR0312", " "},
-        {"RX", "RX MR0312"},
-        {"IF4", " "},
-        {"OF-2", " "},
-        {"CI0", " "},
-        {"SI0", " "},
-        {"DI1", " "},
-        {"CN53", " "},
-        {"DS107", " "},
-        {"PC659", " "},
-        {"TS3", " "},
-        {"IX0", " "},
-        {"MA0312", "MX0312 MP0 RF0446.00625 ST010.00 SH000.00 MD060 AU0 PT1 TTdPMR446     "},
-        {"OL02", "OL02 RF0005.00000"},
-        {"MR0312", " "},
-        {"OF", "OF-02"},
-        {"DI", "DI1"},
-        {"CN", "CN52"},
-        {"DS", "DS754"},
-        {"PC", "PC293"},
-        {"TS", "TS3"},
-        // Deleting.
-        {"MQ0005", " "},
-        {"MA0005", "MX0005 ---"},
-        // Search banks, the link list and groups.
-        {"SE03 SL430.0 SU450.0 ST12.5 SH6.25 MD0F0 AU0 PT1 TT70cm", " "},
-        {"SS03", " "},
-        {"NR2", " "},
-        {"SR03", "SE03 SL0430.00000 SU0450.00000 ST012.50 SH006.25 MD0F0 AU0 PT1 TT70cm        "},
-        {"NR", "NR2"},
-        {"SX00", " "},
-        {"SR00", "SE00 ---"},
-        {"BK99", " "},
-        {"BK", "BK99"},
-        {"MG5 DL100 FR60 BK0039", " "},
-        {"MG5", "MG05 DL100 FR60 BK0039"},
-        {"SG0 DL007 FR05 AS0 BK99", " "},
-        {"SG0", "SG00 DL007 FR05 AS0 BK99"},
-        // Out of range: refused, nothing changes.
-        {"MR0312", " "},
-        {"TS4", "?"},
-        {"TS", "TS3"},
-        {"MX0312 MP0 RF3000.00001 MD0F0 AU0 PT0 TTx", "?"},
-        {"MA0312", "MX0312 MP0 RF0446.00625 ST010.00 SH000.00 MD060 AU0 PT1 TTdPMR446     "},
-    });
+                       // A channel written the way the program writes one, then its parameters.
+                       {"IX1", " "},
+                       {"OL02 RF5.0", " "},
+                       {"MX0312 MP0 RF446.00625 MD060 AU0 PT1 TTdPMR446", " "},
+                       {"MR0312", " "},
+                       {"RX", "RX MR0312"},
+                       {"IF4", " "},
+                       {"OF-2", " "},
+                       {"CI0", " "},
+                       {"SI0", " "},
+                       {"DI1", " "},
+                       {"CN53", " "},
+                       {"DS107", " "},
+                       {"PC659", " "},
+                       {"TS3", " "},
+                       {"IX0", " "},
+                       {"MA0312", "MX0312 MP0 RF0446.00625 ST010.00 SH000.00 MD060 AU0 PT1 TTdPMR446     "},
+                       {"OL02", "OL02 RF0005.00000"},
+                       {"MR0312", " "},
+                       {"OF", "OF-02"},
+                       {"DI", "DI1"},
+                       {"CN", "CN52"},
+                       {"DS", "DS754"},
+                       {"PC", "PC293"},
+                       {"TS", "TS3"},
+                       // Deleting.
+                       {"MQ0005", " "},
+                       {"MA0005", "MX0005 ---"},
+                       // Search banks, the link list and groups.
+                       {"SE03 SL430.0 SU450.0 ST12.5 SH6.25 MD0F0 AU0 PT1 TT70cm", " "},
+                       {"SS03", " "},
+                       {"NR2", " "},
+                       {"SR03", "SE03 SL0430.00000 SU0450.00000 ST012.50 SH006.25 MD0F0 AU0 PT1 TT70cm        "},
+                       {"NR", "NR2"},
+                       {"SX00", " "},
+                       {"SR00", "SE00 ---"},
+                       {"BK99", " "},
+                       {"BK", "BK99"},
+                       {"MG5 DL100 FR60 BK0039", " "},
+                       {"MG5", "MG05 DL100 FR60 BK0039"},
+                       {"SG0 DL007 FR05 AS0 BK99", " "},
+                       {"SG0", "SG00 DL007 FR05 AS0 BK99"},
+                       // Out of range: refused, nothing changes.
+                       {"MR0312", " "},
+                       {"TS4", "?"},
+                       {"TS", "TS3"},
+                       {"MX0312 MP0 RF3000.00001 MD0F0 AU0 PT0 TTx", "?"},
+                       {"MA0312", "MX0312 MP0 RF0446.00625 ST010.00 SH000.00 MD060 AU0 PT1 TTdPMR446     "},
+                   });
 }
 
-TEST_F(SimPty, LineEndsAndReopening) {
+TEST_F(SimPty, LineEndsAndReopening)
+{
     auto sim = StartWithFixture();
     sim->Send("AZ\r");  // CR alone
     EXPECT_EQ(sim->Answer().value_or("<none>"), "AZ2");
@@ -237,14 +248,16 @@ TEST_F(SimPty, LineEndsAndReopening) {
     EXPECT_EQ(sim->Answer().value_or("<none>"), "MW02 PT1 TTBank Two   ");
 }
 
-TEST_F(SimPty, CrLfOptionEndsAnswersWithCrLf) {
+TEST_F(SimPty, CrLfOptionEndsAnswersWithCrLf)
+{
     auto sim = StartWithFixture({"--crlf"});
     sim->Command("AZ");
     sim->Command("EX");
     EXPECT_EQ(sim->ReadBytes(8), "AZ2\r\n \r\n");
 }
 
-TEST_F(SimPty, DumpOnSignalAndExitLoadsBackIdentically) {
+TEST_F(SimPty, DumpOnSignalAndExitLoadsBackIdentically)
+{
     const std::string first = dir_.path() + "/first.json";
     const std::string second = dir_.path() + "/second.json";
     auto a = Start({"--full", "--dump", first});
@@ -263,7 +276,8 @@ TEST_F(SimPty, DumpOnSignalAndExitLoadsBackIdentically) {
     EXPECT_EQ(ReadFile(second), dumped);
 }
 
-TEST_F(SimPty, LogsEveryCommandAndAnswer) {
+TEST_F(SimPty, LogsEveryCommandAndAnswer)
+{
     const std::string log = dir_.path() + "/traffic.log";
     auto sim = StartWithFixture({"--log", log});
     Converse(*sim, {{"AZ", "AZ2"}, {"MA0512", "MX0512 ---"}, {"", "?"}});
@@ -279,9 +293,11 @@ struct FaultCase {
 
 class SimFaults : public SimPty, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(SimFaults, ShapeTheAnswers) {
+TEST_P(SimFaults, ShapeTheAnswers)
+{
     auto sim = StartWithFixture(GetParam().args);
-    for (const auto& c : GetParam().commands) sim->Command(c);
+    for (const auto& c : GetParam().commands)
+        sim->Command(c);
     for (const auto& expected : GetParam().answers)
         EXPECT_EQ(sim->Answer().value_or("<no answer>"), expected);
 }
@@ -291,16 +307,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FaultCase{"Prefix", {"--prefix", "XY"}, {"AZ", "RX", "EX", "QQ"}, {"XYAZ2", "XYRX VFO", " ", "?"}},
         FaultCase{"NoAnswer", {"--no-answer", "MA,EMPTY"}, {"MA0005", "", "MW02"}, {"MW02 PT1 TTBank Two   "}},
-        FaultCase{"Error", {"--error", "AZ,MQ"}, {"AZ", "MQ0005", "MA0005"},
+        FaultCase{"Error",
+                  {"--error", "AZ,MQ"},
+                  {"AZ", "MQ0005", "MA0005"},
                   {"?", "?", "MX0005 MP1 RF0154.44375 ST012.50 SH006.25 MD050 AU1 PT1 TTP25 County  "}},
-        FaultCase{"DropEveryThird", {"--drop-every", "3"}, {"AZ", "BK", "MW02", "SR01", "EX"},
+        FaultCase{"DropEveryThird",
+                  {"--drop-every", "3"},
+                  {"AZ", "BK", "MW02", "SR01", "EX"},
                   {"AZ2", "BK000105", "SE01 ---", " "}},
         FaultCase{"Delay", {"--delay-ms", "30"}, {"AZ", "SR01"}, {"AZ2", "SE01 ---"}},
-        FaultCase{"AckAndErrorTexts", {"--ack", "20 ", "--error-text", "30?"}, {"EX", "QQ", "SS00"},
-                  {"20 ", "30?", "20 "}}),
+        FaultCase{
+            "AckAndErrorTexts", {"--ack", "20 ", "--error-text", "30?"}, {"EX", "QQ", "SS00"}, {"20 ", "30?", "20 "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SimPty, GarbageIsSeededNoiseBetweenAnswers) {
+TEST_F(SimPty, GarbageIsSeededNoiseBetweenAnswers)
+{
     auto noiseOf = [&](const std::string& seed) {
         auto sim = StartWithFixture({"--garbage", "1", "--seed", seed});
         std::vector<std::string> lines;
@@ -314,10 +335,12 @@ TEST_F(SimPty, GarbageIsSeededNoiseBetweenAnswers) {
     const auto first = noiseOf("5");
     EXPECT_EQ(noiseOf("5"), first);
     EXPECT_NE(noiseOf("6"), first);
-    for (const auto& noise : first) EXPECT_NE(noise, "AZ2");
+    for (const auto& noise : first)
+        EXPECT_NE(noise, "AZ2");
 }
 
-TEST_F(SimPty, DisconnectAfterClosesTheDeviceAndRemovesTheLink) {
+TEST_F(SimPty, DisconnectAfterClosesTheDeviceAndRemovesTheLink)
+{
     auto sim = StartWithFixture({"--disconnect-after", "2"});
     Converse(*sim, {{"AZ", "AZ2"}, {"EX", " "}});
     EXPECT_EQ(sim->StdoutLine().value_or("<none>"), "disconnected");
@@ -327,18 +350,40 @@ TEST_F(SimPty, DisconnectAfterClosesTheDeviceAndRemovesTheLink) {
     EXPECT_EQ(sim->Wait(), 0);
 }
 
-TEST(SimCommandLine, HelpNamesEveryOptionAndBadOptionsFail) {
+TEST(SimCommandLine, HelpNamesEveryOptionAndBadOptionsFail)
+{
     std::string help;
     EXPECT_EQ(RunSimToEnd({"--help"}, help), 0);
-    for (const char* option : {"--com", "--link", "--crlf", "--region", "--empty", "--full", "--load", "--dump",
-                               "--log", "--no-au", "--ack", "--error-text", "--no-answer", "--error",
-                               "--garbage", "--delay-ms", "--drop-every", "--prefix", "--disconnect-after",
-                               "--seed", "--help"})
+    for (const char* option : {"--com",
+                               "--link",
+                               "--crlf",
+                               "--region",
+                               "--empty",
+                               "--full",
+                               "--load",
+                               "--dump",
+                               "--log",
+                               "--no-au",
+                               "--ack",
+                               "--error-text",
+                               "--no-answer",
+                               "--error",
+                               "--garbage",
+                               "--delay-ms",
+                               "--drop-every",
+                               "--prefix",
+                               "--disconnect-after",
+                               "--seed",
+                               "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--prefix", "X"}, {"--region", "mars"}, {"--garbage", "2"}, {"--empty", "--full"},
-        {"--load", "/nonexistent/file.json"}, {"--delay-ms", "-1"}, {"stray"}};
+    const std::vector<std::vector<std::string>> bad = {{"--prefix", "X"},
+                                                       {"--region", "mars"},
+                                                       {"--garbage", "2"},
+                                                       {"--empty", "--full"},
+                                                       {"--load", "/nonexistent/file.json"},
+                                                       {"--delay-ms", "-1"},
+                                                       {"stray"}};
     for (const auto& args : bad) {
         std::string out;
         EXPECT_EQ(RunSimToEnd(args, out), 2) << args[0];

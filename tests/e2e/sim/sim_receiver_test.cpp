@@ -18,7 +18,8 @@ namespace {
 
 // A small receiver: one DMR channel with every setting away from its default, one AM
 // channel, one search bank, a bank header, groups, the link list and two offsets.
-Memory Fixture() {
+Memory Fixture()
+{
     Memory m = EmptyMemory(1);
     Channel& c = m.channels[0][3];
     c.used = true;
@@ -85,7 +86,8 @@ Memory Fixture() {
     return m;
 }
 
-std::string Ask(Receiver& r, const std::string& command) {
+std::string Ask(Receiver& r, const std::string& command)
+{
     const auto lines = r.Handle(command);
     EXPECT_EQ(lines.size(), 1u) << command;
     return lines.empty() ? std::string() : lines.front();
@@ -100,9 +102,11 @@ struct AnswerCase {
 
 class AnswerFormat : public testing::TestWithParam<AnswerCase> {};
 
-TEST_P(AnswerFormat, AnswersInTheReceiversFormat) {
+TEST_P(AnswerFormat, AnswersInTheReceiversFormat)
+{
     Receiver r(Fixture());
-    for (const auto& c : GetParam().before) r.Handle(c);
+    for (const auto& c : GetParam().before)
+        r.Handle(c);
     EXPECT_EQ(Ask(r, GetParam().command), GetParam().answer);
 }
 
@@ -113,63 +117,46 @@ const std::vector<std::string> kSelectSearch = {"SS07"};
 INSTANTIATE_TEST_SUITE_P(
     Sim, AnswerFormat,
     testing::Values(
-        AnswerCase{"Region", {}, "AZ", "AZ1"},
-        AnswerCase{"EmptyChannel", {}, "MA0512", "MX0512 ---"},
-        AnswerCase{"Channel", {}, "MA0003",
-                   "MX0003 MP1 RF0154.44375 ST012.50 SH006.25 MD070 AU1 PT1 TTDMR Test    "},
-        AnswerCase{"ChannelTopEdge", {}, "MA3949",
-                   "MX3949 MP0 RF3000.00000 ST008.33 SH000.00 MD0F1 AU0 PT0 TTTower       "},
+        AnswerCase{"Region", {}, "AZ", "AZ1"}, AnswerCase{"EmptyChannel", {}, "MA0512", "MX0512 ---"},
+        AnswerCase{"Channel", {}, "MA0003", "MX0003 MP1 RF0154.44375 ST012.50 SH006.25 MD070 AU1 PT1 TTDMR Test    "},
+        AnswerCase{
+            "ChannelTopEdge", {}, "MA3949", "MX3949 MP0 RF3000.00000 ST008.33 SH000.00 MD0F1 AU0 PT0 TTTower       "},
         AnswerCase{"BankHeader", {}, "MW02", "MW02 PT1 TTBank Two   "},
         AnswerCase{"BlankBankHeader", {}, "MW39", "MW39 PT0 TT           "},
         AnswerCase{"RecallAcknowledged", {}, "MR0003", " "},
         AnswerCase{"ReceiveStateChannel", kRecallDmr, "RX", "RX MR0003"},
         AnswerCase{"ReceiveStateSearch", kSelectSearch, "RX", "RX SR07"},
-        AnswerCase{"ReceiveStateNothing", {}, "RX", "RX VFO"},
-        AnswerCase{"AutoBand", kRecallDmr, "AU", "AU1"},
-        AnswerCase{"Ifbw", kRecallDmr, "IF", "IF4"},
-        AnswerCase{"Att", kRecallDmr, "AT", "AT0"},
-        AnswerCase{"OffsetMinus", kRecallDmr, "OF", "OF-05"},
-        AnswerCase{"OffsetPlus", kRecallAm, "OF", "OF+05"},
-        AnswerCase{"Squelch", kRecallDmr, "SQ", "SQ2"},
-        AnswerCase{"NoiseReduction", kRecallDmr, "NR", "NR3"},
-        AnswerCase{"Agc", kRecallDmr, "AC", "AC3"},
-        AnswerCase{"CtcssOffForDcs", kRecallDmr, "CI", "CI0"},
-        AnswerCase{"ScramblerOffForDcs", kRecallDmr, "SI", "SI0"},
-        AnswerCase{"DcsOn", kRecallDmr, "DI", "DI1"},
-        AnswerCase{"ReverseTone", kRecallAm, "CI", "CI2"},
-        AnswerCase{"LastTone", kRecallDmr, "CN", "CN52"},
-        AnswerCase{"ToneSearch", kRecallAm, "CN", "CN99"},
-        AnswerCase{"VoiceScrambler", kRecallDmr, "SC", "SC329"},
-        AnswerCase{"DcsCode", kRecallDmr, "DS", "DS023"},
-        AnswerCase{"DcsSearch", kRecallAm, "DS", "DS999"},
-        AnswerCase{"DigitalDecode", kRecallDmr, "DJ", "DJ1"},
-        AnswerCase{"DcrCode", kRecallDmr, "DC", "DC01234"},
-        AnswerCase{"DcrWhite", kRecallDmr, "DW", "DW017"},
-        AnswerCase{"RanMute", kRecallDmr, "NM", "NM1"},
-        AnswerCase{"Ran", kRecallDmr, "NC", "NC64"},
-        AnswerCase{"DmrSlot", kRecallDmr, "OT", "OT3"},
-        AnswerCase{"ColorMute", kRecallDmr, "CM", "CM1"},
-        AnswerCase{"ColorCode", kRecallDmr, "CC", "CC16"},
-        AnswerCase{"NacMute", kRecallDmr, "PM", "PM1"},
-        AnswerCase{"NacHex", kRecallDmr, "PC", "PC1A3"},
-        AnswerCase{"TetraSlot", kRecallDmr, "TS", "TS2"},
-        AnswerCase{"SearchBankParameter", kSelectSearch, "IF", "IF1"},
+        AnswerCase{"ReceiveStateNothing", {}, "RX", "RX VFO"}, AnswerCase{"AutoBand", kRecallDmr, "AU", "AU1"},
+        AnswerCase{"Ifbw", kRecallDmr, "IF", "IF4"}, AnswerCase{"Att", kRecallDmr, "AT", "AT0"},
+        AnswerCase{"OffsetMinus", kRecallDmr, "OF", "OF-05"}, AnswerCase{"OffsetPlus", kRecallAm, "OF", "OF+05"},
+        AnswerCase{"Squelch", kRecallDmr, "SQ", "SQ2"}, AnswerCase{"NoiseReduction", kRecallDmr, "NR", "NR3"},
+        AnswerCase{"Agc", kRecallDmr, "AC", "AC3"}, AnswerCase{"CtcssOffForDcs", kRecallDmr, "CI", "CI0"},
+        AnswerCase{"ScramblerOffForDcs", kRecallDmr, "SI", "SI0"}, AnswerCase{"DcsOn", kRecallDmr, "DI", "DI1"},
+        AnswerCase{"ReverseTone", kRecallAm, "CI", "CI2"}, AnswerCase{"LastTone", kRecallDmr, "CN", "CN52"},
+        AnswerCase{"ToneSearch", kRecallAm, "CN", "CN99"}, AnswerCase{"VoiceScrambler", kRecallDmr, "SC", "SC329"},
+        AnswerCase{"DcsCode", kRecallDmr, "DS", "DS023"}, AnswerCase{"DcsSearch", kRecallAm, "DS", "DS999"},
+        AnswerCase{"DigitalDecode", kRecallDmr, "DJ", "DJ1"}, AnswerCase{"DcrCode", kRecallDmr, "DC", "DC01234"},
+        AnswerCase{"DcrWhite", kRecallDmr, "DW", "DW017"}, AnswerCase{"RanMute", kRecallDmr, "NM", "NM1"},
+        AnswerCase{"Ran", kRecallDmr, "NC", "NC64"}, AnswerCase{"DmrSlot", kRecallDmr, "OT", "OT3"},
+        AnswerCase{"ColorMute", kRecallDmr, "CM", "CM1"}, AnswerCase{"ColorCode", kRecallDmr, "CC", "CC16"},
+        AnswerCase{"NacMute", kRecallDmr, "PM", "PM1"}, AnswerCase{"NacHex", kRecallDmr, "PC", "PC1A3"},
+        AnswerCase{"TetraSlot", kRecallDmr, "TS", "TS2"}, AnswerCase{"SearchBankParameter", kSelectSearch, "IF", "IF1"},
         AnswerCase{"OffsetEntry", {}, "OL01", "OL01 RF0000.60000"},
         AnswerCase{"FixedOffsetEntry", {}, "OL39", "OL39 RF0130.00000"},
-        AnswerCase{"SearchSummary", {}, "SR07",
+        AnswerCase{"SearchSummary",
+                   {},
+                   "SR07",
                    "SE07 SL0000.10000 SU3000.00000 ST008.33 SH000.00 MD0F3 AU0 PT1 TTWide open   "},
-        AnswerCase{"EmptySearchBank", {}, "SR05", "SE05 ---"},
-        AnswerCase{"LinkList", {}, "BK", "BK000105"},
+        AnswerCase{"EmptySearchBank", {}, "SR05", "SE05 ---"}, AnswerCase{"LinkList", {}, "BK", "BK000105"},
         AnswerCase{"ScanGroup", {}, "MG0", "MG00 DL020 FR10 BK000102"},
         AnswerCase{"ScanGroupNoLink", {}, "MG9", "MG09 DL100 FR60 BK99"},
-        AnswerCase{"SearchGroup", {}, "SG4", "SG04 DL020 FR10 AS1 BK0005"},
-        AnswerCase{"EmptyCommand", {}, "", "?"},
-        AnswerCase{"Unknown", {}, "ZZ", "?"},
-        AnswerCase{"Exit", {}, "EX", " "},
+        AnswerCase{"SearchGroup", {}, "SG4", "SG04 DL020 FR10 AS1 BK0005"}, AnswerCase{"EmptyCommand", {}, "", "?"},
+        AnswerCase{"Unknown", {}, "ZZ", "?"}, AnswerCase{"Exit", {}, "EX", " "},
         AnswerCase{"WriteModeOn", {}, "IX1", " "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SimReceiver, OmitsTheAuFieldWhenAsked) {
+TEST(SimReceiver, OmitsTheAuFieldWhenAsked)
+{
     ReceiverOptions o;
     o.auField = false;
     Receiver r(Fixture(), o);
@@ -188,48 +175,58 @@ struct WriteCase {
 
 class WriteThenRead : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(WriteThenRead, ReadingBackGivesWhatWasWritten) {
+TEST_P(WriteThenRead, ReadingBackGivesWhatWasWritten)
+{
     Receiver r(Fixture());
-    for (const auto& w : GetParam().writes) EXPECT_EQ(Ask(r, w), " ") << w;
+    for (const auto& w : GetParam().writes)
+        EXPECT_EQ(Ask(r, w), " ") << w;
     EXPECT_EQ(Ask(r, GetParam().query), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, WriteThenRead,
-    testing::Values(
-        WriteCase{"NewChannel", {"IX1", "MX0512 MP1 RF145.0 MD0F0 AU0 PT1 TTHello", "IX0"}, "MA0512",
-                  "MX0512 MP1 RF0145.00000 ST010.00 SH000.00 MD0F0 AU0 PT1 TTHello       "},
-        WriteCase{"HertzCutTo10Hz", {"MX0512 MP0 RF145.123456 MD070 AU1 PT0 TTabcdefghijklmn"}, "MA0512",
-                  "MX0512 MP0 RF0145.12345 ST010.00 SH000.00 MD070 AU1 PT0 TTabcdefghijkl"},
-        WriteCase{"OverwriteKeepsStep", {"MX0003 MP0 RF0.1 MD0F6 AU0 PT0 TT  AU TT MP  "}, "MA0003",
-                  "MX0003 MP0 RF0000.10000 ST012.50 SH006.25 MD0F6 AU0 PT0 TT  AU TT MP  "},
-        WriteCase{"Delete", {"MQ0003"}, "MA0003", "MX0003 ---"},
-        WriteCase{"ToneIndexToNumber", {"MR3949", "CN2"}, "CN", "CN01"},
-        WriteCase{"ToneOff", {"MR3949", "CN0"}, "CN", "CN00"},
-        WriteCase{"DcsIndexToCode", {"MR3949", "DS107"}, "DS", "DS754"},
-        WriteCase{"NacDecimalToHex", {"MR3949", "PC659"}, "PC", "PC293"},
-        WriteCase{"OffsetPlusSign", {"MR3949", "OF+12"}, "OF", "OF+12"},
-        WriteCase{"OffsetZeroWithoutSign", {"MR0003", "OF0"}, "OF", "OF+00"},
-        WriteCase{"OffsetMinus", {"MR3949", "OF-39"}, "OF", "OF-39"},
-        WriteCase{"IfWithinAmList", {"MR3949", "IF3"}, "IF", "IF3"},
-        WriteCase{"ScramblerTop", {"MR0003", "SC700"}, "SC", "SC700"},
-        WriteCase{"DcrTop", {"MR0003", "DC32767"}, "DC", "DC32767"},
-        WriteCase{"NewSearchBank", {"SE05 SL118.0 SU136.99166 ST8.333 SH4.166 MD0F1 AU1 PT0 TTAir"}, "SR05",
-                  "SE05 SL0118.00000 SU0136.99166 ST008.33 SH004.16 MD0F1 AU1 PT0 TTAir         "},
-        WriteCase{"SearchBankParameter", {"SS07", "NR2"}, "NR", "NR2"},
-        WriteCase{"SearchBankDeleted", {"SX07"}, "SR07", "SE07 ---"},
-        WriteCase{"LinkListSet", {"BK0039"}, "BK", "BK0039"},
-        WriteCase{"LinkListCleared", {"BK99"}, "BK", "BK99"},
-        WriteCase{"ScanGroupWrite", {"MG3 DL007 FR05 BK0039"}, "MG3", "MG03 DL007 FR05 BK0039"},
-        WriteCase{"ScanGroupUnlinked", {"MG0 DL100 FR00 BK99"}, "MG0", "MG00 DL100 FR00 BK99"},
-        WriteCase{"SearchGroupWrite", {"SG1 DL000 FR60 AS1 BK99"}, "SG1", "SG01 DL000 FR60 AS1 BK99"},
-        WriteCase{"OffsetEntryWrite", {"OL01 RF0.1"}, "OL01", "OL01 RF0000.10000"},
-        WriteCase{"OffsetEntryTop", {"OL19 RF999.999999"}, "OL19", "OL19 RF0999.99999"}),
+    testing::Values(WriteCase{"NewChannel",
+                              {"IX1", "MX0512 MP1 RF145.0 MD0F0 AU0 PT1 TTHello", "IX0"},
+                              "MA0512",
+                              "MX0512 MP1 RF0145.00000 ST010.00 SH000.00 MD0F0 AU0 PT1 TTHello       "},
+                    WriteCase{"HertzCutTo10Hz",
+                              {"MX0512 MP0 RF145.123456 MD070 AU1 PT0 TTabcdefghijklmn"},
+                              "MA0512",
+                              "MX0512 MP0 RF0145.12345 ST010.00 SH000.00 MD070 AU1 PT0 TTabcdefghijkl"},
+                    WriteCase{"OverwriteKeepsStep",
+                              {"MX0003 MP0 RF0.1 MD0F6 AU0 PT0 TT  AU TT MP  "},
+                              "MA0003",
+                              "MX0003 MP0 RF0000.10000 ST012.50 SH006.25 MD0F6 AU0 PT0 TT  AU TT MP  "},
+                    WriteCase{"Delete", {"MQ0003"}, "MA0003", "MX0003 ---"},
+                    WriteCase{"ToneIndexToNumber", {"MR3949", "CN2"}, "CN", "CN01"},
+                    WriteCase{"ToneOff", {"MR3949", "CN0"}, "CN", "CN00"},
+                    WriteCase{"DcsIndexToCode", {"MR3949", "DS107"}, "DS", "DS754"},
+                    WriteCase{"NacDecimalToHex", {"MR3949", "PC659"}, "PC", "PC293"},
+                    WriteCase{"OffsetPlusSign", {"MR3949", "OF+12"}, "OF", "OF+12"},
+                    WriteCase{"OffsetZeroWithoutSign", {"MR0003", "OF0"}, "OF", "OF+00"},
+                    WriteCase{"OffsetMinus", {"MR3949", "OF-39"}, "OF", "OF-39"},
+                    WriteCase{"IfWithinAmList", {"MR3949", "IF3"}, "IF", "IF3"},
+                    WriteCase{"ScramblerTop", {"MR0003", "SC700"}, "SC", "SC700"},
+                    WriteCase{"DcrTop", {"MR0003", "DC32767"}, "DC", "DC32767"},
+                    WriteCase{"NewSearchBank",
+                              {"SE05 SL118.0 SU136.99166 ST8.333 SH4.166 MD0F1 AU1 PT0 TTAir"},
+                              "SR05",
+                              "SE05 SL0118.00000 SU0136.99166 ST008.33 SH004.16 MD0F1 AU1 PT0 TTAir         "},
+                    WriteCase{"SearchBankParameter", {"SS07", "NR2"}, "NR", "NR2"},
+                    WriteCase{"SearchBankDeleted", {"SX07"}, "SR07", "SE07 ---"},
+                    WriteCase{"LinkListSet", {"BK0039"}, "BK", "BK0039"},
+                    WriteCase{"LinkListCleared", {"BK99"}, "BK", "BK99"},
+                    WriteCase{"ScanGroupWrite", {"MG3 DL007 FR05 BK0039"}, "MG3", "MG03 DL007 FR05 BK0039"},
+                    WriteCase{"ScanGroupUnlinked", {"MG0 DL100 FR00 BK99"}, "MG0", "MG00 DL100 FR00 BK99"},
+                    WriteCase{"SearchGroupWrite", {"SG1 DL000 FR60 AS1 BK99"}, "SG1", "SG01 DL000 FR60 AS1 BK99"},
+                    WriteCase{"OffsetEntryWrite", {"OL01 RF0.1"}, "OL01", "OL01 RF0000.10000"},
+                    WriteCase{"OffsetEntryTop", {"OL19 RF999.999999"}, "OL19", "OL19 RF0999.99999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Set commands give back each tone squelch type through "CI", "SI" and "DI", whatever the
 // type was before.
-TEST(SimReceiver, ToneSquelchTypeFollowsItsThreeSetCommands) {
+TEST(SimReceiver, ToneSquelchTypeFollowsItsThreeSetCommands)
+{
     struct Case {
         int ci, si, di;
         std::uint8_t type;
@@ -258,9 +255,11 @@ struct RefusalCase {
 
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusal, RefusesAndChangesNothing) {
+TEST_P(Refusal, RefusesAndChangesNothing)
+{
     Receiver r(Fixture());
-    for (const auto& c : GetParam().before) r.Handle(c);
+    for (const auto& c : GetParam().before)
+        r.Handle(c);
     const Memory before = r.memory();
     EXPECT_EQ(Ask(r, GetParam().command), "?");
     EXPECT_TRUE(r.memory() == before);
@@ -269,10 +268,8 @@ TEST_P(Refusal, RefusesAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Sim, Refusal,
     testing::Values(
-        RefusalCase{"BankOutOfRange", {}, "MA4000"},
-        RefusalCase{"ChannelOutOfRange", {}, "MA0050"},
-        RefusalCase{"ChannelNotTwoDigits", {}, "MA005"},
-        RefusalCase{"TrailingText", {}, "AZ0"},
+        RefusalCase{"BankOutOfRange", {}, "MA4000"}, RefusalCase{"ChannelOutOfRange", {}, "MA0050"},
+        RefusalCase{"ChannelNotTwoDigits", {}, "MA005"}, RefusalCase{"TrailingText", {}, "AZ0"},
         RefusalCase{"FrequencyTooHigh", {}, "MX0000 MP0 RF3000.00001 MD0F0 AU0 PT0 TTx"},
         RefusalCase{"OneHertzTooHigh", {}, "MX0000 MP0 RF3000.000001 MD0F0 AU0 PT0 TTx"},
         RefusalCase{"FrequencyTooLow", {}, "MX0000 MP0 RF0.09999 MD0F0 AU0 PT0 TTx"},
@@ -282,49 +279,42 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MissingProtect", {}, "MX0000 MP0 RF145.0 MD0F0 AU0 TTx"},
         RefusalCase{"PassNotAFlag", {}, "MX0000 MP2 RF145.0 MD0F0 AU0 PT0 TTx"},
         RefusalCase{"DoubledBlank", {}, "MX0000 MP0  RF145.0 MD0F0 AU0 PT0 TTx"},
-        RefusalCase{"TetraSlotFour", kRecallDmr, "TS4"},
-        RefusalCase{"IfBeyondAmList", kRecallAm, "IF4"},
-        RefusalCase{"ToneIndexPastList", kRecallDmr, "CN54"},
-        RefusalCase{"DcsIndexPastList", kRecallDmr, "DS108"},
-        RefusalCase{"NacTooBig", kRecallDmr, "PC4096"},
-        RefusalCase{"NacInHex", kRecallDmr, "PC1A3"},
-        RefusalCase{"OffsetIndexTooBig", kRecallDmr, "OF+40"},
-        RefusalCase{"ScramblerTooLow", kRecallDmr, "SC199"},
-        RefusalCase{"ColorCodeTooBig", kRecallDmr, "CC17"},
-        RefusalCase{"SignedFlag", kRecallDmr, "DJ+1"},
-        RefusalCase{"ParameterWithoutRecall", {}, "NR1"},
-        RefusalCase{"QueryWithoutRecall", {}, "NR"},
+        RefusalCase{"TetraSlotFour", kRecallDmr, "TS4"}, RefusalCase{"IfBeyondAmList", kRecallAm, "IF4"},
+        RefusalCase{"ToneIndexPastList", kRecallDmr, "CN54"}, RefusalCase{"DcsIndexPastList", kRecallDmr, "DS108"},
+        RefusalCase{"NacTooBig", kRecallDmr, "PC4096"}, RefusalCase{"NacInHex", kRecallDmr, "PC1A3"},
+        RefusalCase{"OffsetIndexTooBig", kRecallDmr, "OF+40"}, RefusalCase{"ScramblerTooLow", kRecallDmr, "SC199"},
+        RefusalCase{"ColorCodeTooBig", kRecallDmr, "CC17"}, RefusalCase{"SignedFlag", kRecallDmr, "DJ+1"},
+        RefusalCase{"ParameterWithoutRecall", {}, "NR1"}, RefusalCase{"QueryWithoutRecall", {}, "NR"},
         RefusalCase{"RecallOfEmptyChannel", {"MR0003", "MR0004"}, "NR1"},
         RefusalCase{"AfterDeletingRecalled", {"MR0003", "MQ0003"}, "NR"},
         RefusalCase{"SelectEmptySearchBank", {"SS07", "SS06"}, "NR1"},
-        RefusalCase{"FixedOffsetEntry", {}, "OL20 RF1.0"},
-        RefusalCase{"OffsetEntryZero", {}, "OL00 RF1.0"},
+        RefusalCase{"FixedOffsetEntry", {}, "OL20 RF1.0"}, RefusalCase{"OffsetEntryZero", {}, "OL00 RF1.0"},
         RefusalCase{"OffsetTooBig", {}, "OL01 RF1000.0"},
         RefusalCase{"SearchEdgeTooLow", {}, "SE05 SL0.0 SU1.0 ST1.0 SH0.0 MD0F0 AU0 PT0 TTx"},
         RefusalCase{"SearchWithoutStep", {}, "SE05 SL1.0 SU2.0 SH0.0 MD0F0 AU0 PT0 TTx"},
         RefusalCase{"StepTooBig", {}, "SE05 SL1.0 SU2.0 ST1000.0 SH0.0 MD0F0 AU0 PT0 TTx"},
-        RefusalCase{"SearchBankOutOfRange", {}, "SR40"},
-        RefusalCase{"LinkPastLastBank", {}, "BK0040"},
-        RefusalCase{"LinkOddLength", {}, "BK001"},
-        RefusalCase{"DelayTooLong", {}, "MG3 DL101 FR00 BK99"},
+        RefusalCase{"SearchBankOutOfRange", {}, "SR40"}, RefusalCase{"LinkPastLastBank", {}, "BK0040"},
+        RefusalCase{"LinkOddLength", {}, "BK001"}, RefusalCase{"DelayTooLong", {}, "MG3 DL101 FR00 BK99"},
         RefusalCase{"FreeTooLong", {}, "MG3 DL000 FR61 BK99"},
         RefusalCase{"ScanGroupWithoutList", {}, "MG3 DL000 FR00"},
         RefusalCase{"ScanGroupWithStoreFlag", {}, "MG3 DL000 FR00 AS1 BK99"},
         RefusalCase{"SearchGroupStoreNotFlag", {}, "SG3 DL000 FR00 AS2 BK99"},
-        RefusalCase{"SearchGroupWithoutStore", {}, "SG3 DL000 FR00 BK99"},
-        RefusalCase{"GroupOutOfRange", {}, "MG10"}),
+        RefusalCase{"SearchGroupWithoutStore", {}, "SG3 DL000 FR00 BK99"}, RefusalCase{"GroupOutOfRange", {}, "MG10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's write forms, built here from a memory image the way its write operations
 // build them; replaying them into an empty receiver must reproduce the full image.
-std::vector<std::string> WriteCommands(const Memory& m) {
+std::vector<std::string> WriteCommands(const Memory& m)
+{
     auto detail = [](const Params& p, const Mode& mode, std::vector<std::string>& out) {
-        if (!p.Dem_AutoBand) out.push_back("IF" + std::to_string(p.IFBW));
+        if (!p.Dem_AutoBand)
+            out.push_back("IF" + std::to_string(p.IFBW));
         out.push_back("AT" + std::to_string(p.RF_ATT));
         out.push_back("OF" + std::string(p.OffsetFreq > 0 ? "+" : "") + std::to_string(p.OffsetFreq));
         out.push_back("SQ" + std::to_string(p.RF_SQ_N_L_Type));
         out.push_back("NR" + std::to_string(p.Dem_DENOIS));
-        if (mode.AMode != 0) out.push_back("AC" + std::to_string(p.RF_AGC));
+        if (mode.AMode != 0)
+            out.push_back("AC" + std::to_string(p.RF_AGC));
         const int t = p.Dem_SQL_Type;
         out.push_back(std::string("CI") + (t == 1 ? "1" : t == 4 ? "2" : "0"));
         out.push_back(std::string("SI") + (t == 3 ? "1" : "0"));
@@ -349,7 +339,8 @@ std::vector<std::string> WriteCommands(const Memory& m) {
                                     : "0F" + std::to_string(mode.AMode);
     };
     std::vector<std::string> out = {"IX1"};
-    for (int i = 1; i < 20; ++i) out.push_back("OL" + ZeroPad(i, 2) + " RF" + FormatCompactMHz(m.offsets[i]));
+    for (int i = 1; i < 20; ++i)
+        out.push_back("OL" + ZeroPad(i, 2) + " RF" + FormatCompactMHz(m.offsets[i]));
     for (int b = 0; b < kBanks; ++b) {
         for (int c = 0; c < kChannels; ++c) {
             const Channel& ch = m.channels[b][c];
@@ -358,10 +349,9 @@ std::vector<std::string> WriteCommands(const Memory& m) {
                 out.push_back("MQ" + bc);
                 continue;
             }
-            out.push_back("MX" + bc + " MP" + std::to_string(ch.MemFlag_Pass) + " RF" +
-                          FormatCompactMHz(ch.RxFreq) + " MD" + md(ch.mode) + " AU" +
-                          std::to_string(ch.p.Dem_AutoBand) + " PT" + std::to_string(ch.MemFlag_ProtectFlag) +
-                          " TT" + ch.Title);
+            out.push_back("MX" + bc + " MP" + std::to_string(ch.MemFlag_Pass) + " RF" + FormatCompactMHz(ch.RxFreq) +
+                          " MD" + md(ch.mode) + " AU" + std::to_string(ch.p.Dem_AutoBand) + " PT" +
+                          std::to_string(ch.MemFlag_ProtectFlag) + " TT" + ch.Title);
             out.push_back("MR" + bc);
             detail(ch.p, ch.mode, out);
         }
@@ -383,20 +373,22 @@ std::vector<std::string> WriteCommands(const Memory& m) {
     for (int g = 0; g < kGroups; ++g) {
         const Group& sc = m.scanGroups[g];
         const Group& se = m.searchGroups[g];
-        out.push_back("MG" + std::to_string(g) + " DL" + ZeroPad(sc.Delay, 3) + " FR" + ZeroPad(sc.Free, 2) +
-                      " BK" + LinkText(sc.Link));
-        out.push_back("SG" + std::to_string(g) + " DL" + ZeroPad(se.Delay, 3) + " FR" + ZeroPad(se.Free, 2) +
-                      " AS" + std::to_string(se.GrpFlag_AutoStore) + " BK" + LinkText(se.Link));
+        out.push_back("MG" + std::to_string(g) + " DL" + ZeroPad(sc.Delay, 3) + " FR" + ZeroPad(sc.Free, 2) + " BK" +
+                      LinkText(sc.Link));
+        out.push_back("SG" + std::to_string(g) + " DL" + ZeroPad(se.Delay, 3) + " FR" + ZeroPad(se.Free, 2) + " AS" +
+                      std::to_string(se.GrpFlag_AutoStore) + " BK" + LinkText(se.Link));
     }
     out.push_back("BK" + LinkText(m.searchLink));
     return out;
 }
 
-TEST(SimReceiver, WritingTheFullImageIntoAnEmptyReceiverReproducesIt) {
+TEST(SimReceiver, WritingTheFullImageIntoAnEmptyReceiverReproducesIt)
+{
     for (int region = 0; region < 3; ++region) {
         const Memory full = FullMemory(region);
         Receiver r(EmptyMemory(region));
-        for (const auto& cmd : WriteCommands(full)) ASSERT_EQ(Ask(r, cmd), " ") << cmd;
+        for (const auto& cmd : WriteCommands(full))
+            ASSERT_EQ(Ask(r, cmd), " ") << cmd;
         // Bank headers are not written by any command; everything else must match.
         Memory got = r.memory();
         got.bankHeaders = full.bankHeaders;
@@ -404,7 +396,8 @@ TEST(SimReceiver, WritingTheFullImageIntoAnEmptyReceiverReproducesIt) {
     }
 }
 
-TEST(SimReceiver, FullImageFillsEveryRecordAndReachesTheEdges) {
+TEST(SimReceiver, FullImageFillsEveryRecordAndReachesTheEdges)
+{
     const Memory m = FullMemory(0);
     std::int64_t low = kMaxFreq, high = 0;
     for (const auto& bank : m.channels)
@@ -417,13 +410,16 @@ TEST(SimReceiver, FullImageFillsEveryRecordAndReachesTheEdges) {
         }
     EXPECT_EQ(low, kMinFreq);
     EXPECT_EQ(high, kMaxFreq);
-    for (const auto& s : m.searchBanks) EXPECT_TRUE(s.used);
-    for (const auto& g : m.scanGroups) EXPECT_NE(g.Link, 0u);
+    for (const auto& s : m.searchBanks)
+        EXPECT_TRUE(s.used);
+    for (const auto& g : m.scanGroups)
+        EXPECT_NE(g.Link, 0u);
 }
 
 // --- JSON ---------------------------------------------------------------------------
 
-TEST(SimJson, DumpThenLoadGivesTheSameMemory) {
+TEST(SimJson, DumpThenLoadGivesTheSameMemory)
+{
     for (const Memory& m : {Fixture(), DemoMemory(2), FullMemory(1)}) {
         Memory back = EmptyMemory(0);
         std::string error;
@@ -432,7 +428,8 @@ TEST(SimJson, DumpThenLoadGivesTheSameMemory) {
     }
 }
 
-TEST(SimJson, RefusesBadDocumentsAndKeepsTheMemory) {
+TEST(SimJson, RefusesBadDocumentsAndKeepsTheMemory)
+{
     const std::vector<std::string> bad = {
         "not json",
         "[1, 2]",
@@ -458,11 +455,14 @@ TEST(SimJson, RefusesBadDocumentsAndKeepsTheMemory) {
     }
 }
 
-TEST(SimJson, SmallDocumentFillsOnlyWhatItNames) {
+TEST(SimJson, SmallDocumentFillsOnlyWhatItNames)
+{
     Memory m = EmptyMemory(0);
     std::string error;
     ASSERT_TRUE(MemoryFromJson(R"({"Region": 2, "MemChData": [{"bank": 3, "channel": 4,
-        "RxFreq": 145000005, "Mode": "DMR", "Title": "Short"}]})", m, error)) << error;
+        "RxFreq": 145000005, "Mode": "DMR", "Title": "Short"}]})",
+                               m, error))
+        << error;
     Receiver r(m);
     EXPECT_EQ(Ask(r, "AZ"), "AZ2");
     EXPECT_EQ(Ask(r, "MA0304"), "MX0304 MP0 RF0145.00000 ST010.00 SH000.00 MD070 AU0 PT0 TTShort       ");
@@ -471,14 +471,16 @@ TEST(SimJson, SmallDocumentFillsOnlyWhatItNames) {
 
 // --- line assembly and faults --------------------------------------------------------
 
-TEST(SimLink, CarriageReturnEndsALineAndLineFeedIsIgnored) {
+TEST(SimLink, CarriageReturnEndsALineAndLineFeedIsIgnored)
+{
     LineAssembler a;
     EXPECT_EQ(a.Feed("AZ\r\nMA00"), std::vector<std::string>{"AZ"});
     EXPECT_EQ(a.Feed("05\r"), std::vector<std::string>{"MA0005"});
     EXPECT_EQ(a.Feed("\r\n\nM\nW01\r"), (std::vector<std::string>{"", "MW01"}));
 }
 
-TEST(SimLink, FaultsShapeTheAnswers) {
+TEST(SimLink, FaultsShapeTheAnswers)
+{
     struct Case {
         const char* name;
         FaultOptions faults;
@@ -495,9 +497,13 @@ TEST(SimLink, FaultsShapeTheAnswers) {
     drop.dropEvery = 2;
     const Case cases[] = {
         {"PrefixOnKeyedLinesOnly", prefix, {"AZ", "EX", "ZZ"}, {"20AZ1", " ", "?"}},
-        {"NoAnswerStillActs", silent, {"MX0000 MP0 RF145.0 MD0F0 AU0 PT0 TTx", "", "MA0000"},
+        {"NoAnswerStillActs",
+         silent,
+         {"MX0000 MP0 RF145.0 MD0F0 AU0 PT0 TTx", "", "MA0000"},
          {"MX0000 MP0 RF0145.00000 ST010.00 SH000.00 MD0F0 AU0 PT0 TTx           "}},
-        {"ErrorWithoutEffect", refuse, {"AZ", "MQ0003", "MA0003"},
+        {"ErrorWithoutEffect",
+         refuse,
+         {"AZ", "MQ0003", "MA0003"},
          {"?", "?", "MX0003 MP1 RF0154.44375 ST012.50 SH006.25 MD070 AU1 PT1 TTDMR Test    "}},
         {"DropEverySecond", drop, {"AZ", "MW02", "SR05", "BK"}, {"AZ1", "SE05 ---"}},
     };
@@ -506,12 +512,14 @@ TEST(SimLink, FaultsShapeTheAnswers) {
         FaultyReceiver f(r, c.faults);
         std::vector<std::string> sent;
         for (const auto& cmd : c.commands)
-            for (auto& line : f.Answer(cmd)) sent.push_back(line);
+            for (auto& line : f.Answer(cmd))
+                sent.push_back(line);
         EXPECT_EQ(sent, c.sent) << c.name;
     }
 }
 
-TEST(SimLink, NoiseIsSeededAndNeverLooksLikeAnAnswer) {
+TEST(SimLink, NoiseIsSeededAndNeverLooksLikeAnAnswer)
+{
     FaultOptions noisy;
     noisy.garbageRate = 1.0;
     noisy.seed = 7;
@@ -520,7 +528,8 @@ TEST(SimLink, NoiseIsSeededAndNeverLooksLikeAnAnswer) {
         FaultyReceiver f(r, noisy);
         std::vector<std::string> sent;
         for (int i = 0; i < 50; ++i)
-            for (auto& line : f.Answer("AZ")) sent.push_back(line);
+            for (auto& line : f.Answer("AZ"))
+                sent.push_back(line);
         return sent;
     };
     const auto first = run();
@@ -539,14 +548,18 @@ TEST(SimLink, NoiseIsSeededAndNeverLooksLikeAnAnswer) {
 
 // --- options ------------------------------------------------------------------------
 
-TEST(SimOptions, ReadsEveryOptionIntoItsSetting) {
+TEST(SimOptions, ReadsEveryOptionIntoItsSetting)
+{
     SimOptions o;
     bool help = true;
     std::string error;
-    ASSERT_TRUE(ParseOptions({"--com", "105", "--region", "Japan", "--full", "--no-au", "--crlf", "--no-answer",
-                              "MA,EMPTY", "--error", "AZ", "--garbage", "0.25", "--drop-every", "4", "--prefix",
-                              "20", "--delay-ms", "15", "--disconnect-after", "9", "--seed", "77", "--ack", "20 ",
-                              "--error-text", "30?"},
+    ASSERT_TRUE(ParseOptions({"--com",    "105",          "--region", "Japan",
+                              "--full",   "--no-au",      "--crlf",   "--no-answer",
+                              "MA,EMPTY", "--error",      "AZ",       "--garbage",
+                              "0.25",     "--drop-every", "4",        "--prefix",
+                              "20",       "--delay-ms",   "15",       "--disconnect-after",
+                              "9",        "--seed",       "77",       "--ack",
+                              "20 ",      "--error-text", "30?"},
                              o, help, error))
         << error;
     EXPECT_FALSE(help);
@@ -567,7 +580,8 @@ TEST(SimOptions, ReadsEveryOptionIntoItsSetting) {
     EXPECT_EQ(o.receiver.error, "30?");
 }
 
-TEST(SimOptions, RegionByNameOrNumberAndBadValuesRefused) {
+TEST(SimOptions, RegionByNameOrNumberAndBadValuesRefused)
+{
     const std::pair<const char*, int> regions[] = {{"usa", 0}, {"japan", 1}, {"euro", 2}, {"EURO", 2}, {"1", 1}};
     for (const auto& [text, value] : regions) {
         SimOptions o;
@@ -576,9 +590,14 @@ TEST(SimOptions, RegionByNameOrNumberAndBadValuesRefused) {
         ASSERT_TRUE(ParseOptions({"--region", text}, o, help, error)) << text;
         EXPECT_EQ(o.region, value) << text;
     }
-    const std::vector<std::vector<std::string>> bad = {
-        {"--region", "3"}, {"--com", "0"}, {"--prefix", "ABC"}, {"--garbage", "-0.1"}, {"--drop-every", "0"},
-        {"--seed", "x"}, {"--full", "--load", "f.json"}, {"--frobnicate"}};
+    const std::vector<std::vector<std::string>> bad = {{"--region", "3"},
+                                                       {"--com", "0"},
+                                                       {"--prefix", "ABC"},
+                                                       {"--garbage", "-0.1"},
+                                                       {"--drop-every", "0"},
+                                                       {"--seed", "x"},
+                                                       {"--full", "--load", "f.json"},
+                                                       {"--frobnicate"}};
     for (const auto& args : bad) {
         SimOptions o;
         bool help = false;
@@ -590,18 +609,26 @@ TEST(SimOptions, RegionByNameOrNumberAndBadValuesRefused) {
 
 // --- text forms ----------------------------------------------------------------------
 
-TEST(SimText, CommandFrequenciesAreReadToTheHertz) {
+TEST(SimText, CommandFrequenciesAreReadToTheHertz)
+{
     struct Case {
         const char* text;
         std::optional<std::int64_t> mhz;
         std::optional<std::int64_t> khz;
     };
     const Case cases[] = {
-        {"154.44375", 154443750, std::nullopt}, {"0.1", 100000, 100},   {"145", 145000000, 145000},
-        {"3000.000001", 3000000001, std::nullopt}, {"12.5", 12500000, 12500}, {"8.333", 8333000, 8333},
-        {"", std::nullopt, std::nullopt},         {"1.", std::nullopt, std::nullopt},
-        {".5", std::nullopt, std::nullopt},       {"-1.0", std::nullopt, std::nullopt},
-        {"1.0000001", std::nullopt, std::nullopt}, {"1 .0", std::nullopt, std::nullopt},
+        {"154.44375", 154443750, std::nullopt},
+        {"0.1", 100000, 100},
+        {"145", 145000000, 145000},
+        {"3000.000001", 3000000001, std::nullopt},
+        {"12.5", 12500000, 12500},
+        {"8.333", 8333000, 8333},
+        {"", std::nullopt, std::nullopt},
+        {"1.", std::nullopt, std::nullopt},
+        {".5", std::nullopt, std::nullopt},
+        {"-1.0", std::nullopt, std::nullopt},
+        {"1.0000001", std::nullopt, std::nullopt},
+        {"1 .0", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseCommandMHz(c.text), c.mhz) << c.text;

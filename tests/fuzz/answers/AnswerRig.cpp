@@ -193,8 +193,7 @@ ReceiveRig::ReceiveRig() : store_(std::make_unique<TStore>())
     timer_ = timer.get();
     engine_ = std::make_unique<CommandEngine>(host_, std::move(timer));
     memRead_ = std::make_unique<TMemoryReadFamily>(*store_, shared_);
-    sbRead_ = std::make_unique<sbank::TSearchBankReadFamily>(
-        *store_, shared_, link_.Link());
+    sbRead_ = std::make_unique<sbank::TSearchBankReadFamily>(*store_, shared_, link_.Link());
     scan_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Scan, *engine_, store_->ScanGrpData);
     search_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Search, *engine_, store_->SearchGrpData);
     for (auto* g : {scan_.get(), search_.get()}) {
@@ -247,17 +246,21 @@ void ReceiveRig::StartEveryFamily()
 {
     CommandEngine& e = *engine_;
     TStore& s = *store_;
-    e.StartOperation(OpButton::MemBankDetailReadButton, 1, [this] { shared_.CmdOL_ReceivedFlag = 0; },
-                     [](CommandEngine& eng) { QueueAll(eng, ReadCommands_1Bank(7)); });
+    e.StartOperation(
+        OpButton::MemBankDetailReadButton, 1, [this] { shared_.CmdOL_ReceivedFlag = 0; },
+        [](CommandEngine& eng) { QueueAll(eng, ReadCommands_1Bank(7)); });
     e.StartOperation(OpButton::MemChWriteButton, 1, nullptr, [&s, this](CommandEngine& eng) {
-        QueueAll(eng, WrapWriteCommands(ChannelWriteCommands_1Ch(s, 7, 3), shared_.OffsetFreqChanged, s.OffsetFreqTable));
+        QueueAll(eng,
+                 WrapWriteCommands(ChannelWriteCommands_1Ch(s, 7, 3), shared_.OffsetFreqChanged, s.OffsetFreqTable));
     });
-    e.StartOperation(OpButton::SearchBankAllReadButton, 3, [this] { link_.SearchBankState = 1; },
-                     [](CommandEngine& eng) { QueueAll(eng, sbank::ReadCommands_1Bank(5)); });
-    e.StartOperation(OpButton::SearchBankWriteButton, 3, [this] { link_.SearchBankState = 1; },
-                     [&s, this](CommandEngine& eng) {
-                         QueueAll(eng, sbank::WriteCommands_1Bank(s, 5, link_.SearchBankState, shared_.OffsetFreqChanged));
-                     });
+    e.StartOperation(
+        OpButton::SearchBankAllReadButton, 3, [this] { link_.SearchBankState = 1; },
+        [](CommandEngine& eng) { QueueAll(eng, sbank::ReadCommands_1Bank(5)); });
+    e.StartOperation(
+        OpButton::SearchBankWriteButton, 3, [this] { link_.SearchBankState = 1; },
+        [&s, this](CommandEngine& eng) {
+            QueueAll(eng, sbank::WriteCommands_1Bank(s, 5, link_.SearchBankState, shared_.OffsetFreqChanged));
+        });
     // The group tabs refuse while another operation runs; here every family must run at once.
     for (auto* g : {scan_.get(), search_.get()}) {
         e.SetBusyMark(kBusyIdle);
@@ -287,8 +290,8 @@ void ReceiveRig::CheckEngine() const
     const CommandEngine& e = *engine_;
     if (e.ProgressPosition() < 0 || e.ProgressPosition() > e.ProgressMax())
         Fail("progress position outside 0..maximum");
-    if (memRead_->CmdFocusMemBank < 0 || memRead_->CmdFocusMemBank >= kMemBankCount ||
-        memRead_->CmdFocusMemCh < 0 || memRead_->CmdFocusMemCh >= kMemChPerBank)
+    if (memRead_->CmdFocusMemBank < 0 || memRead_->CmdFocusMemBank >= kMemBankCount || memRead_->CmdFocusMemCh < 0 ||
+        memRead_->CmdFocusMemCh >= kMemChPerBank)
         Fail("memory focus outside the store");
     if (sbRead_->CmdFocusSearchBank < 0 || sbRead_->CmdFocusSearchBank >= kSearchBankCount)
         Fail("search bank focus outside the store");

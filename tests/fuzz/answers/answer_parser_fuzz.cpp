@@ -60,15 +60,9 @@ struct Parsers {
     {
         TCommandList appended;
         switch (which) {
-        case 0:
-            memRead.MemoryReadRes_1Line(line, sent, appended);
-            break;
-        case 1:
-            MemoryWriteRes_1Line(line);
-            break;
-        case 2:
-            sbRead.SearchBankReadRes_1Line(line, sent, appended);
-            break;
+        case 0: memRead.MemoryReadRes_1Line(line, sent, appended); break;
+        case 1: MemoryWriteRes_1Line(line); break;
+        case 2: sbRead.SearchBankReadRes_1Line(line, sent, appended); break;
         case 3: {
             sbank::TLinkSave link{searchBankState, backup, keepBackup};
             sbank::SearchBankWriteRes_1Line(line, sent, link);

@@ -39,8 +39,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--generated")) {
-            const std::vector<QByteArray> seeds =
-                QString::fromLocal8Bit(argv[0]).contains(QLatin1String("csv")) ? GeneratedCsvSeeds() : GeneratedImageSeeds();
+            const std::vector<QByteArray> seeds = QString::fromLocal8Bit(argv[0]).contains(QLatin1String("csv"))
+                                                      ? GeneratedCsvSeeds()
+                                                      : GeneratedImageSeeds();
             for (const QByteArray& seed : seeds) {
                 for (int cut = 0; cut <= 16; ++cut, ++runs)
                     Run(seed.left(seed.size() * cut / 16));
