@@ -91,10 +91,10 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
 QTableView* TMemoryTab::BuildGrid(QWidget* page)
 {
     model_ = new TMemTableModel(store_);
-    const kwidgets::TGridSpec spec{"MemChStringGrid", kMemTableFixedColumns, kMemTableRowHeight,
+    const kwidgets::TGridSpec shape{"MemChStringGrid", kMemTableFixedColumns, kMemTableRowHeight,
                                    kwidgets::WidthSamples(kMemTableColumns, MemTableWidthSample)};
     MemChStringGrid = kwidgets::MakeGrid(
-        page, spec, model_, this, [this](int col, int row) { MemChStringGridFixedCellClick(col, row); },
+        page, shape, model_, this, [this](int col, int row) { MemChStringGridFixedCellClick(col, row); },
         [this] { MemChStringGridDblClick(); });
     return MemChStringGrid;
 }

@@ -88,16 +88,16 @@ TRegionRadios MakeCopyPanel(QWidget* page, const char* panelName, const QString&
     return region;
 }
 
-FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& spec, QAbstractItemModel* model, QObject* context,
+FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& shape, QAbstractItemModel* model, QObject* context,
                             std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick)
 {
-    auto* grid = new FrozenColumnsView(spec.frozenColumns, spec.rowHeight, page);
-    grid->setObjectName(QString::fromLatin1(spec.name));
+    auto* grid = new FrozenColumnsView(shape.frozenColumns, shape.rowHeight, page);
+    grid->setObjectName(QString::fromLatin1(shape.name));
     model->setParent(grid);
     grid->setModel(model);
     grid->SetCellDelegate(new NotReadDelegate(grid));
-    if (!spec.widthSamples.isEmpty())
-        grid->FitColumnsToSamples(spec.widthSamples);
+    if (!shape.widthSamples.isEmpty())
+        grid->FitColumnsToSamples(shape.widthSamples);
     grid->setCurrentIndex(model->index(0, 0));
 
     QObject::connect(grid->Frozen(), &QTableView::clicked, context,

@@ -66,7 +66,7 @@ struct TGridSpec {
 // A grid on page over model, which it takes over, with greyed not-read cells and the first
 // cell current. A click on a frozen cell reports its column and its row counting the
 // heading row as 0; a double-click on either view reports.
-FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& spec, QAbstractItemModel* model, QObject* context,
+FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& shape, QAbstractItemModel* model, QObject* context,
                             std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick);
 // Connects each button's click to its handler while context lives.
 void ConnectClicks(QObject* context, std::initializer_list<std::pair<QPushButton*, std::function<void()>>> clicks);
