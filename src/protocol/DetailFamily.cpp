@@ -5,6 +5,18 @@
 
 namespace protocol {
 
+namespace {
+
+bool IsAnyRecall(std::string_view command)
+{
+    for (std::string_view key : kRecallKeys)
+        if (command.starts_with(key))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 TDetailFamily::TDetailFamily(TStore& store, TParamShared& shared, TRecordKeys keys)
     : store_(store), shared_(shared), keys_(keys)
 {
@@ -33,8 +45,9 @@ void TDetailFamily::CommandSent(std::string_view command)
             guard_.RecallSent(*record);
         else
             guard_.Disarm();
-    } else if (command == "EX") {
-        // The operation is over: nothing more belongs to its last chain.
+    } else if (command == "EX" || IsAnyRecall(command)) {
+        // The operation is over, or the receiver now serves another family's record:
+        // nothing more belongs to this family's last chain.
         guard_.Disarm();
     }
 }

@@ -13,6 +13,10 @@
 
 namespace protocol {
 
+// The recall commands of every family: a recall of any record moves the receiver away from
+// the record a chain was reading.
+inline constexpr std::string_view kRecallKeys[] = {"MR", "SS"};
+
 // How a family names its records on the line: the recall command ("MR" bb cc, "SS" bb), the
 // record the receive-state answer names after "RX " ("MR" bb cc, "SR" bb), and the numbers.
 struct TRecordKeys {

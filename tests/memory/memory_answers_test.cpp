@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryRead.h"
+#include "SearchBankLink.h"
+#include "SearchBankRead.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,23 @@ TEST_F(MemoryReadFamilyTest, SquelchTypeWaitsForThisChainsOwnResults)
             if (std::string(line).substr(0, 2) != lost)
                 EXPECT_TRUE(Feed(line));
         EXPECT_EQ(next.Dem_SQL_Type, 9) << "without its " << lost << " answer";
+    }
+}
+
+// A memory read and a search bank read run together: the search bank chain's answers must
+// not land on the channel the memory chain read last.
+TEST_F(MemoryReadFamilyTest, AnotherFamilysRecallClosesTheChain)
+{
+    sbank::TSearchLinkKeeper link;
+    sbank::TSearchBankReadFamily banks{*store, shared, link.Link()};
+    const TMemChElement before = Focused();
+    for (const char* recall : {"SS07", "MR0001"}) {
+        Recall(3, 7);
+        family.CommandSent(recall);
+        banks.CommandSent(recall);
+        EXPECT_TRUE(Feed("NR3")) << recall;
+        EXPECT_TRUE(Feed("TS2")) << recall;
+        EXPECT_TRUE(SameRecord(Focused(), before)) << recall;
     }
 }
 

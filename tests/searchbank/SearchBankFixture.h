@@ -14,7 +14,6 @@
 
 inline bool SameRecord(const TSearchBankElement& a, const TSearchBankElement& b)
 {
-    // Every field up to the end of the title; not the tail padding.
     return a == b;  // every field, padding aside
 }
 
