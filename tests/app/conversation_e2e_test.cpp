@@ -5,7 +5,7 @@
 #include "FormMain.h"
 #include "FormTerminal.h"
 #include "KestrelApplication.h"
-#include "LogInspect.h"
+#include "LogReading.h"
 #include "SimProcess.h"
 #include "UiPrompts.h"
 #include "WindowWait.h"

@@ -4,7 +4,7 @@
 #include "FormMain.h"
 #include "FormTerminal.h"
 #include "KestrelApplication.h"
-#include "LogInspect.h"
+#include "LogReading.h"
 #include "PortEntries.h"
 #include "UiPrompts.h"
 #include "VirtualPorts.h"

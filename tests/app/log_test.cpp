@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic log's entries and the rich-text file written from them.
-#include "LogInspect.h"
+#include "LogReading.h"
 #include "RtfWriter.h"
 #include "TrafficLog.h"
 
