@@ -36,6 +36,28 @@ bool StartsWithKey(const std::string& line)
 }
 }  // namespace
 
+namespace {
+
+// "RX MRbbcc" -> the next channel, "RX SRbb" -> the next bank; other lines as they are.
+std::string NextRecord(const std::string& line)
+{
+    auto number = [&](std::size_t at, std::size_t width, int modulo) {
+        if (line.size() < at + width)
+            return line;
+        const int n = std::stoi(line.substr(at, width));
+        std::string digits = std::to_string((n + 1) % modulo);
+        digits.insert(0, width - digits.size(), '0');
+        return line.substr(0, at) + digits + line.substr(at + width);
+    };
+    if (line.rfind("RX MR", 0) == 0 && line.size() >= 9)
+        return number(7, 2, 50);
+    if (line.rfind("RX SR", 0) == 0 && line.size() >= 7)
+        return number(5, 2, 40);
+    return line;
+}
+
+}  // namespace
+
 std::vector<std::string> FaultyReceiver::Answer(std::string_view command)
 {
     const std::string key = CommandKey(command);
@@ -46,6 +68,12 @@ std::vector<std::string> FaultyReceiver::Answer(std::string_view command)
         answers = receiver_.Handle(command);
     if (opt_.noAnswer.count(key))
         return {};
+    const int nth = ++seen_[key];
+    if (const auto it = opt_.lose.find(key); it != opt_.lose.end() && it->second.count(nth))
+        return {};
+    if (opt_.otherRx && key == "RX")
+        for (auto& line : answers)
+            line = NextRecord(line);
 
     std::vector<std::string> out;
     std::uniform_real_distribution<double> chance(0.0, 1.0);

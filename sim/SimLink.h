@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -32,6 +33,9 @@ std::string CommandKey(std::string_view command);
 struct FaultOptions {
     std::set<std::string> noAnswer;  // keys never answered (the command still takes effect)
     std::set<std::string> error;     // keys refused with the error answer, without effect
+    // Per key, the occurrences (1-based) whose answer is lost; the command still takes effect.
+    std::map<std::string, std::set<int>> lose;
+    bool otherRx = false;  // receive-state answers name the next record instead of the selected one
     double garbageRate = 0.0;        // chance of a noise line in front of each answer line
     int dropEvery = 0;               // drop every n-th answer line (0: never)
     std::string prefix;              // two characters in front of every keyed answer line
@@ -52,6 +56,7 @@ private:
     FaultOptions opt_;
     std::mt19937 rng_;
     long answersSoFar_ = 0;
+    std::map<std::string, int> seen_;  // commands so far, per key
 };
 
 }  // namespace sim

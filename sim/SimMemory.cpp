@@ -318,6 +318,13 @@ Memory DemoMemory(int region)
 
 namespace {
 
+// A receiver offers no AMP under 18 MHz.
+void NoAmpUnder18MHz(Params& p, std::int64_t freq)
+{
+    if (p.RF_ATT == 0 && freq < 18000000)
+        p.RF_ATT = 1;
+}
+
 Params FullParams(Lcg& r, const Mode& mode)
 {
     Params p;
@@ -390,6 +397,7 @@ Memory FullMemory(int region)
             ch.MemFlag_ProtectFlag = static_cast<std::uint8_t>(r.Next(2));
             ch.Title = FullTitle(r, "M", b, c);
             ch.p = FullParams(r, ch.mode);
+            NoAmpUnder18MHz(ch.p, ch.RxFreq);
         }
     }
     for (int s = 0; s < kSearchBanks; ++s) {
@@ -403,6 +411,7 @@ Memory FullMemory(int region)
         sb.Flags_ProtectFlag = static_cast<std::uint8_t>(r.Next(2));
         sb.Title = FullTitle(r, "S", s, 0);
         sb.p = FullParams(r, sb.mode);
+        NoAmpUnder18MHz(sb.p, sb.LowFreq);
     }
     for (int g = 0; g < kGroups; ++g) {
         for (auto* grp : {&m.scanGroups[g], &m.searchGroups[g]}) {

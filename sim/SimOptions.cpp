@@ -44,6 +44,9 @@ const OptionHelp kHelp[] = {
      "Never answer these command keys (comma-separated, EMPTY for the empty\n"
      "command); the commands still take effect."},
     {"--error KEYS", "Refuse these command keys with the error answer, without effect."},
+    {"--lose KEY:N,...", "Lose the answer to the N-th command with this key (counted from 1); the\n"
+                         "command still takes effect."},
+    {"--other-rx", "Answer RX with the next channel or search bank instead of the selected one."},
     {"--garbage RATE", "Chance 0..1 of a noise line in front of each answer line."},
     {"--delay-ms N", "Wait N ms before each answer."},
     {"--drop-every N", "Drop every N-th answer line."},
@@ -94,8 +97,8 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QStringList valued = {"com",        "link",       "region",           "load",  "dump",    "log",
                                 "ack",        "error-text", "no-answer",        "error", "garbage", "delay-ms",
-                                "drop-every", "prefix",     "disconnect-after", "seed"};
-    const QStringList flags = {"crlf", "empty", "full", "no-au", "help", "version"};
+                                "drop-every", "prefix",     "disconnect-after", "seed",  "lose"};
+    const QStringList flags = {"crlf", "empty", "full", "no-au", "help", "version", "other-rx"};
     for (const QString& n : valued)
         p.addOption(QCommandLineOption(n, n, "value"));
     for (const QString& n : flags)
@@ -151,6 +154,16 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
         o.receiver.error = p.value("error-text").toStdString();
     o.faults.noAnswer = Keys(p.value("no-answer"));
     o.faults.error = Keys(p.value("error"));
+    o.faults.otherRx = p.isSet("other-rx");
+    if (p.isSet("lose")) {
+        for (const QString& item : p.value("lose").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList parts = item.split(QLatin1Char(':'));
+            int n = 0;
+            if (parts.size() != 2 || parts[0].isEmpty() || !ToInt(parts[1], 1, 1000000000, n))
+                return bad("lose");
+            o.faults.lose[parts[0].toStdString()].insert(n);
+        }
+    }
     if (p.isSet("garbage")) {
         bool ok = false;
         o.faults.garbageRate = p.value("garbage").toDouble(&ok);

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -87,8 +88,9 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     memoryTab_ = memoryTab;
     searchBankTab_ = searchBankTab;
     showLoadedStore_ = [this, memoryTab, searchBankTab, groupTabs](bool offsetTableChanged) {
-        memoryTab->SelectRegionItem(store_.Region);
-        searchBankTab->ShowRegion(store_.Region);
+        const int region = store_.Known.Region ? store_.Region : -1;
+        memoryTab->SelectRegionItem(region);
+        searchBankTab->ShowRegion(region);
         groupTabs->ScanGrp().TableDisplay(groupTabs->ScanGrp().SelectedGroup());
         groupTabs->SearchGrp().TableDisplay(groupTabs->SearchGrp().SelectedGroup());
         if (offsetTableChanged)
@@ -97,6 +99,10 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     BuildFileMenu();
     PageControl1->setProperty("Tag", engine_->BusyMark());
     terminal_.OnRxLine = [this](std::string_view line) { MemoryRes_Rx1Line(line); };
+    comm_.OnError = [this](TCustomCommX*, std::int32_t flags) {
+        if (flags & kCommErrIo)
+            engine_->LineLost("the receiver's port failed or was unplugged");
+    };
 }
 
 void TFormMemory::ConnectDialogs(TFormMemChEdit& memChEdit, TFormSearchBankEdit& searchBankEdit)
@@ -128,8 +134,9 @@ bool& TFormMemory::OffsetFreqChangedMark()
 
 TFormMemory::~TFormMemory()
 {
-    // The terminal outlives nothing it may call into.
+    // The terminal and the port outlive nothing they may call into.
     terminal_.OnRxLine = nullptr;
+    comm_.OnError = nullptr;
 }
 
 void TFormMemory::BuildPages()
@@ -161,6 +168,11 @@ void TFormMemory::BuildPages()
     ProgressBar1->setValue(0);
     ProgressBar1->installEventFilter(this);
     layout->addWidget(ProgressBar1);
+
+    OperationOutcomeLabel = new QLabel(this);
+    OperationOutcomeLabel->setObjectName(QStringLiteral("OperationOutcomeLabel"));
+    OperationOutcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(OperationOutcomeLabel);
 }
 
 // --- "File" menu ---
@@ -483,6 +495,23 @@ void TFormMemory::ButtonsChanged(OpTab tab)
     if (QPushButton* abort = abortButtons_[Index(tab)])
         abort->setEnabled(engine_->AbortEnabled(tab));
     PageControl1->setProperty("Tag", engine_->BusyMark());
+}
+
+void TFormMemory::ReportOutcome(const TOperationOutcome& outcome)
+{
+    const QString headline = QString::fromStdString(outcome.Headline());
+    const QString summary = QString::fromStdString(outcome.Summary()).trimmed();
+    const QColor colour = outcome.WentWrong() ? QColor(Qt::darkRed) : QColor(Qt::black);
+    for (const QString& line : summary.split(QLatin1Char('\n')))
+        terminal_.TerminalLog_Add(line, colour);
+    OperationOutcomeLabel->setText(headline);
+    if (outcome.WentWrong())
+        UiPrompts::showOutcome(this, headline, summary);
+}
+
+bool TFormMemory::Confirm(const std::string& question)
+{
+    return UiPrompts::askToGoOn(this, QString::fromStdString(question));
 }
 
 void TFormMemory::ProgressChanged(std::int32_t position, std::int32_t maximum)

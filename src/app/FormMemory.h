@@ -27,6 +27,7 @@
 #include <memory>
 
 class QMenuBar;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -55,6 +56,8 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // The outcome of the last operation, one line.
+    QLabel* OperationOutcomeLabel = nullptr;
 
     // The tab pages, empty until an operation tab fills them.
     QWidget* MemChPage() const { return pages_[0]; }
@@ -118,6 +121,8 @@ private:
     void Sleep(std::int32_t ms) override;
     void ButtonsChanged(OpTab tab) override;
     void ProgressChanged(std::int32_t position, std::int32_t maximum) override;
+    void ReportOutcome(const TOperationOutcome& outcome) override;
+    bool Confirm(const std::string& question) override;
 
     void BuildPages();
     void BuildFileMenu();

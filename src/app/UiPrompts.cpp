@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -18,6 +19,12 @@ UiPrompts::MessageHook& messageHook()
 UiPrompts::FileDialogHook& fileDialogHook()
 {
     static UiPrompts::FileDialogHook hook;
+    return hook;
+}
+
+UiPrompts::QuestionHook& questionHook()
+{
+    static UiPrompts::QuestionHook hook;
     return hook;
 }
 
@@ -42,6 +49,10 @@ void setFileDialogHook(FileDialogHook hook)
 {
     fileDialogHook() = std::move(hook);
 }
+void setQuestionHook(QuestionHook hook)
+{
+    questionHook() = std::move(hook);
+}
 
 static void show(QWidget* parent, const UiMessage& m)
 {
@@ -64,6 +75,36 @@ void showError(QWidget* parent, const QString& text, const QString& detail)
 void showCommError(QWidget* parent, const ECommError& e)
 {
     showError(parent, QString::fromStdString(e.what()), QString::fromStdString(e.detail()));
+}
+
+void showOutcome(QWidget* parent, const QString& text, const QString& detail)
+{
+    const UiMessage m{UiMessage::Kind::Outcome, text, detail};
+    if (messageHook()) {
+        messageHook()(parent, m);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrel DataUtility"), text, QMessageBox::Ok,
+                                parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    if (!detail.isEmpty())
+        box->setDetailedText(detail);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->show();
+}
+
+bool askToGoOn(QWidget* parent, const QString& question)
+{
+    if (questionHook())
+        return questionHook()(parent, question);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kestrel DataUtility"), question, QMessageBox::NoButton,
+                    parent);
+    QPushButton* goOn = box.addButton(QStringLiteral("Go on"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == goOn;
 }
 
 QString runFileDialog(QFileDialog& dialog)

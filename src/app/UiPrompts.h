@@ -13,7 +13,8 @@ class QWidget;
 class ECommError;
 
 struct UiMessage {
-    enum class Kind { Information, Error };
+    // Outcome: the end of an operation that went wrong, shown without blocking.
+    enum class Kind { Information, Error, Outcome };
     Kind kind = Kind::Information;
     QString text;
     QString detail;  // shown as the box's detailed text when not empty
@@ -24,10 +25,13 @@ namespace UiPrompts {
 using MessageHook = std::function<void(QWidget* parent, const UiMessage&)>;
 // Returns the chosen file, or an empty text when the user cancels.
 using FileDialogHook = std::function<QString(QFileDialog& dialog)>;
+// Returns true to go on.
+using QuestionHook = std::function<bool(QWidget* parent, const QString& question)>;
 
 // Replace the default boxes (tests); an empty hook restores the default.
 void setMessageHook(MessageHook hook);
 void setFileDialogHook(FileDialogHook hook);
+void setQuestionHook(QuestionHook hook);
 
 // A plain message box with one text.
 void showMessage(QWidget* parent, const QString& text);
@@ -35,6 +39,12 @@ void showMessage(QWidget* parent, const QString& text);
 void showError(QWidget* parent, const QString& text, const QString& detail = {});
 // The error box of the serial component: its message, the operating system's reason.
 void showCommError(QWidget* parent, const ECommError& e);
+
+// What became of an operation that went wrong: a warning box that does not block, so the
+// window and any operation behind it go on; the details hold the whole account.
+void showOutcome(QWidget* parent, const QString& text, const QString& detail);
+// A question with "Go on" and "Cancel" (the default); true for "Go on".
+bool askToGoOn(QWidget* parent, const QString& question);
 
 // Runs a file dialog; the chosen file or an empty text.
 QString runFileDialog(QFileDialog& dialog);

@@ -94,6 +94,7 @@ void TFormOffsetFreq::FormShow()
 {
     OffsetFreq_CopyToTmp();
     OffsetTmpChanged = false;
+    OffsetTmpEdited.fill(false);
     OffsetFreq_Display();
 }
 
@@ -109,8 +110,11 @@ void TFormOffsetFreq::OffsetFreq_CopyToTmp()
 
 void TFormOffsetFreq::OffsetFreq_CopyFromTmp()
 {
-    for (int nn = kFirstUserEntry; nn <= kLastUserEntry; ++nn)
+    for (int nn = kFirstUserEntry; nn <= kLastUserEntry; ++nn) {
         store_.OffsetFreqTable[nn] = OffsetTmp[nn];
+        if (OffsetTmpEdited[nn])
+            store_.Known.Offset[nn] = true;
+    }
 }
 
 void TFormOffsetFreq::OffsetFreq_Display()
@@ -126,9 +130,12 @@ void TFormOffsetFreq::OFEditExit(int nn)
     const std::int64_t v = InputStrToMHz(OFEdits[nn]->text().toLatin1().toStdString());
     if (v < 0 || v >= 1000000000)
         return;  // refused: the entry keeps its value and the box keeps the typed text
-    OffsetTmp[nn] = static_cast<std::int32_t>(v);
+    // The receiver keeps offsets in 10 Hz steps; the entry holds what it will hold.
+    const std::int64_t kept = v / 10 * 10;
+    OffsetTmpEdited[nn] = OffsetTmpEdited[nn] || kept != OffsetTmp[nn];
+    OffsetTmp[nn] = static_cast<std::int32_t>(kept);
     OffsetTmpChanged = true;
-    OFEdits[nn]->setText(QString::fromStdString(dlgfreq::MHzToDotStr(v)));
+    OFEdits[nn]->setText(QString::fromStdString(dlgfreq::MHzToDotStr(kept)));
 }
 
 void TFormOffsetFreq::BitBtn1Click()

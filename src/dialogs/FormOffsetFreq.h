@@ -26,6 +26,8 @@ public:
 
     std::array<std::int32_t, kOffsetCount> OffsetTmp{};
     bool OffsetTmpChanged = false;
+    // Entries the user typed since the dialog opened: known from then on.
+    std::array<bool, kOffsetCount> OffsetTmpEdited{};
     bool& OffsetFreqChanged;
 
     std::array<QLabel*, kOffsetCount> OFLabels{};

@@ -432,13 +432,24 @@ void TEditFormBase::SetOffsetIndexComboBoxItems()
 
 // ---- Handlers ----
 
-void TEditFormBase::TouchReadState(Effect effect)
+void TEditFormBase::RememberStartState(bool holdsData)
 {
+    const std::uint8_t state = *Fields().ReadState;
+    knownEmptyAtStart_ = !holdsData && (state == readstate::kMainRead || state == readstate::kFullyRead);
+}
+
+void TEditFormBase::TouchReadState([[maybe_unused]] Effect effect)
+{
+    // A change never claims more than the program knows of the receiver's record: the
+    // parameters count as known only after a full read, so a change to one of them on a
+    // record never read in full leaves its state, and the write sends the main command only.
+    // A record the receiver is known not to hold (read as empty, or deleted here) is the
+    // user's in every field, so its parameters go out with it.
     std::uint8_t& state = *Fields().ReadState;
-    if (effect == Effect::DetailField)
-        state = 2;
-    else if (state == 0)
-        state = 1;
+    if (state == readstate::kUnknown)
+        state = readstate::kUserMain;
+    else if (state == readstate::kUserDeleted || knownEmptyAtStart_)
+        state = readstate::kUserNew;
 }
 
 void TEditFormBase::SwitchOffAutoBand()
@@ -475,6 +486,7 @@ void TEditFormBase::ModeComboBoxChange(int index)
     const SharedFields f = Fields();
     ModeRefs mode{f.Params->Dem_DModeEnable, f.Params->DMode, f.Params->AMode, f.Params->IFBW,
                   f.Params->Dem_AutoBand,    *f.ReadState};
+    TouchReadState(Effect::MainField);
     if (!ApplyModePick(mode, index))
         return;
     IFBWComboBox_ItemSet(index, f.Params->IFBW);

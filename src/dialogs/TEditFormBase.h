@@ -121,7 +121,8 @@ public:
     void BitBtn2Click();
 
 protected:
-    // How a handler moves ReadState: main fields raise 0 to 1, detail fields set 2.
+    // How a handler moves ReadState: a record never read becomes one the user set; what was
+    // read stays as it was (main and detail fields alike).
     enum class Effect { MainField, DetailField };
 
     // Pointers into the dialog's working record.
@@ -147,6 +148,9 @@ protected:
     // The frequency handlers' band plan step: applies when "F-AU" is checked.
     void ApplyBandPlanIfChecked();
     void TouchReadState(Effect effect);
+    // A record is taken into the dialog: whether it holds data decides how changes move
+    // its ReadState.
+    void RememberStartState(bool holdsData);
     void SwitchOffAutoBand();
     // The WC number rule, shared by the exit (channel) and change (search bank) handlers.
     void ApplyWcBox();
@@ -163,6 +167,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool knownEmptyAtStart_ = false;
     void CreateControls();
     void ConnectHandlers();
     void SetList(std::uint8_t* field, int index, Effect effect);

@@ -73,6 +73,8 @@ void TFormMemChEdit::EditStart_MemCh(int bk, int ch, int ow)
     BankChLabel->setText(place);
 
     const bool hasFreq = MemChEditData.MemFlag_RegistedFlag != 0 && MemChEditData.RxFreq != 0;
+    if (ow == 0)
+        RememberStartState(hasFreq);
     RxFreqEdit->setText(hasFreq ? editrules::FreqBoxText(MemChEditData.RxFreq) : QString());
     PassCheckBox->setChecked(MemChEditData.MemFlag_Pass == 1);
     LoadSharedControls();
@@ -132,6 +134,6 @@ void TFormMemChEdit::DeleteButtonClick()
     MemChEditData.Dem_DModeEnable = 0;
     MemChEditData.DMode = 0;
     MemChEditData.AMode = 0;
-    MemChEditData.ReadState = 0;
+    MemChEditData.ReadState = readstate::kUserDeleted;
     EditStart_MemCh(EditBank, EditCh, 1);
 }

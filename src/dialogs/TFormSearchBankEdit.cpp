@@ -97,6 +97,8 @@ void TFormSearchBankEdit::EditStart_SearchBank(int bk, int ow)
 
     const TSearchBankElement& sb = SearchBankEditData;
     const bool hasRange = sb.Flags_RegistedFlag != 0 && sb.LowFreq != 0 && sb.HighFreq != 0;
+    if (ow == 0)
+        RememberStartState(hasRange);
     L_FreqEdit->setText(hasRange ? editrules::FreqBoxText(sb.LowFreq) : QString());
     U_FreqEdit->setText(hasRange ? editrules::FreqBoxText(sb.HighFreq) : QString());
 

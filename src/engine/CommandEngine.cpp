@@ -31,6 +31,19 @@ constexpr OpFamily kButtonFamily[kOpButtonCount] = {
     OpFamily::SearchGrpWrite,  OpFamily::SearchGrpWrite,
 };
 
+constexpr const char* kButtonCaptions[kOpButtonCount] = {
+    "MemCh: 1Ch Read",          "MemCh: 1 Bank Read",          "MemCh: All Banks Read",
+    "MemCh: 1Ch Write",         "MemCh: 1 Bank Write",         "MemCh: All Banks Write",
+    "ScanGroup: 1 Grp Read",    "ScanGroup: All Grp Read",     "ScanGroup: 1 Grp Write",
+    "ScanGroup: All Grp Write", "SearchBank: 1 Bank Read",     "SearchBank: All Banks Read",
+    "SearchBank: 1 Bank Write", "SearchBank: All Banks Write", "SearchGroup: 1 Grp Read",
+    "SearchGroup: All Grp Read", "SearchGroup: 1 Grp Write",   "SearchGroup: All Grp Write",
+};
+
+// Below this interval a command is sent without waiting for an answer (the receiver's
+// answer, if any, is not expected in time), so its expiry is no missing answer.
+constexpr std::int32_t kAwaitedMinMs = 50;
+
 int Index(OpButton b)
 {
     return static_cast<int>(b);
@@ -104,6 +117,17 @@ OpTab TabOf(OpFamily family)
     case OpFamily::SearchGrpWrite: return OpTab::SearchGroup;
     }
     return OpTab::MemCh;
+}
+
+std::string OperationName(OpButton button)
+{
+    return kButtonCaptions[Index(button)];
+}
+
+bool IsWriteFamily(OpFamily family)
+{
+    return family == OpFamily::MemoryWrite || family == OpFamily::ScanGrpWrite ||
+           family == OpFamily::SearchBankWrite || family == OpFamily::SearchGrpWrite;
 }
 
 OpTab TabOf(OpButton button)
@@ -258,6 +282,7 @@ void CommandEngine::SetProgress(std::int32_t position, std::int32_t maximum)
 void CommandEngine::QueueRaw(std::string cmd, std::string opt)
 {
     commandList_.push_back({std::move(cmd), std::move(opt)});
+    tracker_.Queued(commandList_.back());
 }
 
 void CommandEngine::AppendCommand(std::string cmd, std::string opt)
@@ -271,6 +296,8 @@ void CommandEngine::AppendCommands(const TCommandList& commands)
     if (commands.empty())
         return;
     commandList_.insert(commandList_.end(), commands.begin(), commands.end());
+    for (const TQueuedCommand& c : commands)
+        tracker_.Queued(c);
     SetProgress(progressPos_, progressMax_ + static_cast<std::int32_t>(commands.size()));
 }
 
@@ -285,6 +312,11 @@ bool CommandEngine::ParseAndQueue(const std::function<bool(std::string_view, TCo
 void CommandEngine::SetEndHook(OpTab tab, EndHook hook)
 {
     endHooks_[Index(tab)] = std::move(hook);
+}
+
+void CommandEngine::SetStopNote(OpTab tab, StopNote note)
+{
+    stopNotes_[Index(tab)] = std::move(note);
 }
 
 void CommandEngine::SetAnswerParser(OpFamily family, AnswerParser parser)
@@ -307,6 +339,8 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
     }
     busyMark_ = busyValue;
     buttonTag_[Index(button)] = 1;
+    tracker_.Begin(OperationName(button), IsWriteFamily(FamilyOf(button)));
+    abortPresses_ = 0;
     for (OpButton b : ButtonsOf(tab))
         buttonEnabled_[Index(b)] = false;
     abortEnabled_[Index(tab)] = true;
@@ -314,9 +348,15 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
 
     if (prepare)
         prepare();
-    // A port that does not open ends the start here; the tab stays marked until Abort.
-    if (!host_.ClickComOpen())
+    // A port that does not open ends the start here; the tab is given back at once, since
+    // nothing runs that an Abort would have to stop.
+    if (!host_.ClickComOpen()) {
+        busyMark_ = kBusyIdle;
+        ResetTab(tab);
+        tracker_.SetLineError("the port did not open");
+        lastOutcome_ = tracker_.Finish();
         return false;
+    }
 
     StopTimer();
     if (queue)
@@ -336,9 +376,13 @@ void CommandEngine::MemoryCommandExec_send()
     StopTimer();
     commandRxCount_ = 0;
     commandRxLimit_ = 1;
+    refusedNow_ = false;
     if (commandList_.empty()) {
-        // Nothing queued (the queue was emptied under a pending send): stay idle.
+        // An operation with nothing to send (a write of records none of which is known)
+        // ends here; after an Abort emptied the queue nothing runs and the engine idles.
         SetMode(kTimerIdle);
+        if (tracker_.Running())
+            EndOperation();
         return;
     }
     SetProgress(progressPos_ + 1, progressMax_);
@@ -348,11 +392,16 @@ void CommandEngine::MemoryCommandExec_send()
     if (opt.countGiven)
         commandRxLimit_ = opt.count;
 
-    const std::string cmd = commandList_.front().Command;
+    const TQueuedCommand& front = commandList_.front();
+    if (front.When && !front.When()) {
+        Complete(CommandResult::PassedOver);
+        return;
+    }
+    const std::string cmd = front.Command;
     if (cmd.find("wait") != std::string::npos) {
         if (opt.intervalMs > 0)
             host_.Sleep(std::max<std::int32_t>(1, opt.intervalMs / g_intervalDivisor));
-        MemoryCommandExec_Next();
+        Complete(CommandResult::NotAwaited);
         return;
     }
 
@@ -416,6 +465,119 @@ void CommandEngine::EndOperation()
     busyMark_ = kBusyIdle;
     SetProgress(0, progressMax_);
     host_.RedrawTables();
+    Report();
+}
+
+void CommandEngine::Report()
+{
+    if (!tracker_.Running())
+        return;
+    lastOutcome_ = tracker_.Finish();
+    host_.ReportOutcome(lastOutcome_);
+}
+
+void CommandEngine::Complete(CommandResult result)
+{
+    if (commandList_.empty())
+        return;
+    const TQueuedCommand& front = commandList_.front();
+    tracker_.Completed(front, result);
+    // A record whose first command failed is given up: its other commands would act on
+    // whatever the receiver holds (or has selected) instead.
+    if (front.Leads && !front.Record.empty() &&
+        (result == CommandResult::Refused || result == CommandResult::TimedOut)) {
+        const std::string record = front.Record;
+        DropQueued([&record](const TQueuedCommand& c) { return c.Record == record && !c.Closing; });
+    }
+    MemoryCommandExec_Next();
+}
+
+void CommandEngine::DropQueued(const std::function<bool(const TQueuedCommand&)>& drop)
+{
+    if (commandList_.size() < 2)
+        return;
+    std::int32_t dropped = 0;
+    for (auto it = std::next(commandList_.begin()); it != commandList_.end();) {
+        if (drop(*it)) {
+            tracker_.Completed(*it, CommandResult::Dropped);
+            it = commandList_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    if (dropped > 0)
+        SetProgress(progressPos_, progressMax_ - dropped);
+}
+
+const TQueuedCommand* CommandEngine::Current() const
+{
+    return commandList_.empty() ? nullptr : &commandList_.front();
+}
+
+void CommandEngine::DropCurrentRecord(const std::string& why)
+{
+    if (commandList_.empty() || commandList_.front().Record.empty())
+        return;
+    const std::string record = commandList_.front().Record;
+    tracker_.AddNote(record + ": " + why + "; its other commands were not sent.");
+    DropQueued([&record](const TQueuedCommand& c) { return c.Record == record && !c.Closing; });
+}
+
+void CommandEngine::StopOperation(const std::string& why)
+{
+    tracker_.AddNote(why);
+    DropQueued([](const TQueuedCommand& c) { return !c.Closing; });
+}
+
+void CommandEngine::AddOutcomeNote(std::string note)
+{
+    tracker_.AddNote(std::move(note));
+}
+
+void CommandEngine::AddOutcomeInfo(std::string info)
+{
+    tracker_.AddInfo(std::move(info));
+}
+
+void CommandEngine::StopNotes(bool lineLost)
+{
+    for (int t = 0; t < kOpTabCount; ++t) {
+        if (TabRunning(static_cast<OpTab>(t)) && stopNotes_[t]) {
+            if (std::optional<std::string> note = stopNotes_[t](lineLost))
+                tracker_.AddNote(std::move(*note));
+        }
+    }
+}
+
+void CommandEngine::LineLost(const std::string& why)
+{
+    bool running = false;
+    for (int t = 0; t < kOpTabCount; ++t)
+        running = running || TabRunning(static_cast<OpTab>(t));
+    if (!running)
+        return;
+    StopTimer();
+    if (!commandList_.empty()) {
+        // The command in flight went out; whether it arrived nobody can tell.
+        tracker_.Completed(commandList_.front(),
+                           timerMode_ == kTimerAwaitAnswer ? CommandResult::TimedOut : CommandResult::Dropped);
+        DropQueued([](const TQueuedCommand&) { return true; });
+        commandList_.clear();
+    }
+    SetMode(kTimerIdle);
+    tracker_.SetLineError(why);
+    StopNotes(true);
+    const bool memTab = TabRunning(OpTab::MemCh);
+    for (int t = 0; t < kOpTabCount; ++t)
+        if (TabRunning(static_cast<OpTab>(t)))
+            ResetTab(static_cast<OpTab>(t));
+    busyMark_ = kBusyIdle;
+    SetProgress(0, progressMax_);
+    if (memTab)
+        host_.ClickComClose();
+    host_.RedrawTables();
+    Report();
 }
 
 void CommandEngine::ResetTab(OpTab tab)
@@ -436,7 +598,9 @@ void CommandEngine::Timer1Timer()
         if (commandRetry_ > 0) {
             --commandRetry_;
             if (commandRetry_ == 0)
-                MemoryCommandExec_Next();
+                Complete(refusedNow_                        ? CommandResult::Refused
+                         : timerInterval_ < kAwaitedMinMs ? CommandResult::NotAwaited
+                                                           : CommandResult::TimedOut);
         }
         // Re-enabling a running timer leaves its countdown alone.
         if (!timer_->IsActive())
@@ -466,20 +630,43 @@ void CommandEngine::MemoryRes_Rx1Line(std::string_view RxString)
         return;
 
     if (protocol::IsErrorAnswer(RxString)) {
+        // Only the empty command expects the refusal: it clears the receiver's line.
+        if (!sendedCommand_.empty())
+            refusedNow_ = true;
         if (commandRxLimit_ == -1)
-            MemoryCommandExec_Next();
+            Complete(refusedNow_ ? CommandResult::Refused : CommandResult::Answered);
         return;
     }
     ++commandRxCount_;
     if (commandRxCount_ >= commandRxLimit_)
-        MemoryCommandExec_Next();
+        Complete(CommandResult::Answered);
 }
 
 void CommandEngine::Abort(OpTab tab)
 {
+    const bool inFrame = TabRunning(tab) && timerMode_ != kTimerIdle &&
+                         std::any_of(commandList_.begin(), commandList_.end(),
+                                     [](const TQueuedCommand& c) { return c.Closing; });
+    if (inFrame && abortPresses_ < 2) {
+        tracker_.SetAborted();
+        ++abortPresses_;
+        const std::string record = commandList_.front().Record;
+        const bool finishRecord = abortPresses_ == 1 && !record.empty();
+        DropQueued([&](const TQueuedCommand& c) { return !c.Closing && !(finishRecord && c.Record == record); });
+        return;
+    }
+    const bool wasRunning = TabRunning(tab);
     StopTimer();
+    if (wasRunning) {
+        tracker_.SetAborted();
+        for (const TQueuedCommand& c : commandList_)
+            tracker_.Completed(c, CommandResult::Dropped);
+        StopNotes(false);
+    }
     commandList_.clear();
     SetProgress(0, progressMax_);
     busyMark_ = kBusyIdle;
     ResetTab(tab);
+    if (wasRunning)
+        Report();
 }

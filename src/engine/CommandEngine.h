@@ -34,6 +34,7 @@
 // through an EngineTimer, so tests drive it with a fake host and a fake clock.
 #pragma once
 
+#include "OperationOutcome.h"
 #include "QueuedCommand.h"
 
 #include <QString>
@@ -94,6 +95,9 @@ OpFamily FamilyOf(OpButton button);
 OpTab TabOf(OpFamily family);
 OpTab TabOf(OpButton button);
 const char* ButtonName(OpButton button);  // the control's objectName
+// The tab and caption of the button, as the outcome of its operation names it.
+std::string OperationName(OpButton button);
+bool IsWriteFamily(OpFamily family);
 const char* AbortButtonName(OpTab tab);   // e.g. "MemBankAbortButton"
 std::vector<OpButton> ButtonsOf(OpTab tab);
 
@@ -137,6 +141,11 @@ public:
     // State mirrors: buttons/Abort of a tab, the progress bar, the busy mark.
     virtual void ButtonsChanged(OpTab tab) = 0;
     virtual void ProgressChanged(std::int32_t position, std::int32_t maximum) = 0;
+    // The operation ended: tell the user what became of it (log, status line, and a box
+    // that does not block when anything went wrong).
+    virtual void ReportOutcome(const TOperationOutcome& outcome) = 0;
+    // Asks the user whether to go on (a write that leaves records out); true to go on.
+    virtual bool Confirm(const std::string& question) = 0;
 };
 
 // The engine's tick source (Timer1). Start() restarts with the given interval.
@@ -186,6 +195,10 @@ public:
     // Runs a family's parser with the command last written and queues what it appends.
     bool ParseAndQueue(const std::function<bool(std::string_view sent, TCommandList& appended)>& parse);
     void SetEndHook(OpTab tab, EndHook hook);
+    // Asked when an operation of the tab stops before its end (hard Abort, line failure):
+    // a note for the outcome about what the receiver may be left holding.
+    using StopNote = std::function<std::optional<std::string>(bool lineLost)>;
+    void SetStopNote(OpTab tab, StopNote note);
     // Called with every command once its bytes are on the wire, so that answer families
     // can tell which record the receiver was last asked about.
     void AddSentListener(std::function<void(std::string_view cmd)> listener);
@@ -197,7 +210,30 @@ public:
     void MemoryCommandExec_Next();
     void Timer1Timer();
     void MemoryRes_Rx1Line(std::string_view RxString);
+    // Abort of a write stops at a record boundary: the first press lets the record in hand
+    // finish, the second cuts it short; either way the closing frame ("IX0", then "EX")
+    // still goes out. A third press, or an Abort of any other operation, stops at once.
     void Abort(OpTab tab);
+    // The line failed (device gone, hang-up, I/O error): nothing more can be sent. The
+    // running operations stop, the port is closed and the outcome says why.
+    void LineLost(const std::string& why);
+
+    // --- what the answer families may do to the running operation ---
+    // The command in flight (the front of the queue), or null.
+    const TQueuedCommand* Current() const;
+    // Gives up the rest of the current command's record (the receiver is not where its
+    // commands would act): its queued commands are dropped, `why` goes into the outcome.
+    void DropCurrentRecord(const std::string& why);
+    // Stops the operation before it changes anything more: every queued command but the
+    // closing frame is dropped; `why` goes into the outcome.
+    void StopOperation(const std::string& why);
+    void AddOutcomeNote(std::string note);
+    // A line for the outcome that is no problem (what a write deliberately left out).
+    void AddOutcomeInfo(std::string info);
+    // Asks the user through the host.
+    bool Confirm(const std::string& question) { return host_.Confirm(question); }
+    // The outcome of the operation that ended last.
+    const TOperationOutcome& LastOutcome() const { return lastOutcome_; }
 
     // --- state (read by the frame, the parsers and tests) ---
     const std::deque<TQueuedCommand>& CommandList() const { return commandList_; }
@@ -227,6 +263,12 @@ private:
     void QueueRaw(std::string cmd, std::string opt);
     void ResetTab(OpTab tab);
     void EndOperation();
+    // Records how the front command ended and moves on.
+    void Complete(CommandResult result);
+    // Drops the queued commands (the one in flight aside) that `drop` selects.
+    void DropQueued(const std::function<bool(const TQueuedCommand&)>& drop);
+    void StopNotes(bool lineLost);
+    void Report();
 
     CommandEngineHost& host_;
     std::unique_ptr<EngineTimer> timer_;
@@ -245,5 +287,10 @@ private:
     std::array<bool, kOpTabCount> abortEnabled_{};
     std::array<AnswerParser, kOpFamilyCount> parsers_{};
     std::array<EndHook, kOpTabCount> endHooks_{};
+    std::array<StopNote, kOpTabCount> stopNotes_{};
+    TOutcomeTracker tracker_;
+    TOperationOutcome lastOutcome_;
+    bool refusedNow_ = false;  // the command in flight drew an error answer
+    int abortPresses_ = 0;
     std::vector<std::function<void(std::string_view)>> sentListeners_;
 };

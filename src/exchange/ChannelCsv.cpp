@@ -463,11 +463,13 @@ private:
                 AddAt(rec.line, kLeadColumns + i, QStringLiteral("a channel without frequency takes no other values"));
                 return;
             }
+        // An empty row for a channel that holds nothing here leaves it as it is: the file
+        // does not know more of the receiver than the store.
         if (!HoldsData(stored))
-            return;  // already empty: left as it is
-        // As the channel dialog's delete leaves it: nothing known, no data.
+            return;
+        // As the channel dialog's delete leaves it: no data, to be deleted on the receiver.
         out = store_.MemChEmptyData;
-        out.ReadState = 0;
+        out.ReadState = readstate::kUserDeleted;
     }
 
     template <class Cell>
@@ -498,12 +500,17 @@ private:
         if (ampChanged && out.RF_ATT == 0 && out.RxFreq < kAmpMinFreq)
             AddAt(rec.line, kLeadColumns + kAttColumn, QStringLiteral("AMP cannot set under 18MHz."));
         out.MemFlag_RegistedFlag = 1;
-        // As in the dialogs: a changed detail makes the channel fully known, a changed main
-        // field (or a channel that starts to hold data) makes it at least partly known.
-        if (detailChanged)
-            out.ReadState = 2;
-        else if ((mainChanged || !had) && out.ReadState == 0)
-            out.ReadState = 1;
+        // As in the dialogs: a row never claims more than the program knows of the receiver.
+        // A channel never read becomes one the user set (its parameters stay the
+        // receiver's); one the receiver is known not to hold is the user's in every field.
+        using namespace readstate;
+        const std::uint8_t was = stored.ReadState;
+        if (mainChanged || detailChanged || !had) {
+            if (was == kUnknown || was == kUserMain)
+                out.ReadState = kUserMain;
+            else if (was == kUserDeleted || (!had && (was == kMainRead || was == kFullyRead)))
+                out.ReadState = kUserNew;
+        }
     }
 
     const TStore& store_;

@@ -36,7 +36,7 @@ inline constexpr IntRule kFreqRule{kMinFreq, kMaxFreq, true};
 inline constexpr IntRule kStepRule{0, protocol::kMaxStep};  // steps and adjusts read as kHz answers
 inline constexpr IntRule kFlagRule{0, 1};
 inline constexpr IntRule kReservedRule{0, 0};  // fields no operation ever sets
-inline constexpr IntRule kReadStateRule{0, 2};
+inline constexpr IntRule kReadStateRule{0, readstate::kLast};
 inline constexpr IntRule kOffsetEntryRule{0, 2147483647};  // what the offset answer stores
 inline constexpr IntRule kRegionRule{0, 2};
 inline constexpr IntRule kDelayRule{0, protocol::kMaxGroupDelay};

@@ -293,6 +293,49 @@ void ReadOffsetTable(const QJsonValue& v, const QString& path, std::int32_t (&ta
     }
 }
 
+QJsonArray BoolArray(const bool* marks, int count)
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(marks[i]);
+    return out;
+}
+
+QJsonObject KnownObject(const TKnownMarks& k)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("Region"), k.Region);
+    o.insert(QStringLiteral("OffsetFreqTable"), BoolArray(k.Offset, kOffsetCount));
+    o.insert(QStringLiteral("scanGroups"), BoolArray(k.ScanGrp, kGroupCount));
+    o.insert(QStringLiteral("searchGroups"), BoolArray(k.SearchGrp, kGroupCount));
+    return o;
+}
+
+bool BoolValue(const QJsonValue& v, const QString& path)
+{
+    if (!v.isBool())
+        Fail(path, QStringLiteral("%1 where true or false belongs").arg(TypeName(v)));
+    return v.toBool();
+}
+
+template <std::size_t N>
+void ReadBoolArray(const QJsonValue& v, const QString& path, bool (&marks)[N])
+{
+    const QJsonArray a = ArrayValue(v, path, static_cast<qsizetype>(N), "entries");
+    for (std::size_t i = 0; i < N; ++i)
+        marks[i] = BoolValue(a[static_cast<qsizetype>(i)], Join(path, QStringLiteral("entry %1").arg(i)));
+}
+
+void ReadKnown(const QJsonValue& v, TKnownMarks& k)
+{
+    ObjectReader o(v, QStringLiteral("known"));
+    k.Region = BoolValue(o.Take(QStringLiteral("Region")), QStringLiteral("known.Region"));
+    ReadBoolArray(o.Take(QStringLiteral("OffsetFreqTable")), QStringLiteral("known.OffsetFreqTable"), k.Offset);
+    ReadBoolArray(o.Take(QStringLiteral("scanGroups")), QStringLiteral("known.scanGroups"), k.ScanGrp);
+    ReadBoolArray(o.Take(QStringLiteral("searchGroups")), QStringLiteral("known.searchGroups"), k.SearchGrp);
+    o.Finish();
+}
+
 QString SyntaxError(const QByteArray& bytes, const QJsonParseError& err)
 {
     int line = 1;
@@ -322,10 +365,12 @@ void ReadInto(const QByteArray& bytes, TStore& s)
     if (format.toString() != QLatin1String(kImageFormatName))
         Fail(QStringLiteral("format"), QStringLiteral("the file holds no image"));
     const QJsonValue version = top.Take(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != kImageVersion)
+    const double v = version.isDouble() ? version.toDouble() : 0;
+    if (!version.isDouble() || (v != kImageVersion && v != kOldestImageVersion))
         Fail(QStringLiteral("version"),
-             QStringLiteral("%1 is not supported (this program reads version %2)")
+             QStringLiteral("%1 is not supported (this program reads versions %2 to %3)")
                  .arg(version.isDouble() ? NumberText(version.toDouble()) : TypeName(version))
+                 .arg(kOldestImageVersion)
                  .arg(kImageVersion));
     // Only a note of the program that saved the file: any text passes, and older files lack it.
     const QJsonValue writer = top.TakeOptional(QStringLiteral("writer"));
@@ -344,6 +389,17 @@ void ReadInto(const QByteArray& bytes, TStore& s)
         ReadSearchBank(sbanks[n], QStringLiteral("searchBanks.searchBank %1").arg(n), n, s.SearchBankData[n]);
     ReadGroups(top.Take(QStringLiteral("scanGroups")), QStringLiteral("scanGroups"), false, s.ScanGrpData);
     ReadGroups(top.Take(QStringLiteral("searchGroups")), QStringLiteral("searchGroups"), true, s.SearchGrpData);
+    if (v == kOldestImageVersion) {
+        // Saved before the program kept these marks: the data counts as it was saved.
+        TKnownMarks all;
+        all.Region = true;
+        std::fill(std::begin(all.Offset), std::end(all.Offset), true);
+        std::fill(std::begin(all.ScanGrp), std::end(all.ScanGrp), true);
+        std::fill(std::begin(all.SearchGrp), std::end(all.SearchGrp), true);
+        s.Known = all;
+    } else {
+        ReadKnown(top.Take(QStringLiteral("known")), s.Known);
+    }
     top.Finish();
 }
 
@@ -393,6 +449,7 @@ QByteArray WriteImage(const TStore& s)
     top.insert(QStringLiteral("searchBanks"), sbanks);
     top.insert(QStringLiteral("scanGroups"), GroupArray(s.ScanGrpData, false));
     top.insert(QStringLiteral("searchGroups"), GroupArray(s.SearchGrpData, true));
+    top.insert(QStringLiteral("known"), KnownObject(s.Known));
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
@@ -419,6 +476,7 @@ bool ReadImage(const QByteArray& bytes, TStore& store, QString& error)
     copy(store.SearchBankData, candidate->SearchBankData);
     copy(store.Region, candidate->Region);
     copy(store.SearchGrpData, candidate->SearchGrpData);
+    copy(store.Known, candidate->Known);
     return true;
 }
 

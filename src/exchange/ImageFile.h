@@ -14,7 +14,10 @@
 
 namespace exchange {
 
-inline constexpr int kImageVersion = 1;
+// Version 2 adds what the program knows of the data without a ReadState of its own (the
+// "known" object); version 1 files still open, their data counted as known as it was saved.
+inline constexpr int kImageVersion = 2;
+inline constexpr int kOldestImageVersion = 1;
 inline constexpr char kImageFormatName[] = "Kestrel DataUtility image";
 
 // The file contents for a store. The same store always gives the same bytes.

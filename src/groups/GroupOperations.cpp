@@ -30,7 +30,13 @@ std::vector<int> GroupOrder(int selected)
 
 }  // namespace
 
-TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount])
+std::string GroupRecordName(GroupKind kind, int gn)
+{
+    return (kind == GroupKind::Scan ? "scan group " : "search group ") + std::to_string(gn);
+}
+
+TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount],
+                           const bool (&known)[kGroupCount], int* skipped)
 {
     TCommandList out;
     if (op != GroupOp::WriteAll)
@@ -41,15 +47,18 @@ TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSear
         order.push_back(selected);
     for (int g : order) {
         if (op == GroupOp::ReadOne || op == GroupOp::ReadAll)
-            out.push_back({CommandKey(kind) + std::to_string(g), kReadOpt});
-        else
-            out.push_back({GroupLine(kind, g, data[g]), kWriteOpt});
+            out.push_back({CommandKey(kind) + std::to_string(g), kReadOpt, GroupRecordName(kind, g)});
+        else if (known[g])
+            out.push_back({GroupLine(kind, g, data[g]), kWriteOpt, GroupRecordName(kind, g), true});
+        else if (skipped)
+            ++*skipped;
     }
     return out;
 }
 
-GroupOperations::GroupOperations(GroupKind kind, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount])
-    : kind_(kind), engine_(engine), data_(data)
+GroupOperations::GroupOperations(GroupKind kind, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount],
+                                 bool (&known)[kGroupCount])
+    : kind_(kind), engine_(engine), data_(data), known_(known)
 {
 }
 
@@ -95,11 +104,23 @@ bool GroupOperations::Start(GroupOp op)
     const int selected = Selected();
     if (!IsGroup(selected))
         return false;
+    int skipped = 0;
+    GroupCommands(kind_, op, selected, data_, known_, &skipped);
+    std::string notice;
+    if (skipped > 0) {
+        notice = std::to_string(skipped) + (kind_ == GroupKind::Scan ? " scan" : " search") +
+                 (skipped == 1 ? " group" : " groups") +
+                 " not written: never read (the receiver keeps what it holds there).";
+        if (!engine_.Confirm(notice + "\n\nGo on with the write?"))
+            return false;
+    }
     const bool started = engine_.StartOperation(ButtonOf(op), BusyValue(), {}, [&](CommandEngine& e) {
         // The queue is taken when the port is open, so a write carries the store of
         // that moment.
-        e.AppendCommands(GroupCommands(kind_, op, selected, data_));
+        e.AppendCommands(GroupCommands(kind_, op, selected, data_, known_));
     });
+    if (started && !notice.empty())
+        engine_.AddOutcomeInfo(notice);
     // The scan group page logs the progress line of its one-group operations at once.
     if (started && kind_ == GroupKind::Scan && (op == GroupOp::ReadOne || op == GroupOp::WriteOne))
         engine_.LogProgressText();
@@ -130,6 +151,7 @@ void GroupOperations::Res_Group(std::string_view line)
     if (!answer)
         return;  // a rejected answer keeps the group's previous record
     data_[answer->group] = answer->record;
+    known_[answer->group] = true;
     if (Display)
         Display(Selected());
 }
@@ -147,7 +169,11 @@ const TSearchGrpElement& GroupOperations::Group(int gn) const
 
 TSearchGrpElement* GroupOperations::GroupAt(int gn)
 {
-    return IsGroup(gn) ? &data_[gn] : nullptr;
+    // Only the user's edits come here: what the user set is known from now on.
+    if (!IsGroup(gn))
+        return nullptr;
+    known_[gn] = true;
+    return &data_[gn];
 }
 
 void GroupOperations::StoreLinks(int gn, const std::array<bool, kLinkBankCount>& linked)

@@ -22,12 +22,19 @@ namespace groups {
 enum class GroupOp { ReadOne, ReadAll, WriteOne, WriteAll };
 
 // The commands an operation queues, in order: the empty command first (all but the
-// write of every group), the other groups ascending, the selected group last.
-TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount]);
+// write of every group), the other groups ascending, the selected group last. A write
+// leaves out the groups that are not known (never read, loaded or edited) and counts them
+// in `skipped`.
+TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount],
+                           const bool (&known)[kGroupCount], int* skipped = nullptr);
+
+// The record name of group gn in the outcome of an operation: "scan group 3".
+std::string GroupRecordName(GroupKind kind, int gn);
 
 class GroupOperations {
 public:
-    GroupOperations(GroupKind kind, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount]);
+    GroupOperations(GroupKind kind, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount],
+                    bool (&known)[kGroupCount]);
 
     GroupKind Kind() const { return kind_; }
     OpButton ButtonOf(GroupOp op) const;
@@ -69,6 +76,7 @@ private:
     GroupKind kind_;
     CommandEngine& engine_;
     TSearchGrpElement (&data_)[kGroupCount];
+    bool (&known_)[kGroupCount];
 };
 
 }  // namespace groups

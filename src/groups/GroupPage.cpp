@@ -61,8 +61,9 @@ QPushButton* Button(const QString& text, const QString& name, QWidget* parent)
 }  // namespace
 
 GroupPage::GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount],
-                     std::int32_t& linkChangeIgnore, const TabHooks& hooks, QObject* parent)
-    : QObject(parent), ops_(kind, engine, data), linkChangeIgnore_(linkChangeIgnore)
+                     bool (&known)[kGroupCount], std::int32_t& linkChangeIgnore, const TabHooks& hooks,
+                     QObject* parent)
+    : QObject(parent), ops_(kind, engine, data, known), linkChangeIgnore_(linkChangeIgnore)
 {
     BuildControls(page);
     ConnectControls();

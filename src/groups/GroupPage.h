@@ -31,7 +31,7 @@ class GroupPage : public QObject {
 public:
     // Builds the controls on page. linkChangeIgnore is shared by both group pages.
     GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine, TSearchGrpElement (&data)[kGroupCount],
-              std::int32_t& linkChangeIgnore, const TabHooks& hooks, QObject* parent = nullptr);
+              bool (&known)[kGroupCount], std::int32_t& linkChangeIgnore, const TabHooks& hooks, QObject* parent = nullptr);
 
     GroupOperations& Ops() { return ops_; }
     const GroupOperations& Ops() const { return ops_; }

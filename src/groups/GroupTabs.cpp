@@ -6,8 +6,8 @@ namespace groups {
 GroupTabs::GroupTabs(QWidget* scanPage, QWidget* searchPage, CommandEngine& engine, TStore& store,
                      const TabHooks& hooks, QObject* parent)
     : QObject(parent),
-      scan_(GroupKind::Scan, scanPage, engine, store.ScanGrpData, LinkChangeIgnore, hooks),
-      search_(GroupKind::Search, searchPage, engine, store.SearchGrpData, LinkChangeIgnore, hooks)
+      scan_(GroupKind::Scan, scanPage, engine, store.ScanGrpData, store.Known.ScanGrp, LinkChangeIgnore, hooks),
+      search_(GroupKind::Search, searchPage, engine, store.SearchGrpData, store.Known.SearchGrp, LinkChangeIgnore, hooks)
 {
     setObjectName(QStringLiteral("GroupTabs"));
 }

@@ -68,5 +68,5 @@ bool MemTableCellGreyed(std::uint8_t readState, int col)
 {
     if (col <= 0)
         return false;
-    return readState == 0 || (readState == 1 && col > 8);
+    return !readstate::MainKnown(readState) || (!readstate::ParamsKnown(readState) && col > 8);
 }

@@ -2,6 +2,7 @@
 #include "MemoryOperations.h"
 
 #include "CommandEngine.h"
+#include "AnswerLine.h"
 #include "MemoryWrite.h"
 
 TMemoryOperations::TMemoryOperations(CommandEngine& engine, TStore& store)
@@ -10,6 +11,10 @@ TMemoryOperations::TMemoryOperations(CommandEngine& engine, TStore& store)
     engine_.SetAnswerParser(OpFamily::MemoryRead, [this](std::string_view l) { return MemoryReadRes_1Line(l); });
     engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
     engine_.SetAnswerParser(OpFamily::MemoryWrite, [this](std::string_view l) { return MemoryWriteRes_1Line(l); });
+    engine_.AddSentListener([this](std::string_view cmd) {
+        if (engine_.FamilyRunning(OpFamily::MemoryWrite) && cmd.starts_with("MR"))
+            lastRecall_ = cmd;
+    });
 }
 
 bool TMemoryOperations::StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands)
@@ -23,13 +28,22 @@ bool TMemoryOperations::StartRead(OpButton button, int busy, bool clearOffsetFla
         [&](CommandEngine& e) { e.AppendCommands(commands); });
 }
 
-bool TMemoryOperations::StartWrite(OpButton button, int busy, const std::function<TCommandList()>& channels)
+bool TMemoryOperations::StartWrite(OpButton button, int busy,
+                                   const std::function<TCommandList(protocol::TWriteTally*)>& channels)
 {
+    protocol::TWriteTally tally;
+    channels(&tally);
+    const std::string notice = protocol::SkipNotice(tally, "channel", "channels");
+    if (!notice.empty() && !engine_.Confirm(notice + "\nGo on with the write?"))
+        return false;
     // The channels are taken when the port is open, so a write carries the store of that
     // moment.
-    return engine_.StartOperation(button, busy, nullptr, [&](CommandEngine& e) {
-        e.AppendCommands(WrapWriteCommands(channels(), shared_.OffsetFreqChanged, store_.OffsetFreqTable));
+    const bool started = engine_.StartOperation(button, busy, nullptr, [&](CommandEngine& e) {
+        e.AppendCommands(WrapWriteCommands(channels(nullptr), shared_.OffsetFreqChanged, store_));
     });
+    if (started && !notice.empty())
+        engine_.AddOutcomeInfo(notice.substr(0, notice.size() - 1));
+    return started;
 }
 
 bool TMemoryOperations::ReadChannel(int bank, int ch)
@@ -49,17 +63,20 @@ bool TMemoryOperations::ReadAllBanks()
 
 bool TMemoryOperations::WriteChannel(int bank, int ch)
 {
-    return StartWrite(OpButton::MemChWriteButton, 1, [&] { return ChannelWriteCommands_1Ch(store_, bank, ch); });
+    return StartWrite(OpButton::MemChWriteButton, 1,
+                      [&](protocol::TWriteTally* t) { return ChannelWriteCommands_1Ch(store_, bank, ch, t); });
 }
 
 bool TMemoryOperations::WriteBank(int bank)
 {
-    return StartWrite(OpButton::MemBankWriteButton, 0, [&] { return ChannelWriteCommands_1Bank(store_, bank); });
+    return StartWrite(OpButton::MemBankWriteButton, 0,
+                      [&](protocol::TWriteTally* t) { return ChannelWriteCommands_1Bank(store_, bank, t); });
 }
 
 bool TMemoryOperations::WriteAllBanks()
 {
-    return StartWrite(OpButton::AllBankWriteButton, 0, [&] { return ChannelWriteCommands_AllBanks(store_); });
+    return StartWrite(OpButton::AllBankWriteButton, 0,
+                      [&](protocol::TWriteTally* t) { return ChannelWriteCommands_AllBanks(store_, t); });
 }
 
 bool TMemoryOperations::MemoryReadRes_1Line(std::string_view RxString)
@@ -71,5 +88,20 @@ bool TMemoryOperations::MemoryReadRes_1Line(std::string_view RxString)
 
 bool TMemoryOperations::MemoryWriteRes_1Line(std::string_view RxString)
 {
+    if (const auto at = protocol::FindKeyAt(RxString, "AZ")) {
+        bool taken = false;
+        if (auto stop = WriteRegionAnswer(RxString.substr(*at), store_, taken))
+            engine_.StopOperation(*stop);
+        else if (taken && read_.RegionChanged)
+            read_.RegionChanged(store_.Region);
+        return true;
+    }
+    const TQueuedCommand* current = engine_.Current();
+    if (current && current->Command == "RX" && protocol::FindKeyAt(RxString, "RX ")) {
+        if (!ReceiveStateNames(RxString, lastRecall_))
+            engine_.DropCurrentRecord("the receiver answered the recall with another record (\"" +
+                                      std::string(RxString) + "\")");
+        return true;
+    }
     return ::MemoryWriteRes_1Line(RxString);
 }

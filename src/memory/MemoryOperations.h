@@ -8,8 +8,10 @@
 #include "ParamAnswers.h"
 #include "QueuedCommand.h"
 #include "Store.h"
+#include "WritePlan.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 class CommandEngine;
@@ -36,10 +38,13 @@ public:
 
 private:
     bool StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands);
-    bool StartWrite(OpButton button, int busy, const std::function<TCommandList()>& channels);
+    // `channels` fills the tally when given one; the user is asked first when a write leaves
+    // channels out or writes them without their parameters.
+    bool StartWrite(OpButton button, int busy, const std::function<TCommandList(protocol::TWriteTally*)>& channels);
 
     CommandEngine& engine_;
     TStore& store_;
     protocol::TParamShared shared_;
     TMemoryReadFamily read_;
+    std::string lastRecall_;  // the write's latest "MR" command
 };

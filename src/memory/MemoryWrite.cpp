@@ -14,17 +14,34 @@ std::string Num(int v)
     return std::to_string(v);
 }
 
+using protocol::WriteAction;
+
+void AppendMain(int bank, int ch, const TMemChElement& rec, TCommandList& out, protocol::TWriteTally* tally)
+{
+    const WriteAction action = ChannelWriteAction(rec);
+    if (tally)
+        tally->Count(action);
+    if (action != WriteAction::Skip)
+        out.push_back(MainWriteCommand(bank, ch, rec));
+}
+
+void AppendDetails(int bank, int ch, const TMemChElement& rec, TCommandList& out)
+{
+    if (ChannelWriteAction(rec) != WriteAction::Full)
+        return;
+    const TCommandList details = DetailWriteCommands(bank, ch, rec);
+    out.insert(out.end(), details.begin(), details.end());
+}
+
 // The channels of one bank in groups of four: main commands first, then the details.
-void AppendBank(const TStore& store, int bank, TCommandList& out)
+void AppendBank(const TStore& store, int bank, TCommandList& out, protocol::TWriteTally* tally)
 {
     for (int first = 0; first < kMemChPerBank; first += 4) {
         const int last = std::min(first + 4, kMemChPerBank);
         for (int ch = first; ch < last; ++ch)
-            out.push_back(MainWriteCommand(bank, ch, store.MemChData[bank][ch]));
-        for (int ch = first; ch < last; ++ch) {
-            const TCommandList details = DetailWriteCommands(bank, ch, store.MemChData[bank][ch]);
-            out.insert(out.end(), details.begin(), details.end());
-        }
+            AppendMain(bank, ch, store.MemChData[bank][ch], out, tally);
+        for (int ch = first; ch < last; ++ch)
+            AppendDetails(bank, ch, store.MemChData[bank][ch], out);
     }
 }
 
@@ -40,48 +57,65 @@ bool ChannelHoldsData(const TMemChElement& MemCh)
     return MemCh.MemFlag_RegistedFlag != 0 && MemCh.RxFreq != 0;
 }
 
+protocol::WriteAction ChannelWriteAction(const TMemChElement& MemCh)
+{
+    return protocol::RecordWriteAction(MemCh.ReadState, ChannelHoldsData(MemCh));
+}
+
+std::string ChannelRecordName(int bank, int ch)
+{
+    return "channel " + TwoDigits(bank) + "-" + TwoDigits(ch);
+}
+
 TQueuedCommand MainWriteCommand(int bank, int ch, const TMemChElement& MemCh)
 {
     const std::string bc = TwoDigits(bank) + TwoDigits(ch);
-    if (!ChannelHoldsData(MemCh))
-        return {"MQ" + bc, "[-1](1000)"};
-    return {"MX" + bc + " MP" + Num(MemCh.MemFlag_Pass) + " RF" + cmdfreq::MHzToDotStr(MemCh.RxFreq) + " MD" +
-                Make_MD_Param(MemCh) + " AU" + Num(MemCh.Dem_AutoBand) + " PT" + Num(MemCh.MemFlag_ProtectFlag) +
-                " TT" + protocol::Utf16ToLatin1(TitleText(MemCh.Title)),
-            "[1](1000)"};
+    TQueuedCommand out{"MQ" + bc, "[-1](1000)", ChannelRecordName(bank, ch), true};
+    if (ChannelHoldsData(MemCh)) {
+        out.Command = "MX" + bc + " MP" + Num(MemCh.MemFlag_Pass) + " RF" + cmdfreq::MHzToDotStr(MemCh.RxFreq) +
+                      " MD" + Make_MD_Param(MemCh) + " AU" + Num(MemCh.Dem_AutoBand) + " PT" +
+                      Num(MemCh.MemFlag_ProtectFlag) + " TT" + protocol::Utf16ToLatin1(TitleText(MemCh.Title));
+        out.Option = "[1](1000)";
+    }
+    return out;
 }
 
 TCommandList DetailWriteCommands(int bank, int ch, const TMemChElement& MemCh)
 {
     if (!ChannelHoldsData(MemCh))
         return {};
-    TCommandList out{{"MR" + TwoDigits(bank) + TwoDigits(ch), "[1](1000)"}};
-    const TCommandList params = protocol::ParamSetCommands(MemCh);
+    const std::string name = ChannelRecordName(bank, ch);
+    TCommandList out{{"MR" + TwoDigits(bank) + TwoDigits(ch), "[1](1000)", name, true}};
+    TCommandList params = protocol::ParamSetCommands(MemCh, MemCh.RxFreq);
+    for (TQueuedCommand& c : params)
+        c.Record = name;
     out.insert(out.end(), params.begin(), params.end());
     return out;
 }
 
-TCommandList ChannelWriteCommands_1Ch(const TStore& store, int bank, int ch)
-{
-    const TMemChElement& rec = store.MemChData[bank][ch];
-    TCommandList out{MainWriteCommand(bank, ch, rec)};
-    const TCommandList details = DetailWriteCommands(bank, ch, rec);
-    out.insert(out.end(), details.begin(), details.end());
-    return out;
-}
-
-TCommandList ChannelWriteCommands_1Bank(const TStore& store, int bank)
+TCommandList ChannelWriteCommands_1Ch(const TStore& store, int bank, int ch, protocol::TWriteTally* tally)
 {
     TCommandList out;
-    AppendBank(store, bank, out);
+    if (bank < 0 || bank >= kMemBankCount || ch < 0 || ch >= kMemChPerBank)
+        return out;
+    AppendMain(bank, ch, store.MemChData[bank][ch], out, tally);
+    AppendDetails(bank, ch, store.MemChData[bank][ch], out);
     return out;
 }
 
-TCommandList ChannelWriteCommands_AllBanks(const TStore& store)
+TCommandList ChannelWriteCommands_1Bank(const TStore& store, int bank, protocol::TWriteTally* tally)
+{
+    TCommandList out;
+    if (bank >= 0 && bank < kMemBankCount)
+        AppendBank(store, bank, out, tally);
+    return out;
+}
+
+TCommandList ChannelWriteCommands_AllBanks(const TStore& store, protocol::TWriteTally* tally)
 {
     TCommandList out;
     for (int bank = 0; bank < kMemBankCount; ++bank)
-        AppendBank(store, bank, out);
+        AppendBank(store, bank, out, tally);
     return out;
 }
 

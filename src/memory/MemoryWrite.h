@@ -7,6 +7,7 @@
 #include "Records.h"
 #include "Store.h"
 #include "WriteFrame.h"
+#include "WritePlan.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,14 @@
 // The three-character "MD" text of a channel.
 std::string Make_MD_Param(const TMemChElement& MemCh);
 
-// A channel holds data when it is registered and has a frequency; others are deleted.
+// A channel holds data when it is registered and has a frequency.
 bool ChannelHoldsData(const TMemChElement& MemCh);
+
+// What a write sends for the channel, from what the program knows of it.
+protocol::WriteAction ChannelWriteAction(const TMemChElement& MemCh);
+
+// The record name the outcome of an operation uses: "channel bb-cc".
+std::string ChannelRecordName(int bank, int ch);
 
 // "MX ..." for a channel that holds data, else "MQ" bb cc.
 TQueuedCommand MainWriteCommand(int bank, int ch, const TMemChElement& MemCh);
@@ -24,10 +31,10 @@ TQueuedCommand MainWriteCommand(int bank, int ch, const TMemChElement& MemCh);
 TCommandList DetailWriteCommands(int bank, int ch, const TMemChElement& MemCh);
 
 // The channel commands of each write (without the opening "AZ", "IX1", the offset list
-// and the closing "IX0").
-TCommandList ChannelWriteCommands_1Ch(const TStore& store, int bank, int ch);
-TCommandList ChannelWriteCommands_1Bank(const TStore& store, int bank);
-TCommandList ChannelWriteCommands_AllBanks(const TStore& store);
+// and the closing "IX0"), each channel as ChannelWriteAction says; `tally` counts them.
+TCommandList ChannelWriteCommands_1Ch(const TStore& store, int bank, int ch, protocol::TWriteTally* tally = nullptr);
+TCommandList ChannelWriteCommands_1Bank(const TStore& store, int bank, protocol::TWriteTally* tally = nullptr);
+TCommandList ChannelWriteCommands_AllBanks(const TStore& store, protocol::TWriteTally* tally = nullptr);
 
 // The write family's answer check: acknowledgements, the receiver's error answers and
 // receive-state lines.

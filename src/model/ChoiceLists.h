@@ -7,6 +7,8 @@
 // or adjust of 0, or position -1 ("no selection") as documented at each function.
 #pragma once
 
+#include "Records.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -35,7 +37,8 @@ inline constexpr std::array<std::string_view, 4> AGCItems{"AGCF", "AGCM", "AGCS"
 // "AMP" is position 0 and "OFF" position 1.
 inline constexpr std::array<std::string_view, 3> ATT_AMPItems{"AMP", "OFF", "ATT"};
 inline constexpr std::array<std::string_view, 4> DMR_SlotItems{"1+2", "2+1", "1", "2"};
-inline constexpr std::array<std::string_view, 5> T_TC_SlotItems{"AUT", "1", "2", "3", "4"};
+// The receiver answers and takes slots 0..3 only.
+inline constexpr std::array<std::string_view, 4> T_TC_SlotItems{"AUT", "1", "2", "3"};
 inline constexpr std::array<std::string_view, 2> IFDIRItems{"NOR", "INV"};
 
 inline constexpr std::array<std::string_view, 54> CTCSSItems{
@@ -147,8 +150,8 @@ bool ApplyModePick(Record& r, int m)
     r.AMode = fields->AMode;
     r.IFBW = static_cast<std::uint8_t>(IFBWItemSet(m, wanted)->Selected);
     r.Dem_AutoBand = 0;
-    if (r.ReadState == 0)
-        r.ReadState = 1;
+    if (r.ReadState == readstate::kUnknown)
+        r.ReadState = readstate::kUserMain;
     return true;
 }
 

@@ -9,6 +9,30 @@
 
 constexpr int kTitleLen = 14;
 
+// What the program knows of a channel or search bank (its ReadState). Only what was read
+// from the receiver (or loaded from a saved image) may overwrite or delete the receiver's
+// record; what the user set on a record never read is written no further than that.
+namespace readstate {
+inline constexpr std::uint8_t kUnknown = 0;      // never read, loaded or edited
+inline constexpr std::uint8_t kMainRead = 1;     // main answer read (an empty record is known empty)
+inline constexpr std::uint8_t kFullyRead = 2;    // main answer and every parameter read
+inline constexpr std::uint8_t kUserDeleted = 3;  // deleted by the user
+inline constexpr std::uint8_t kUserMain = 4;     // main fields set by the user, the receiver's record unknown
+inline constexpr std::uint8_t kUserNew = 5;      // filled by the user where the receiver holds nothing
+inline constexpr std::uint8_t kLast = kUserNew;
+
+// Whether the table shows the parameters (as opposed to greying them out).
+constexpr bool ParamsKnown(std::uint8_t s)
+{
+    return s == kFullyRead || s == kUserNew;
+}
+// Whether the table shows the main fields.
+constexpr bool MainKnown(std::uint8_t s)
+{
+    return s != kUnknown && s <= kLast;
+}
+}  // namespace readstate
+
 // The reception parameters that a memory channel and a search bank share: the same names,
 // types and meanings in both, so parameter answers, set commands, dialogs and files handle
 // them once.

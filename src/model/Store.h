@@ -12,6 +12,17 @@ constexpr int kSearchBankCount = 40;
 constexpr int kGroupCount = 10;
 constexpr int kOffsetCount = 40;
 
+// What the program knows of the data that has no ReadState of its own: set by a read answer,
+// a loaded image or the user's edit. A write sends only what is marked here.
+struct TKnownMarks {
+    bool Region = false;
+    bool Offset[kOffsetCount]{};
+    bool ScanGrp[kGroupCount]{};
+    bool SearchGrp[kGroupCount]{};
+
+    bool operator==(const TKnownMarks&) const = default;
+};
+
 struct TStore {
     TMemChElement MemChData[kMemBankCount][kMemChPerBank]{};
     TMemBankElement MemBankData[kMemBankCount]{};
@@ -23,6 +34,7 @@ struct TStore {
     TSearchBankElement SearchBankEmptyData{};
     std::int32_t Region = 0;
     TSearchGrpElement SearchGrpData[kGroupCount]{};
+    TKnownMarks Known{};
 
     // Fills the three blank templates: all zeros, title of 12 spaces and two NULs.
     void EmptyData_Init();

@@ -64,7 +64,8 @@ void TDetailFamily::FocusAnswer(std::string_view line)
 
 void TDetailFamily::ParamKeyAnswer(std::string_view key, std::string_view cut)
 {
-    TParamContext ctx{shared_.Squelch, store_.OffsetFreqTable, store_.Region, OffsetListComplete, RegionChanged};
+    TParamContext ctx{shared_.Squelch, store_.OffsetFreqTable, store_.Region, store_.Known, OffsetListComplete,
+                      RegionChanged};
     ChainParamAnswer(guard_, key, cut, FocusedParams(), FocusedReadState(), ctx);
 }
 

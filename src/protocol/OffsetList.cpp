@@ -17,14 +17,25 @@ int AppendOffsetQueries(std::int32_t& cmdOLReceivedFlag, TCommandList& out)
 }
 
 int OffsetFreqSetCommand(bool& offsetFreqChanged, const std::int32_t (&offsetFreqTable)[kOffsetCount],
-                         TCommandList& out)
+                         const bool (&known)[kOffsetCount], TCommandList& out)
 {
     if (!offsetFreqChanged)
         return 0;
     offsetFreqChanged = false;
-    for (int n = 1; n <= 19; ++n)
-        out.push_back({"OL" + TwoDigits(n) + " RF" + cmdfreq::MHzToDotStr(offsetFreqTable[n]), "[1](200)"});
-    return 19;
+    int appended = 0;
+    for (int n = 1; n <= 19; ++n) {
+        if (!known[n])
+            continue;
+        out.push_back({"OL" + TwoDigits(n) + " RF" + cmdfreq::MHzToDotStr(offsetFreqTable[n]), "[1](200)",
+                       OffsetRecordName(n), true});
+        ++appended;
+    }
+    return appended;
+}
+
+std::string OffsetRecordName(int nn)
+{
+    return "offset entry " + TwoDigits(nn);
 }
 
 }  // namespace protocol

@@ -6,6 +6,7 @@
 #include "Store.h"
 
 #include <cstdint>
+#include <string>
 
 namespace protocol {
 
@@ -13,10 +14,13 @@ namespace protocol {
 // Returns the number of commands appended.
 int AppendOffsetQueries(std::int32_t& cmdOLReceivedFlag, TCommandList& out);
 
-// When offsetFreqChanged is set: clears it and appends "OL" nn " RF" compact MHz for
-// nn = 01..19. Entries 0 and 20..39 are the receiver's own and are never sent.
-// Returns the number of commands appended.
+// When offsetFreqChanged is set: clears it and appends "OL" nn " RF" compact MHz for each
+// nn = 01..19 that is known (read, loaded or edited). Entries 0 and 20..39 are the
+// receiver's own and are never sent. Returns the number of commands appended.
 int OffsetFreqSetCommand(bool& offsetFreqChanged, const std::int32_t (&offsetFreqTable)[kOffsetCount],
-                         TCommandList& out);
+                         const bool (&known)[kOffsetCount], TCommandList& out);
+
+// The record name of offset entry nn in the outcome of an operation.
+std::string OffsetRecordName(int nn);
 
 }  // namespace protocol

@@ -82,6 +82,7 @@ bool ParamRes_OL(std::string_view cut, TParamContext& ctx)
     if (!InRange(hz, 0, std::numeric_limits<std::int32_t>::max()))
         return false;
     ctx.OffsetFreqTable[index] = static_cast<std::int32_t>(hz);
+    ctx.Known.Offset[index] = true;
     if (index == 39 && ctx.OffsetListComplete)
         ctx.OffsetListComplete();
     return true;
@@ -93,6 +94,7 @@ bool ParamRes_AZ(std::string_view cut, TParamContext& ctx)
     if (!InRange(v, 0, 2))
         return false;
     ctx.Region = static_cast<std::int32_t>(v);
+    ctx.Known.Region = true;
     if (ctx.RegionChanged)
         ctx.RegionChanged(static_cast<int>(v));
     return true;
@@ -363,16 +365,20 @@ std::string OffsetParam(std::int16_t offsetFreq)
     return offsetFreq > 0 ? "+" + std::to_string(offsetFreq) : std::to_string(offsetFreq);
 }
 
-TCommandList ParamSetCommands(const TParamBlock& rec)
+TCommandList ParamSetCommands(const TParamBlock& rec, std::int64_t freq)
 {
     auto num = [](int v) { return std::to_string(v); };
     const char* const quick = "[-1](200)";
     const std::uint8_t sql = rec.Dem_SQL_Type;
     TCommandList out;
-    out.push_back({"RX", "[1](200)"});
+    // The receive state proves the recall took: without it the set commands could act on
+    // another record, so the record is given up when it does not come.
+    out.push_back({"RX", "[1](200)", {}, true});
     if (rec.Dem_AutoBand == 0)
         out.push_back({"IF" + num(rec.IFBW), "[1](200)"});
-    out.push_back({"AT" + num(rec.RF_ATT), quick});
+    // The receiver has no AMP under 18 MHz; it keeps its own setting there.
+    if (!(rec.RF_ATT == 0 && freq > 0 && freq < kAmpMinFreq))
+        out.push_back({"AT" + num(rec.RF_ATT), quick});
     out.push_back({"OF" + OffsetParam(rec.OffsetFreq), "[1](500)"});
     out.push_back({"SQ" + num(rec.RF_SQ_N_L_Type), quick});
     out.push_back({"NR" + num(rec.Dem_DENOIS), quick});
@@ -382,7 +388,9 @@ TCommandList ParamSetCommands(const TParamBlock& rec)
     out.push_back({"SI" + num(sql == 3 ? 1 : 0), quick});
     out.push_back({"DI" + num(sql == 2 ? 1 : 0), quick});
     out.push_back({"CN" + num(rec.CTCSS_CODE), quick});
-    out.push_back({"SC" + num(rec.VoiceSCR), quick});
+    // 0 is no scrambler value (200..700): a record never given one keeps the receiver's.
+    if (rec.VoiceSCR != 0)
+        out.push_back({"SC" + num(rec.VoiceSCR), quick});
     out.push_back({"DS" + num(rec.DCS_CODE), quick});
     out.push_back({"DJ" + num(rec.Dem_DigiDecode), quick});
     out.push_back({"DC" + num(rec.DCR_CODE), quick});

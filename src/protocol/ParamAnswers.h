@@ -60,6 +60,8 @@ struct TParamContext {
     TSquelchResults& Squelch;
     std::int32_t (&OffsetFreqTable)[kOffsetCount];
     std::int32_t& Region;
+    // Marks of the offset entries and the region the answers fill.
+    TKnownMarks& Known;
     // The answer for offset entry 39 arrived: rebuild the family's offset choice list.
     std::function<void()> OffsetListComplete;
     // The region answer arrived: select the item in both region radio groups.
@@ -162,7 +164,9 @@ std::string ModeCodeParam(std::uint8_t dModeEnable, std::uint8_t dMode, std::uin
 // "OF" parameter text: "+" only for positive offsets, "0", or "-" and the magnitude.
 std::string OffsetParam(std::int16_t offsetFreq);
 
-// "RX" and the set commands of a record's parameters.
-TCommandList ParamSetCommands(const TParamBlock& rec);
+// "RX" and the set commands of a record's parameters; `freq` is the record's frequency (the
+// lower edge of a search range) for the AMP rule. Values the receiver would refuse as never
+// set (AMP under 18 MHz, scrambler 0) are left out, so the receiver keeps its own.
+TCommandList ParamSetCommands(const TParamBlock& rec, std::int64_t freq);
 
 }  // namespace protocol

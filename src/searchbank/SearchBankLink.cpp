@@ -21,7 +21,11 @@ int AppendLinkSave(int bank, std::int32_t& state, TCommandList& out)
     if (state != kLinkNoBankYet)
         return 0;
     out.push_back({"BK", "[1](200)"});
-    out.push_back({"BK99", "[1](200)"});
+    // The list is replaced only once its saved copy arrived: without it nothing could
+    // bring the user's list back.
+    TQueuedCommand replace{"BK99", "[1](200)"};
+    replace.When = [&state] { return state == kLinkSaved; };
+    out.push_back(std::move(replace));
     out.push_back({"SS" + protocol::TwoDigits(bank), "[1](2)"});
     state = kLinkSaveQueued;
     return 3;

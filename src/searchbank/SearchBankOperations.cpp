@@ -2,7 +2,9 @@
 #include "SearchBankOperations.h"
 
 #include "CommandEngine.h"
+#include "AnswerLine.h"
 #include "SearchBankWrite.h"
+#include "WriteFrame.h"
 
 namespace sbank {
 
@@ -18,7 +20,51 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
     engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
     engine_.SetAnswerParser(OpFamily::SearchBankWrite,
                             [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
-    engine_.SetEndHook(OpTab::SearchBank, [this] { return link_.RestoreAtEnd(); });
+    engine_.SetEndHook(OpTab::SearchBank, [this] { return EndHook(); });
+    engine_.SetStopNote(OpTab::SearchBank, [this](bool lineLost) { return StopNote(lineLost); });
+    engine_.AddSentListener([this](std::string_view cmd) {
+        if (engine_.FamilyRunning(OpFamily::SearchBankWrite) && cmd.starts_with("SS"))
+            lastRecall_ = cmd;
+    });
+}
+
+std::optional<TQueuedCommand> TSearchBankOperations::EndHook()
+{
+    const std::int32_t state = link_.SearchBankState;
+    if (state == kLinkSaveQueued || state == kLinkSelected)
+        engine_.AddOutcomeNote("The receiver's search link list was not saved (its answer did not come), so it "
+                               "was left as it was.");
+    return link_.RestoreAtEnd();
+}
+
+std::optional<std::string> TSearchBankOperations::StopNote(bool lineLost) const
+{
+    // After an Abort the tab sends the list back itself; a failed line cannot.
+    if (!lineLost || !RestoreDue(link_.SearchBankState))
+        return std::nullopt;
+    return "The receiver may still hold the search link list \"99\" in place of the user's; it is put back at "
+           "the end of the next search bank operation.";
+}
+
+bool TSearchBankOperations::StartWrite(OpButton button,
+                                       const std::function<TCommandList(protocol::TWriteTally*)>& commands)
+{
+    // Counted on copies of the marks the real queue moves, so counting changes nothing.
+    protocol::TWriteTally tally;
+    std::int32_t state = kLinkNoBankYet;
+    bool changed = shared_.OffsetFreqChanged;
+    std::swap(state, link_.SearchBankState);
+    std::swap(changed, shared_.OffsetFreqChanged);
+    commands(&tally);
+    std::swap(state, link_.SearchBankState);
+    std::swap(changed, shared_.OffsetFreqChanged);
+    const std::string notice = protocol::SkipNotice(tally, "search bank", "search banks");
+    if (!notice.empty() && !engine_.Confirm(notice + "\nGo on with the write?"))
+        return false;
+    const bool started = Start(button, [&] { return commands(nullptr); });
+    if (started && !notice.empty())
+        engine_.AddOutcomeInfo(notice.substr(0, notice.size() - 1));
+    return started;
 }
 
 bool TSearchBankOperations::Start(OpButton button, const std::function<TCommandList()>& commands)
@@ -45,15 +91,16 @@ bool TSearchBankOperations::ReadAllBanks()
 
 bool TSearchBankOperations::WriteBank(int bank)
 {
-    return Start(OpButton::SearchBankWriteButton, [this, bank] {
-        return WriteCommands_1Bank(store_, bank, link_.SearchBankState, shared_.OffsetFreqChanged);
+    return StartWrite(OpButton::SearchBankWriteButton, [this, bank](protocol::TWriteTally* t) {
+        return WriteCommands_1Bank(store_, bank, link_.SearchBankState, shared_.OffsetFreqChanged, t);
     });
 }
 
 bool TSearchBankOperations::WriteAllBanks()
 {
-    return Start(OpButton::SearchBankAllWriteButton,
-                 [this] { return WriteCommands_AllBanks(store_, link_.SearchBankState, shared_.OffsetFreqChanged); });
+    return StartWrite(OpButton::SearchBankAllWriteButton, [this](protocol::TWriteTally* t) {
+        return WriteCommands_AllBanks(store_, link_.SearchBankState, shared_.OffsetFreqChanged, t);
+    });
 }
 
 void TSearchBankOperations::RestoreAfterAbort()
@@ -77,6 +124,21 @@ bool TSearchBankOperations::SearchBankReadRes_1Line(std::string_view RxString)
 
 bool TSearchBankOperations::SearchBankWriteRes_1Line(std::string_view RxString)
 {
+    if (const auto at = protocol::FindKeyAt(RxString, "AZ")) {
+        bool taken = false;
+        if (auto stop = WriteRegionAnswer(RxString.substr(*at), store_, taken))
+            engine_.StopOperation(*stop);
+        else if (taken && read_.RegionChanged)
+            read_.RegionChanged(store_.Region);
+        return true;
+    }
+    const TQueuedCommand* current = engine_.Current();
+    if (current && current->Command == "RX" && protocol::FindKeyAt(RxString, "RX ")) {
+        if (!ReceiveStateNames(RxString, lastRecall_))
+            engine_.DropCurrentRecord("the receiver answered the selection with another record (\"" +
+                                      std::string(RxString) + "\")");
+        return true;
+    }
     TLinkSave link = link_.Link();
     return sbank::SearchBankWriteRes_1Line(RxString, engine_.SendedCommand(), link);
 }

@@ -9,8 +9,10 @@
 #include "SearchBankLink.h"
 #include "SearchBankRead.h"
 #include "Store.h"
+#include "WritePlan.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,11 @@ public:
 
 private:
     bool Start(OpButton button, const std::function<TCommandList()>& commands);
+    // A write: the user is asked first when it leaves banks out or writes them without
+    // their parameters.
+    bool StartWrite(OpButton button, const std::function<TCommandList(protocol::TWriteTally*)>& commands);
+    std::optional<TQueuedCommand> EndHook();
+    std::optional<std::string> StopNote(bool lineLost) const;
 
     CommandEngine& engine_;
     TStore& store_;
@@ -49,6 +56,7 @@ private:
     TSearchLinkKeeper link_;
     TSearchBankReadFamily read_;
     OpButton lastButton_;
+    std::string lastRecall_;  // the write's latest "SS" command
 };
 
 }  // namespace sbank

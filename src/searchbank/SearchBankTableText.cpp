@@ -79,7 +79,7 @@ bool SearchTableCellGreyed(std::uint8_t readState, int col)
 {
     if (col <= 0)
         return false;
-    return readState == 0 || (readState == 1 && col > 9);
+    return !readstate::MainKnown(readState) || (!readstate::ParamsKnown(readState) && col > 9);
 }
 
 QString CopyFreqLabelText(const TSearchBankElement& rec)

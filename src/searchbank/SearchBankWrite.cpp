@@ -20,6 +20,16 @@ bool BankHoldsRange(const TSearchBankElement& bank)
     return bank.Flags_RegistedFlag != 0 && bank.LowFreq != 0 && bank.HighFreq != 0;
 }
 
+protocol::WriteAction BankWriteAction(const TSearchBankElement& bank)
+{
+    return protocol::RecordWriteAction(bank.ReadState, BankHoldsRange(bank));
+}
+
+std::string BankRecordName(int bank)
+{
+    return "search bank " + TwoDigits(bank);
+}
+
 std::string SummaryWriteLine(int bank, const TSearchBankElement& rec)
 {
     return "SE" + TwoDigits(bank) + " SL" + cmdfreq::MHzToDotStr(rec.LowFreq) + " SU" +
@@ -28,34 +38,48 @@ std::string SummaryWriteLine(int bank, const TSearchBankElement& rec)
            " PT" + std::to_string(rec.Flags_ProtectFlag) + " TT" + protocol::Utf16ToLatin1(TitleText(rec.Title));
 }
 
-TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_t& searchBankState)
+TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_t& searchBankState,
+                            protocol::TWriteTally* tally)
 {
+    using protocol::WriteAction;
     const std::string nn = TwoDigits(bank);
-    if (!BankHoldsRange(rec))
-        return {{"SX" + nn, "[-1](200)"}};
-    TCommandList out{{SummaryWriteLine(bank, rec), "[1](1000)"}, {"SS" + nn, "[1](1000)"}};
+    const std::string name = BankRecordName(bank);
+    const WriteAction action = BankWriteAction(rec);
+    if (tally)
+        tally->Count(action);
+    switch (action) {
+    case WriteAction::Skip: return {};
+    case WriteAction::Delete: return {{"SX" + nn, "[-1](200)", name, true}};
+    case WriteAction::MainOnly: return {{SummaryWriteLine(bank, rec), "[1](1000)", name, true}};
+    case WriteAction::Full: break;
+    }
+    TCommandList out{{SummaryWriteLine(bank, rec), "[1](1000)", name, true}, {"SS" + nn, "[1](1000)", name, true}};
     AppendLinkSave(bank, searchBankState, out);
-    const TCommandList params = protocol::ParamSetCommands(rec);
+    const TCommandList params = protocol::ParamSetCommands(rec, rec.LowFreq);
     out.insert(out.end(), params.begin(), params.end());
+    for (std::size_t i = 2; i < out.size(); ++i)
+        out[i].Record = name;
     return out;
 }
 
-TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& searchBankState, bool& offsetFreqChanged)
+TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& searchBankState, bool& offsetFreqChanged,
+                                 protocol::TWriteTally* tally)
 {
     if (bank < 0 || bank >= kSearchBankCount)
         return {};
-    return WrapWriteCommands(BankWriteBlock(bank, store.SearchBankData[bank], searchBankState), offsetFreqChanged,
-                             store.OffsetFreqTable);
+    return WrapWriteCommands(BankWriteBlock(bank, store.SearchBankData[bank], searchBankState, tally),
+                             offsetFreqChanged, store);
 }
 
-TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState, bool& offsetFreqChanged)
+TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState, bool& offsetFreqChanged,
+                                    protocol::TWriteTally* tally)
 {
     TCommandList blocks;
     for (int bank = 0; bank < kSearchBankCount; ++bank) {
-        const TCommandList block = BankWriteBlock(bank, store.SearchBankData[bank], searchBankState);
+        const TCommandList block = BankWriteBlock(bank, store.SearchBankData[bank], searchBankState, tally);
         blocks.insert(blocks.end(), block.begin(), block.end());
     }
-    return WrapWriteCommands(std::move(blocks), offsetFreqChanged, store.OffsetFreqTable);
+    return WrapWriteCommands(std::move(blocks), offsetFreqChanged, store);
 }
 
 bool SearchBankWriteRes_1Line(std::string_view RxString, std::string_view sendedCommand, TLinkSave& link)

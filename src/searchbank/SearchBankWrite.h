@@ -6,6 +6,7 @@
 #include "QueuedCommand.h"
 #include "SearchBankLink.h"
 #include "Store.h"
+#include "WritePlan.h"
 
 #include <cstdint>
 #include <string>
@@ -16,20 +17,30 @@ namespace sbank {
 // The three-character "MD" text: "0" code digit "0" for a digital mode, "0F" AMode else.
 std::string Make_SEMD_Param(const TSearchBankElement& SBTmp);
 
-// A bank holds a range when it is registered and both edges are set; others are deleted.
+// A bank holds a range when it is registered and both edges are set.
 bool BankHoldsRange(const TSearchBankElement& bank);
+
+// What a write sends for the bank, from what the program knows of it.
+protocol::WriteAction BankWriteAction(const TSearchBankElement& bank);
+
+// The record name the outcome of an operation uses: "search bank nn".
+std::string BankRecordName(int bank);
 
 // "SE" bb " SL" .. " TT" title: the summary line that writes a bank's range.
 std::string SummaryWriteLine(int bank, const TSearchBankElement& rec);
 
-// One bank's commands: "SX" bb for a bank without a range; else the summary line, "SS" bb,
-// the link save while the state is 1 (it then becomes 2) and the parameter set commands.
-TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_t& searchBankState);
+// One bank's commands, as BankWriteAction says: nothing; "SX" bb; the summary line alone;
+// or the summary line, "SS" bb, the link save while the state is 1 (it then becomes 2) and
+// the parameter set commands.
+TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_t& searchBankState,
+                            protocol::TWriteTally* tally = nullptr);
 
-// Whole command lists of "1 Bank Write" and "All Banks Write": "AZ", "IX1", the offset list
-// when it changed (clearing offsetFreqChanged), the bank blocks, "IX0".
-TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& searchBankState, bool& offsetFreqChanged);
-TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState, bool& offsetFreqChanged);
+// Whole command lists of "1 Bank Write" and "All Banks Write": "AZ", "IX1", the known
+// offset entries when the list changed (clearing offsetFreqChanged), the bank blocks, "IX0".
+TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& searchBankState, bool& offsetFreqChanged,
+                                 protocol::TWriteTally* tally = nullptr);
+TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState, bool& offsetFreqChanged,
+                                    protocol::TWriteTally* tally = nullptr);
 
 // The write family's answer handler: link answers, acknowledgements, error answers and the
 // receive state of a search bank. It stores nothing but the saved list.

@@ -46,8 +46,17 @@ int TRegionRadios::Checked() const
 
 void TRegionRadios::Select(int region) const
 {
-    if (QAbstractButton* b = buttons->button(region))
+    QAbstractButton* b = buttons->button(region);
+    if (b) {
         b->setChecked(true);
+    } else {
+        // Not known yet: no item may pass for the receiver's region.
+        buttons->setExclusive(false);
+        for (QAbstractButton* each : buttons->buttons())
+            each->setChecked(false);
+        buttons->setExclusive(true);
+    }
+    unknown->setVisible(b == nullptr);
 }
 
 TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QString& radioPrefix, QObject* owner)
@@ -65,7 +74,10 @@ TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QS
         r.buttons->addButton(radio, i);
         row->addWidget(radio);
     }
-    r.buttons->button(1)->setChecked(true);
+    r.unknown = new QLabel(QStringLiteral("unknown"), r.box);
+    r.unknown->setObjectName(radioPrefix + QStringLiteral("Unknown"));
+    row->addWidget(r.unknown);
+    r.Select(-1);
     r.box->setEnabled(false);  // shows the receiver's region only
     return r;
 }

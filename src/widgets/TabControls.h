@@ -32,9 +32,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 struct TRegionRadios {
     QGroupBox* box = nullptr;
     QButtonGroup* buttons = nullptr;
+    QLabel* unknown = nullptr;  // shown while the receiver's region is not known
 
     int Checked() const;
-    // An id out of range changes nothing.
+    // Checks the item of the region; an id out of range (the region is not known) checks
+    // none and shows "unknown".
     void Select(int region) const;
 };
 // The box is named boxName, its radios radioPrefix0 to 2; owner owns the button group.

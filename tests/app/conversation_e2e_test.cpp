@@ -50,6 +50,7 @@ void ConversationE2eTest::initTestCase()
 
     WindowWait::scale = 0.1;
     UiPrompts::setMessageHook([this](QWidget*, const UiMessage& msg) { messages_.append(msg); });
+    UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
     main_ = std::make_unique<TFormMain>();
     term_ = std::make_unique<TFormTerminal>(main_->CommX1);
     main_->setTerminal(term_.get());

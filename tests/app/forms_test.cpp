@@ -93,6 +93,7 @@ void FormsTest::initTestCase()
     WindowWait::scale = 0.0;
     ports_ = std::make_unique<TestPortDir>();
     UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages_.append(m); });
+    UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
     UiPrompts::setFileDialogHook([this](QFileDialog& d) {
         dialogSuffix_ = d.defaultSuffix();
         return chosenFile_;

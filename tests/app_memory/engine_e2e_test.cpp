@@ -39,12 +39,14 @@ private slots:
         WindowWait::scale = 0.1;
         CommandEngine::SetIntervalDivisor(2);
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& msg) { errors << msg.text + " " + msg.detail; });
+        UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
     }
 
     void cleanupTestCase()
     {
         CommandEngine::SetIntervalDivisor(1);
         UiPrompts::setMessageHook({});
+        UiPrompts::setQuestionHook({});
         sim.reset();
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The data window frame on the real terminal and serial component (no port opened).
 #include "CommX.h"
+#include "VirtualPorts.h"
 #include "FormMemory.h"
 #include "FormTerminal.h"
 #include "Store.h"
@@ -48,6 +49,7 @@ private slots:
         WindowWait::scale = 0.0;
         messages.clear();
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages << m; });
+        UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
         rig = std::make_unique<Rig>();
         rig->comm.setPortNo(255);  // no such port: "COM Open" fails
     }
@@ -55,6 +57,7 @@ private slots:
     {
         rig.reset();
         UiPrompts::setMessageHook({});
+        UiPrompts::setQuestionHook({});
     }
 
     void tabs_data()
@@ -139,21 +142,14 @@ private slots:
         for (QPushButton* b : buttons)
             QVERIFY(b->isEnabled());
 
-        // The port cannot open: the start ends after marking the tab, with the error box.
+        // The port cannot open: the error box, and the tab is given back at once.
         const bool started = f.Engine().StartOperation(OpButton::SearchBankAllReadButton, 3, {},
                                                        [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); });
         QVERIFY(!started);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("Can not open the COM port"));
-        for (QPushButton* b : buttons)
-            QVERIFY(!b->isEnabled());
-        QCOMPARE(f.OperationButton(OpButton::SearchBankAllReadButton)->property("Tag").toInt(), 1);
-        QCOMPARE(f.OperationButton(OpButton::SearchBankReadButton)->property("Tag").toInt(), 0);
-        QCOMPARE(f.PageControl1->property("Tag").toInt(), 3);
         QVERIFY(f.Engine().CommandList().empty());
         QCOMPARE(f.findChild<QTimer*>(QStringLiteral("Timer1"))->property("Tag").toInt(), 0);
-
-        QTest::mouseClick(abort, Qt::LeftButton);
         for (QPushButton* b : buttons) {
             QVERIFY(b->isEnabled());
             QCOMPARE(b->property("Tag").toInt(), 0);
@@ -181,7 +177,13 @@ private slots:
             seen << QString::fromLatin1(s.data(), qsizetype(s.size()));
             return true;
         });
-        f.Engine().StartOperation(OpButton::MemBankWriteButton, 1, {}, {});  // open fails, tab stays marked
+        // A pseudo-terminal as the port, so that the operation runs.
+        TestPortDir ports;
+        TestPty pty;
+        QVERIFY(pty.ok() && ports.link(77, pty.slavePath()));
+        rig->comm.setPortNo(77);
+        QVERIFY(f.Engine().StartOperation(OpButton::MemBankWriteButton, 1, {},
+                                          [](CommandEngine& e) { e.AppendCommand("IX1", "[-1](200)"); }));
         for (char c : QByteArray("MX 01\r\nIX\r"))
             rig->terminal.TerminalRx_1byte(static_cast<std::uint8_t>(c));
         QCOMPARE(seen, QStringList({"MX 01", "IX"}));

@@ -315,7 +315,7 @@ private slots:
             const TMemChElement start = kit::AmChannel(freq);
             TMemChElement expected = start;
             expected.RF_ATT = refused ? 1 : 0;
-            expected.ReadState = 1;
+            expected.ReadState = readstate::kUserMain;
             Row(Dlg::MemCh, name) << Bytes(start) << refused << Bytes(expected);
         };
         channel("7.050 MHz", 7050000, true);
@@ -327,7 +327,7 @@ private slots:
             const TSearchBankElement start = kit::Bank(low, 30000000);
             TSearchBankElement expected = start;
             expected.RF_ATT = refused ? 1 : 0;
-            expected.ReadState = 1;
+            expected.ReadState = readstate::kUserMain;
             Row(Dlg::SearchBank, name) << Bytes(start) << refused << Bytes(expected);
         };
         bank("L 7.050 MHz", 7050000, true);

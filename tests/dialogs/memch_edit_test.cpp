@@ -123,7 +123,7 @@ private slots:
         r.DMR_ColorCode = 16;
         r.P25_NACCodeMute = 1;
         r.P25_NACCode = 0xABC;
-        r.RF_TETRA_Slot = 4;
+        r.RF_TETRA_Slot = 3;
         SetTitleText(r.Title, u"LOADED TITLE");
         Open(r);
 
@@ -147,7 +147,7 @@ private slots:
             {"DCSComboBox", " 17"},
             {"IFDIRComboBox", "INV"},
             {"DMR_SlotComboBox", "2"},
-            {"T_TC_SlotComboBox", "4"},
+            {"T_TC_SlotComboBox", "3"},
             {"OffsetIndexComboBox", "25 (0009.00000MHz)"},
         };
         for (const auto& [name, text] : lists)
@@ -167,13 +167,13 @@ private slots:
         QTest::addColumn<int>("registered");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("readState");
-        QTest::newRow("154.44375") << "154.44375" << qint64(154443750) << 1 << "0154.44375" << 1;
+        QTest::newRow("154.44375") << "154.44375" << qint64(154443750) << 1 << "0154.44375" << int(readstate::kUserMain);
         QTest::newRow("0.05 below range") << "0.05" << qint64(0) << 0 << "" << 0;
         QTest::newRow("3000.5 above range") << "3000.5" << qint64(0) << 0 << "" << 0;
-        QTest::newRow("3000.0 top of range") << "3000.0" << qint64(3000000000) << 1 << "3000.00000" << 1;
-        QTest::newRow("blanks around fixed form") << "  0154.44375  " << qint64(154443750) << 1 << "0154.44375" << 1;
+        QTest::newRow("3000.0 top of range") << "3000.0" << qint64(3000000000) << 1 << "3000.00000" << int(readstate::kUserMain);
+        QTest::newRow("blanks around fixed form") << "  0154.44375  " << qint64(154443750) << 1 << "0154.44375" << int(readstate::kUserMain);
         QTest::newRow("blank inside digits") << "15 4.44375" << qint64(0) << 0 << "" << 0;
-        QTest::newRow("no point") << "145" << qint64(145000000) << 1 << "0145.00000" << 1;
+        QTest::newRow("no point") << "145" << qint64(145000000) << 1 << "0145.00000" << int(readstate::kUserMain);
         QTest::newRow("no point above range") << "5000" << qint64(0) << 0 << "" << 0;
         QTest::newRow("emptied") << "" << qint64(0) << 0 << "" << 0;
     }
@@ -241,7 +241,7 @@ private slots:
         TMemChElement expected = start;
         expected.RxFreq = 146500000;
         expected.MemFlag_RegistedFlag = 1;
-        expected.ReadState = 1;
+        expected.ReadState = readstate::kUserMain;
         if (fau) {
             expected.Dem_AutoBand = 1;
             expected.StepFreq = 12500;
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(Edit("TitleEdit")->text(), twelve);
         TMemChElement expected = start;
         SetTitleText(expected.Title, twelve.toStdU16String());
-        expected.ReadState = 1;
+        expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
     }
 
@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(Edit("V_SCREdit")->text(), shown);
         TMemChElement expected = start;
         expected.VoiceSCR = static_cast<std::uint16_t>(stored);
-        expected.ReadState = 2;
+        expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
     }
 
@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(edit->text(), shown);
 
         TMemChElement expected = start;
-        expected.ReadState = 2;
+        expected.ReadState = readstate::kUserMain;
         const auto v = static_cast<std::uint16_t>(value);
         if (box == "P25_NACEdit")
             expected.P25_NACCode = v;
@@ -399,20 +399,20 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("position");  // -1 for a check box click
         QTest::addColumn<int>("readState");
-        QTest::newRow("SQ Type") << "SQ_TypeComboBox" << 2 << 2;
-        QTest::newRow("NR") << "NRComboBox" << 0 << 2;
-        QTest::newRow("AGC") << "AGCComboBox" << 3 << 2;
-        QTest::newRow("SQL") << "SQLComboBox" << 4 << 2;
-        QTest::newRow("CTCSS") << "CTCSSComboBox" << 53 << 2;
-        QTest::newRow("DCS") << "DCSComboBox" << 107 << 2;
-        QTest::newRow("DMR slot") << "DMR_SlotComboBox" << 3 << 2;
-        QTest::newRow("T-TC slot") << "T_TC_SlotComboBox" << 4 << 2;
-        QTest::newRow("Protect") << "ProtectCheckBox" << -1 << 1;
-        QTest::newRow("Pass") << "PassCheckBox" << -1 << 1;
-        QTest::newRow("Dig.Decode") << "DigiDecodeCheckBox" << -1 << 2;
-        QTest::newRow("NXDN_RAN") << "NXDN_RANCheckBox" << -1 << 2;
-        QTest::newRow("ColorCode") << "DMR_ColorCheckBox" << -1 << 2;
-        QTest::newRow("NAC") << "P25_NACCheckBox" << -1 << 2;
+        QTest::newRow("SQ Type") << "SQ_TypeComboBox" << 2 << int(readstate::kUserMain);
+        QTest::newRow("NR") << "NRComboBox" << 0 << int(readstate::kUserMain);
+        QTest::newRow("AGC") << "AGCComboBox" << 3 << int(readstate::kUserMain);
+        QTest::newRow("SQL") << "SQLComboBox" << 4 << int(readstate::kUserMain);
+        QTest::newRow("CTCSS") << "CTCSSComboBox" << 53 << int(readstate::kUserMain);
+        QTest::newRow("DCS") << "DCSComboBox" << 107 << int(readstate::kUserMain);
+        QTest::newRow("DMR slot") << "DMR_SlotComboBox" << 3 << int(readstate::kUserMain);
+        QTest::newRow("T-TC slot") << "T_TC_SlotComboBox" << 3 << int(readstate::kUserMain);
+        QTest::newRow("Protect") << "ProtectCheckBox" << -1 << int(readstate::kUserMain);
+        QTest::newRow("Pass") << "PassCheckBox" << -1 << int(readstate::kUserMain);
+        QTest::newRow("Dig.Decode") << "DigiDecodeCheckBox" << -1 << int(readstate::kUserMain);
+        QTest::newRow("NXDN_RAN") << "NXDN_RANCheckBox" << -1 << int(readstate::kUserMain);
+        QTest::newRow("ColorCode") << "DMR_ColorCheckBox" << -1 << int(readstate::kUserMain);
+        QTest::newRow("NAC") << "P25_NACCheckBox" << -1 << int(readstate::kUserMain);
     }
     void plainListsAndChecks()
     {
@@ -480,7 +480,7 @@ private slots:
             QCOMPARE(List("IFBWComboBox")->isEnabled(), s.enabled);
             QCOMPARE(r.Dem_AutoBand, std::uint8_t(0));
             QVERIFY(!Check("F_AUCheckBox")->isChecked());
-            QCOMPARE(r.ReadState, std::uint8_t(1));
+            QCOMPARE(r.ReadState, readstate::kUserMain);
         }
     }
 
@@ -493,7 +493,7 @@ private slots:
         TMemChElement expected = start;
         expected.IFBW = 3;
         expected.Dem_AutoBand = 0;
-        expected.ReadState = 1;
+        expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
         QVERIFY(!Check("F_AUCheckBox")->isChecked());
     }
@@ -528,7 +528,7 @@ private slots:
             kit::Click(Check("OffsetMinusCheckBox"));
         TMemChElement expected = start;
         expected.OffsetFreq = static_cast<std::int16_t>(stored);
-        expected.ReadState = 2;
+        expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
     }
 
@@ -553,6 +553,41 @@ private slots:
         QTest::newRow("Delete, OK") << true;
         QTest::newRow("Delete, CANCEL") << false;
     }
+    // A change never claims more than the program knows of the receiver's channel: what was
+    // read stays as read, a channel never read becomes one the user set (its parameters
+    // stay the receiver's), and one the receiver is known not to hold is the user's in full.
+    void readStateFollowsWhatIsKnown_data()
+    {
+        QTest::addColumn<int>("startState");
+        QTest::addColumn<bool>("holds");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("readState");
+        const QString title = QStringLiteral("TitleEdit");
+        const QString ctcss = QStringLiteral("CTCSSComboBox");
+        QTest::newRow("never read, title") << 0 << true << title << int(readstate::kUserMain);
+        QTest::newRow("never read, detail") << 0 << true << ctcss << int(readstate::kUserMain);
+        QTest::newRow("main read, detail") << 1 << true << ctcss << int(readstate::kMainRead);
+        QTest::newRow("fully read, title") << 2 << true << title << int(readstate::kFullyRead);
+        QTest::newRow("read empty, title") << 1 << false << title << int(readstate::kUserNew);
+        QTest::newRow("read empty, detail") << 2 << false << ctcss << int(readstate::kUserNew);
+        QTest::newRow("set by the user, detail") << 4 << true << ctcss << int(readstate::kUserMain);
+    }
+    void readStateFollowsWhatIsKnown()
+    {
+        QFETCH(int, startState);
+        QFETCH(bool, holds);
+        QFETCH(QString, control);
+        QFETCH(int, readState);
+        TMemChElement start = AmChannel(holds ? 145000000 : 0);
+        start.ReadState = static_cast<std::uint8_t>(startState);
+        Open(start);
+        if (control == QLatin1String("TitleEdit"))
+            kit::TypeAndLeave(Edit("TitleEdit"), QStringLiteral("NEW"));
+        else
+            QVERIFY(kit::Pick(List("CTCSSComboBox"), 5));
+        QCOMPARE(int(dlg->MemChEditData.ReadState), readState);
+    }
+
     void deleteThenFinish()
     {
         QFETCH(bool, ok);
@@ -582,7 +617,7 @@ private slots:
             expected.Dem_DModeEnable = 0;
             expected.DMode = 0;
             expected.AMode = 0;
-            expected.ReadState = 0;
+            expected.ReadState = readstate::kUserDeleted;
         }
         QVERIFY(kit::SameBytes(Stored(), expected));
         QCOMPARE(storedCalls, ok ? 1 : 0);

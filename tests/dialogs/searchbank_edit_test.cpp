@@ -133,7 +133,7 @@ private slots:
         TSearchBankElement expected = start;
         expected.LowFreq = 351200000;
         expected.Flags_RegistedFlag = 1;
-        expected.ReadState = 1;
+        expected.ReadState = readstate::kUserMain;
         expected.Dem_AutoBand = 1;
         expected.Dem_DModeEnable = 1;
         expected.DMode = 3;
@@ -180,7 +180,7 @@ private slots:
         expected.StepFreq = hz;
         expected.AdjFreq = 0;
         expected.Dem_AutoBand = 0;
-        expected.ReadState = 1;
+        expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->SearchBankEditData, expected));
     }
 
@@ -193,7 +193,7 @@ private slots:
         TSearchBankElement expected = start;
         expected.AdjFreq = 2500;
         expected.Dem_AutoBand = 0;
-        expected.ReadState = 1;
+        expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->SearchBankEditData, expected));
         QVERIFY(!Check("F_AUCheckBox")->isChecked());
     }
@@ -239,7 +239,7 @@ private slots:
         kit::TypeInto(wc, QString());
         QCOMPARE(wc->text(), QString("0"));  // emptied: "0" at once
         QCOMPARE(int(dlg->SearchBankEditData.DCR_WHITE), 0);
-        QCOMPARE(int(dlg->SearchBankEditData.ReadState), 2);
+        QCOMPARE(int(dlg->SearchBankEditData.ReadState), int(readstate::kUserMain));
         QTest::keyClick(wc, Qt::Key_A, Qt::ControlModifier);
         struct Key {
             char digit;

@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, StartWhileBusy,
                                            BusyCase{OpButton::SearchBankAllReadButton, false},
                                            BusyCase{OpButton::MemChWriteButton, false}));
 
-TEST(EngineStart, FailedPortOpenLeavesTabMarkedAndQueuesNothing)
+TEST(EngineStart, FailedPortOpenGivesTheTabBackAndQueuesNothing)
 {
     EngineRig rig;
     CommandEngine& e = *rig.engine;
@@ -434,10 +434,11 @@ TEST(EngineStart, FailedPortOpenLeavesTabMarkedAndQueuesNothing)
     bool prepared = false;
     EXPECT_FALSE(rig.Start(OpButton::SearchBankAllReadButton, {{"AZ", k200}}, 3, [&] { prepared = true; }));
     EXPECT_TRUE(prepared);
-    EXPECT_EQ(e.BusyMark(), 3);
-    EXPECT_EQ(e.ButtonTag(OpButton::SearchBankAllReadButton), 1);
-    EXPECT_FALSE(e.ButtonEnabled(OpButton::SearchBankReadButton));
-    EXPECT_TRUE(e.AbortEnabled(OpTab::SearchBank));
+    EXPECT_EQ(e.BusyMark(), kBusyIdle);
+    EXPECT_EQ(e.ButtonTag(OpButton::SearchBankAllReadButton), 0);
+    EXPECT_TRUE(e.ButtonEnabled(OpButton::SearchBankReadButton));
+    EXPECT_FALSE(e.AbortEnabled(OpTab::SearchBank));
+    EXPECT_EQ(e.LastOutcome().LineError, "the port did not open");
     EXPECT_TRUE(e.CommandList().empty());
     EXPECT_EQ(e.TimerTag(), kTimerIdle);
     rig.Advance(5000);

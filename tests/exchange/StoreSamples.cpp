@@ -119,6 +119,12 @@ std::unique_ptr<TStore> Realistic()
     hg.GrpFlag_AutoStore = 1;
     hg.GrpFlag_RegistedFlag = 1;
     hg.GrpFlag_LinkEnable = 1;
+    // What was read: the region, the first user offsets and the two groups above.
+    s->Known.Region = true;
+    for (int nn = 1; nn <= 5; ++nn)
+        s->Known.Offset[nn] = true;
+    s->Known.ScanGrp[0] = true;
+    s->Known.SearchGrp[4] = true;
     return s;
 }
 
@@ -173,7 +179,10 @@ std::unique_ptr<TStore> Edges()
         AtEdge(s->SearchGrpData[g], g % 2 == 1, [](auto& rec, auto&& v) { exchange::VisitGroupFields(rec, true, v); });
         std::fill(std::begin(s->ScanGrpData[g].Link), std::end(s->ScanGrpData[g].Link), g % 2 ? 0xFF : 0);
         s->SearchGrpData[g].Link[g % 5] = 0x81;
+        s->Known.ScanGrp[g] = s->Known.SearchGrp[g] = true;
     }
+    s->Known.Region = true;
+    std::fill(std::begin(s->Known.Offset), std::end(s->Known.Offset), true);
     return s;
 }
 

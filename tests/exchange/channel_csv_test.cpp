@@ -98,6 +98,9 @@ TEST(ChannelCsvImport, CarriesEveryChannelSettingIntoAnotherStore)
     const auto source = samples::Realistic();
     auto target = samples::Empty();
     target->OffsetFreqTable[20] = source->OffsetFreqTable[20];  // the offset table is no channel data
+    for (auto& bank : target->MemChData)
+        for (TMemChElement& ch : bank)
+            ch.ReadState = readstate::kMainRead;  // read from the receiver as empty
 
     const auto result = ImportChannelsCsv(ExportChannelsCsv(*source), *target);
     ASSERT_TRUE(result.Ok()) << result.errors.front().Text().toStdString();
@@ -111,7 +114,7 @@ TEST(ChannelCsvImport, CarriesEveryChannelSettingIntoAnotherStore)
                 continue;
             }
             TMemChElement want = from;
-            want.ReadState = 2;  // a row gives every setting
+            want.ReadState = readstate::kUserNew;  // the receiver holds nothing there: every setting is the row's
             // Titles take the dialogs' form: 12 characters, padded with spaces.
             const std::u16string title = TitleText(from.Title);
             SetTitleText(want.Title, title + std::u16string(12 - std::min<std::size_t>(12, title.size()), u' '));
@@ -155,7 +158,7 @@ TEST(ChannelCsvImport, AppliesEditedCellsWithTheDialogsRules)
     EXPECT_EQ(d.RxFreq, 7000000);
     EXPECT_EQ(d.RF_ATT, 2);
     EXPECT_EQ(d.AMode, 1);
-    EXPECT_EQ(d.ReadState, 2);
+    EXPECT_EQ(d.ReadState, readstate::kUserMain) << "never read: a write sends its main settings only";
 }
 
 TEST(ChannelCsvImport, ReadStateFollowsWhatTheRowChanged)
@@ -168,9 +171,10 @@ TEST(ChannelCsvImport, ReadStateFollowsWhatTheRowChanged)
     };
     const Case cases[] = {
         {3, 14, "Title", "Renamed", 1},  // a main field keeps a partly read channel partly read
-        {3, 14, "NR", "LOW", 2},         // a detail makes it fully known
+        {3, 14, "NR", "LOW", 1},         // so does a detail: the others were never read
         {0, 0, "Title", "Renamed", 2},
-        {0, 3, "Freq (MHz)", "430.5", 1},  // a new channel from its frequency alone
+        {0, 3, "Freq (MHz)", "430.5", 4},  // a channel never read: set by the user, parameters unknown
+        {5, 0, "Freq (MHz)", "430.5", 5},  // read as empty: every setting is the row's
     };
     for (const Case& c : cases) {
         auto store = samples::Realistic();

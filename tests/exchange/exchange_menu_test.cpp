@@ -52,6 +52,7 @@ private slots:
         QVERIFY(dir_.isValid());
         qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages_ << m; });
+        UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
     }
 
     void init()

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using exchange::ReadImage;
@@ -65,11 +66,28 @@ TEST(ImageFile, OpeningKeepsTheTargetsTemplates)
     EXPECT_EQ(target->MemChData[0][0].MemFlag_RegistedFlag, 0);
 }
 
+// A file saved before the program kept its knowledge marks opens as it was saved: its
+// region, offsets and groups count as known, its records keep their ReadState.
+TEST(ImageFile, VersionOneFilesOpenWithTheirDataCountedAsSaved)
+{
+    const auto original = samples::Realistic();
+    QByteArray file = EditJson(WriteImage(*original), {"known"}, QJsonValue::Undefined);
+    file = EditJson(file, {"version"}, 1);
+    auto loaded = samples::Zeroed();
+    QString error;
+    ASSERT_TRUE(ReadImage(file, *loaded, error)) << error.toStdString();
+    EXPECT_TRUE(loaded->Known.Region);
+    EXPECT_TRUE(std::all_of(std::begin(loaded->Known.Offset), std::end(loaded->Known.Offset), [](bool b) { return b; }));
+    EXPECT_TRUE(loaded->Known.ScanGrp[9] && loaded->Known.SearchGrp[0]);
+    EXPECT_EQ(loaded->MemChData[0][0].ReadState, original->MemChData[0][0].ReadState);
+    EXPECT_EQ(loaded->MemChData[7][7].ReadState, readstate::kUnknown);
+}
+
 TEST(ImageFile, NamesFieldsAndCarriesTitlesAndLinksReadably)
 {
     const QByteArray file = WriteImage(*samples::Realistic());
     for (const char* expected :
-         {"\"format\": \"Kestrel DataUtility image\"", "\"version\": 1",
+         {"\"format\": \"Kestrel DataUtility image\"", "\"version\": 2",
           "\"writer\": \"Kestrel DataUtility " KESTREL_PROJECT_VERSION "\"", "\"RxFreq\": 145500000",
           "\"Title\": \"CALLING     \"", "\"Title\": \"40m, \\\"CW\\\"   \"", "\"OffsetFreq\": -3"})
         EXPECT_TRUE(file.contains(expected)) << expected;
@@ -142,8 +160,11 @@ const BrokenCase kBroken[] = {
     {"Truncated", [](const QByteArray& f) { return f.left(f.size() / 2); }, "line *"},
     {"Empty", [](const QByteArray&) { return QByteArray(); }, "line 1, column 1: syntax error*"},
     {"NotAnImage", [](const QByteArray&) { return QByteArray("[1, 2]"); }, "the file holds no image"},
-    {"WrongVersion", [](const QByteArray& f) { return Set(f, {"version"}, 2); },
-     "version: 2 is not supported (this program reads version 1)"},
+    {"WrongVersion", [](const QByteArray& f) { return Set(f, {"version"}, 3); },
+     "version: 3 is not supported (this program reads versions 1 to 2)"},
+    {"NoKnownMarks", [](const QByteArray& f) { return Set(f, {"known"}, QJsonValue::Undefined); }, "known: missing"},
+    {"KnownMarkNotTrueOrFalse", [](const QByteArray& f) { return Set(f, {"known", "Region"}, 1); },
+     "known.Region: a number where true or false belongs"},
     {"NoVersion", [](const QByteArray& f) { return Set(f, {"version"}, QJsonValue::Undefined); }, "version: missing"},
     {"WriterNotText", [](const QByteArray& f) { return Set(f, {"writer"}, 2); },
      "writer: a number where a text belongs"},

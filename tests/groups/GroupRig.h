@@ -14,7 +14,8 @@ struct GroupRig : EngineRig {
     explicit GroupRig(groups::GroupKind kind)
     {
         ops = std::make_unique<groups::GroupOperations>(
-            kind, *engine, kind == groups::GroupKind::Scan ? store->ScanGrpData : store->SearchGrpData);
+            kind, *engine, kind == groups::GroupKind::Scan ? store->ScanGrpData : store->SearchGrpData,
+            kind == groups::GroupKind::Scan ? store->Known.ScanGrp : store->Known.SearchGrp);
         ops->SelectedGroup = [this] { return selected; };
         ops->Display = [this](int gn) { displayed.push_back(gn); };
         engine->SetAnswerParser(ops->ReadFamily(), [this](std::string_view s) { return ops->ReadRes_1Line(s); });

@@ -15,8 +15,8 @@ const QString W = QStringLiteral("[1](1000)");
 QStringList Flatten(const TCommandList& cmds)
 {
     QStringList out;
-    for (const auto& [c, o] : cmds)
-        out << QString::fromStdString(c) + QLatin1Char('|') + QString::fromStdString(o);
+    for (const TQueuedCommand& c : cmds)
+        out << QString::fromStdString(c.Command) + QLatin1Char('|') + QString::fromStdString(c.Option);
     return out;
 }
 
@@ -55,7 +55,31 @@ TEST_P(GroupCommandsTest, QueuesTheSelectedGroupLast)
     const auto& c = GetParam();
     TSearchGrpElement data[kGroupCount]{};
     Fill(data);
-    EXPECT_EQ(Flatten(groups::GroupCommands(c.kind, c.op, c.selected, data)), c.expected);
+    bool known[kGroupCount];
+    std::fill(std::begin(known), std::end(known), true);
+    EXPECT_EQ(Flatten(groups::GroupCommands(c.kind, c.op, c.selected, data, known)), c.expected);
+}
+
+// A group never read, loaded or edited is not written: its links on the receiver are not
+// known, and an empty list would replace them. Reads ask for every group all the same.
+TEST(GroupCommandsKnowledge, WritesOnlyKnownGroupsAndCountsTheRest)
+{
+    TSearchGrpElement data[kGroupCount]{};
+    Fill(data);
+    bool known[kGroupCount]{};
+    known[2] = known[7] = true;
+    int skipped = 0;
+    const TCommandList all = groups::GroupCommands(GroupKind::Scan, GroupOp::WriteAll, 7, data, known, &skipped);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].Command.substr(0, 3), "MG2");
+    EXPECT_EQ(all[1].Command.substr(0, 3), "MG7");
+    EXPECT_EQ(skipped, 8);
+
+    skipped = 0;
+    EXPECT_TRUE(groups::GroupCommands(GroupKind::Search, GroupOp::WriteOne, 4, data, known, &skipped).size() == 1u)
+        << "only the empty command";
+    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(groups::GroupCommands(GroupKind::Search, GroupOp::ReadAll, 4, data, known).size(), 11u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -236,7 +236,10 @@ private slots:
         // The written line carries exactly the page's links.
         QCOMPARE(
             QString::fromStdString(
-                groups::GroupCommands(kind, groups::GroupOp::WriteOne, 2, rig.Data(kind)).back().Command),
+                groups::GroupCommands(kind, groups::GroupOp::WriteOne, 2, rig.Data(kind),
+                                      kind == GroupKind::Scan ? rig.store->Known.ScanGrp : rig.store->Known.SearchGrp)
+                    .back()
+                    .Command),
             QString::fromStdString(groups::CommandKey(kind)) + "2 DL030 FR07" +
                 (kind == GroupKind::Search ? " AS1" : "") + " BK" + [&] {
                     QString s;

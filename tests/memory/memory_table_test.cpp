@@ -81,7 +81,9 @@ void MemoryTableTest::layoutFollowsTheWidthSamples()
     QCOMPARE(t.tab->MemBankComboBox->itemText(39), QStringLiteral("MemBank 39"));
     QVERIFY(!t.tab->MemChPasteButton->isEnabled());
     QVERIFY(!t.tab->MemChRegionRadioGroup->isEnabled());
-    QCOMPARE(t.tab->RegionItemIndex(), 1);
+    QCOMPARE(t.tab->RegionItemIndex(), -1);  // not known before the receiver's "AZ" answer
+    QVERIFY(t.tab->MemChRegionRadioGroup->findChild<QLabel*>(QStringLiteral("MemChRegionRadioUnknown"))
+                ->isVisibleTo(t.tab->MemChRegionRadioGroup));
 
     // The three leading columns stay in view when the table scrolls sideways.
     auto* frozen = g->findChild<QTableView*>(QStringLiteral("MemChStringGridFixedColumns"));
@@ -293,7 +295,7 @@ void MemoryTableTest::offsetDialogEntryRules()
         const char* shown;
         std::int32_t stored;
     } cases[] = {{1, "0.1", "0000.10000", 100000},
-                 {5, "999.999999", "0999.99999", 999999999},
+                 {5, "999.999999", "0999.99999", 999999990},  // the receiver keeps 10 Hz steps
                  {6, "1000", "1000", 0},
                  {7, "abc", "abc", 0},
                  {8, "5000", "5000", 0}};
@@ -331,6 +333,10 @@ void MemoryTableTest::offsetDialogSendsOnceAndKeepsReceiverEntries()
     TFormOffsetFreq dlg(*t.store, changed, [&] { ++rebuilds; });
     changed = false;  // as if the start-up list had been written already
 
+    for (int nn = 0; nn < kOffsetCount; ++nn)
+        t.store->Known.Offset[nn] = nn != 3;  // entry 03's answer was lost in the last read
+    t.store->MemChData[0][0].ReadState = readstate::kMainRead;  // read as empty
+
     dlg.show();
     dlg.OFEdits[1]->setText(QStringLiteral("0.1"));
     dlg.OFEditExit(1);
@@ -352,9 +358,14 @@ void MemoryTableTest::offsetDialogSendsOnceAndKeepsReceiverEntries()
     };
     QStringList queue = commands();
     QVERIFY2(queue.contains(QStringLiteral("OL01 RF0.1")), qPrintable(queue.join('|')));
-    QCOMPARE(queue.filter(QStringLiteral("OL")).size(), 19);
+    QCOMPARE(queue.filter(QStringLiteral("OL")).size(), 18);  // not the unknown entry 03
+    QVERIFY(queue.filter(QStringLiteral("OL03")).isEmpty());
     QCOMPARE(queue.indexOf(QStringLiteral("OL01 RF0.1")), 2);  // after "AZ" and "IX1"
+    // Aborted: the write still closes its frame ("IX0", "EX") before the tab is free.
     t.rig.engine->Abort(OpTab::MemCh);
+    for (int i = 0; i < 20 && t.rig.engine->TabRunning(OpTab::MemCh); ++i)
+        t.rig.Advance(1000);
+    QVERIFY(!t.rig.engine->TabRunning(OpTab::MemCh));
 
     t.tab->MemChWriteButtonClick();
     queue = commands();

@@ -17,7 +17,18 @@ TMemChElement Channel(std::int64_t freq)
     SetTitleText(ch.Title, u"TITLE       ");
     ch.MemFlag_RegistedFlag = 1;
     ch.RxFreq = freq;
+    ch.ReadState = readstate::kFullyRead;
     return ch;
+}
+
+// A store whose every channel was read from the receiver as empty.
+std::unique_ptr<TStore> ReadEmptyStore()
+{
+    auto store = std::make_unique<TStore>();
+    for (auto& bank : store->MemChData)
+        for (TMemChElement& ch : bank)
+            ch.ReadState = readstate::kMainRead;
+    return store;
 }
 
 std::vector<std::string> Commands(const TCommandList& list)
@@ -69,7 +80,68 @@ TEST(MainWriteCommand, HoldsDataOrDeletes)
     TMemChElement noFreq = Channel(0);  // registered without a frequency counts as empty
     EXPECT_EQ(MainWriteCommand(0, 49, noFreq), (TQueuedCommand{"MQ0049", "[-1](1000)"}));
     EXPECT_TRUE(DetailWriteCommands(0, 49, noFreq).empty());
-    EXPECT_EQ(Commands(ChannelWriteCommands_1Ch(TStore{}, 2, 2)), (std::vector<std::string>{"MQ0202"}));
+    EXPECT_EQ(Commands(ChannelWriteCommands_1Ch(*ReadEmptyStore(), 2, 2)), (std::vector<std::string>{"MQ0202"}));
+    EXPECT_TRUE(ChannelWriteCommands_1Ch(TStore{}, 2, 2).empty()) << "a channel never read is left alone";
+}
+
+// What a write sends for each state of a channel: the receiver's record is overwritten or
+// deleted only as far as the program knows it.
+TEST(ChannelWriteAction, FollowsWhatIsKnown)
+{
+    using protocol::WriteAction;
+    struct {
+        std::uint8_t state;
+        bool holds;
+        WriteAction action;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {readstate::kUnknown, true, WriteAction::Skip, {}},
+        {readstate::kUnknown, false, WriteAction::Skip, {}},
+        {readstate::kMainRead, false, WriteAction::Delete, {"MQ0102"}},
+        {readstate::kMainRead, true, WriteAction::MainOnly, {"MX0102"}},
+        {readstate::kFullyRead, true, WriteAction::Full, {"MX0102", "MR0102", "RX", "TS0"}},
+        {readstate::kFullyRead, false, WriteAction::Delete, {"MQ0102"}},
+        {readstate::kUserDeleted, false, WriteAction::Delete, {"MQ0102"}},
+        {readstate::kUserMain, true, WriteAction::MainOnly, {"MX0102"}},
+        {readstate::kUserMain, false, WriteAction::Skip, {}},
+        {readstate::kUserNew, true, WriteAction::Full, {"MX0102", "MR0102", "RX", "TS0"}},
+        {9, true, WriteAction::Skip, {}},  // a state no version sets
+    };
+    for (const auto& c : cases) {
+        auto store = std::make_unique<TStore>();
+        TMemChElement& ch = store->MemChData[1][2];
+        ch = Channel(c.holds ? 145500000 : 0);
+        ch.ReadState = c.state;
+        EXPECT_EQ(ChannelWriteAction(ch), c.action) << int(c.state) << "/" << c.holds;
+        protocol::TWriteTally tally;
+        const TCommandList cmds = ChannelWriteCommands_1Ch(*store, 1, 2, &tally);
+        std::vector<std::string> keys;
+        for (const auto& cmd : cmds)
+            if (cmd.Command.rfind("MX", 0) == 0 || cmd.Command.rfind("MQ", 0) == 0 || cmd.Command.rfind("MR", 0) == 0 ||
+                cmd.Command == "RX" || cmd.Command.rfind("TS", 0) == 0)
+                keys.push_back(cmd.Command.substr(0, cmd.Command[0] == 'R' ? 2 : cmd.Command[0] == 'T' ? 3 : 6));
+        EXPECT_EQ(keys, c.commands) << int(c.state) << "/" << c.holds;
+        EXPECT_EQ(tally.Skipped + tally.Deleted + tally.MainOnly + tally.Full, 1);
+        for (const auto& cmd : cmds)
+            EXPECT_EQ(cmd.Record, "channel 01-02") << cmd.Command;
+    }
+}
+
+TEST(SkipNotice, CountsWhatAWriteLeavesOut)
+{
+    auto store = ReadEmptyStore();
+    store->MemChData[4][0] = Channel(145500000);
+    store->MemChData[4][1] = Channel(145600000);
+    store->MemChData[4][1].ReadState = readstate::kMainRead;
+    for (int ch = 10; ch < 50; ++ch)
+        store->MemChData[4][ch].ReadState = readstate::kUnknown;  // a read aborted after channel 09
+    protocol::TWriteTally tally;
+    ChannelWriteCommands_1Bank(*store, 4, &tally);
+    EXPECT_EQ(tally, (protocol::TWriteTally{1, 1, 8, 40}));
+    EXPECT_EQ(protocol::SkipNotice(tally, "channel", "channels"),
+              "40 channels not written: never read (the receiver keeps what it holds there).\n"
+              "1 channel written without parameters: never read in full (the receiver keeps its own).\n");
+    EXPECT_EQ(protocol::SkipNotice(protocol::TWriteTally{3, 0, 2, 0}, "channel", "channels"), "");
 }
 
 TEST(DetailWriteCommands, FullListOfAnAmChannel)
@@ -139,11 +211,11 @@ TEST(DetailWriteCommands, ConditionsAndValueForms)
 
 TEST(WriteQueues, OneBankWithOnlyChannel05HoldingData)
 {
-    auto store = std::make_unique<TStore>();
+    auto store = ReadEmptyStore();
     store->MemChData[3][5] = Channel(145500000);
     store->MemChData[3][9].MemFlag_RegistedFlag = 1;  // no frequency: deleted like the others
     bool changed = false;
-    const TCommandList q = WrapWriteCommands(ChannelWriteCommands_1Bank(*store, 3), changed, store->OffsetFreqTable);
+    const TCommandList q = WrapWriteCommands(ChannelWriteCommands_1Bank(*store, 3), changed, *store);
 
     std::vector<std::string> expected{"AZ",     "IX1",    "MQ0300", "MQ0301",
                                       "MQ0302", "MQ0303", "MQ0304", "MX0305 MP0 RF145.5 MD0F0 AU0 PT0 TTTITLE       ",
@@ -161,7 +233,7 @@ TEST(WriteQueues, OneBankWithOnlyChannel05HoldingData)
 
 TEST(WriteQueues, GroupsOfFourPutDetailsAfterTheGroupsMainCommands)
 {
-    auto store = std::make_unique<TStore>();
+    auto store = ReadEmptyStore();
     store->MemChData[0][48] = Channel(100000);
     store->MemChData[0][49] = Channel(200000);
     const std::vector<std::string> cmds = Commands(ChannelWriteCommands_1Bank(*store, 0));
@@ -170,25 +242,35 @@ TEST(WriteQueues, GroupsOfFourPutDetailsAfterTheGroupsMainCommands)
     EXPECT_LT(pos("MR0048"), pos("MR0049"));
     EXPECT_GT(pos("MR0048"),
               std::find_if(cmds.begin(), cmds.end(), [](auto& c) { return c.rfind("MX0049", 0) == 0; }) - cmds.begin());
-    EXPECT_EQ(ChannelWriteCommands_AllBanks(*store).size(), 50u * 40 + 2 * 24);
+    // 22 details each: no "AC" in FM, no AMP under 18 MHz, no scrambler value 0.
+    EXPECT_EQ(ChannelWriteCommands_AllBanks(*store).size(), 50u * 40 + 2 * 22);
 }
 
-TEST(OffsetFreqSetCommand, SendsEntries1To19OnceAfterAChange)
+TEST(OffsetFreqSetCommand, SendsTheKnownEntries1To19OnceAfterAChange)
 {
-    std::int32_t table[kOffsetCount]{};
-    table[1] = 100000;
-    table[19] = 999999999;
-    table[20] = 100000;
+    auto store = std::make_unique<TStore>();
+    store->OffsetFreqTable[1] = 100000;
+    store->OffsetFreqTable[19] = 999999999;
+    store->OffsetFreqTable[20] = 100000;
+    std::fill(std::begin(store->Known.Offset), std::end(store->Known.Offset), true);
+    store->Known.Offset[5] = false;  // its answer was lost: the receiver's entry stays
     bool changed = true;
-    TCommandList first = WrapWriteCommands({}, changed, table);
+    TCommandList first = WrapWriteCommands({}, changed, *store);
     EXPECT_FALSE(changed);
-    ASSERT_EQ(first.size(), 2u + 19 + 1);
+    ASSERT_EQ(first.size(), 2u + 18 + 1);
     EXPECT_EQ(first[2], (TQueuedCommand{"OL01 RF0.1", "[1](200)"}));
     EXPECT_EQ(first[3].Command, "OL02 RF0.0");
-    EXPECT_EQ(first[20].Command, "OL19 RF999.999999");
+    EXPECT_EQ(first[6].Command, "OL06 RF0.0");
+    EXPECT_EQ(first[19].Command, "OL19 RF999.999999");
+    EXPECT_TRUE(first.back().Closing) << "IX0 goes out even after an Abort";
 
-    TCommandList second = WrapWriteCommands({}, changed, table);
+    TCommandList second = WrapWriteCommands({}, changed, *store);
     EXPECT_EQ(Commands(second), (std::vector<std::string>{"AZ", "IX1", "IX0"}));
+
+    // At start-up nothing is known: the defaults must never replace the receiver's list.
+    auto fresh = std::make_unique<TStore>();
+    changed = true;
+    EXPECT_EQ(Commands(WrapWriteCommands({}, changed, *fresh)), (std::vector<std::string>{"AZ", "IX1", "IX0"}));
 }
 
 TEST(MemoryWriteRes, AcceptsAcknowledgementsErrorsAndReceiveState)

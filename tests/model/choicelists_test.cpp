@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, FixedListTable,
                                            FixedListCase{"AGC", AGCList, 4, "AGCF", 3, "RF-G"},
                                            FixedListCase{"ATTAMP", ATT_AMPList, 3, "OFF", 0, "AMP"},
                                            FixedListCase{"DMRSlot", DMR_SlotList, 4, "1+2", 3, "2"},
-                                           FixedListCase{"TTCSlot", T_TC_SlotList, 5, "AUT", 4, "4"},
+                                           FixedListCase{"TTCSlot", T_TC_SlotList, 4, "AUT", 3, "3"},
                                            FixedListCase{"IFDir", IFDIRList, 2, "NOR", 1, "INV"},
                                            FixedListCase{"CTCSS", CTCSSList, 54, "OFF", 14, "097.4Hz"},
                                            FixedListCase{"DCS", DCSList, 108, "OFF", 2, " 17"},
@@ -301,7 +301,7 @@ TEST(ModePick, BandwidthFollowsTheModeSequence)
     EXPECT_EQ(ch.AMode, 0);
     EXPECT_EQ(ch.IFBW, 2);
     EXPECT_EQ(ch.Dem_AutoBand, 0);
-    EXPECT_EQ(ch.ReadState, 1);
+    EXPECT_EQ(ch.ReadState, readstate::kUserMain);  // set by the user, parameters unknown
 
     ASSERT_TRUE(ApplyModePick(ch, 10));  // "FM" keeps " 30k"
     EXPECT_EQ(ch.Dem_DModeEnable, 0);

@@ -109,7 +109,7 @@ private slots:
         auto* region = rig.page.findChild<QGroupBox*>("SearchBankRegionRadioGroup");
         QVERIFY(region && !region->isEnabled());
         QCOMPARE(region->title(), QStringLiteral("Region"));
-        QCOMPARE(rig.tab->RegionItemIndex(), 1);
+        QCOMPARE(rig.tab->RegionItemIndex(), -1);  // not known before the receiver's "AZ" answer
         QCOMPARE(region->findChildren<QRadioButton*>().size(), 3);
 
         auto* grid = rig.page.findChild<QTableView*>("SearchBankStringGrid");
@@ -242,9 +242,17 @@ private slots:
             if (!rig.engine->TabRunning(OpTab::SearchBank))
                 QTest::mouseClick(rig.tab->SearchBankAllWriteButton, Qt::LeftButton);
             rig.tab->Link().SearchBankState = state;
+            const int before = rig.host.Written().size();
             QTest::mouseClick(rig.tab->SearchBankAbortButton, Qt::LeftButton);
+            // A write still closes its frame ("IX0", "EX"); the receiver does not answer.
+            for (int i = 0; i < 20 && rig.engine->TabRunning(OpTab::SearchBank); ++i)
+                rig.Advance(1000);
             QVERIFY(!rig.engine->TabRunning(OpTab::SearchBank));
             QVERIFY(rig.engine->CommandList().empty());
+            const QStringList after = rig.host.Written().mid(before);
+            QVERIFY2(after.filter(QStringLiteral("BK")).isEmpty(), qPrintable(after.join('|')));
+            QVERIFY2(after.endsWith(QStringLiteral("EX")) && after.contains(QStringLiteral("IX0")),
+                     qPrintable(after.join('|')));
         }
     }
 

@@ -46,7 +46,7 @@ std::unique_ptr<TStore> StoreWithBank3()
     b.DMR_ColorCode = 9;
     b.P25_NACCodeMute = 1;
     b.P25_NACCode = 0x1A3;
-    b.RF_TETRA_Slot = 4;
+    b.RF_TETRA_Slot = 3;
     return store;
 }
 
@@ -57,7 +57,7 @@ TEST(SearchTableText, EveryColumnOfABankWithRange)
         "03",     " 145.50000", "1300.00000",     "REPEATERS", "ON",   "  8.33", "AM",  "5.5k",    "ON",   "",
         " 12.50", "ATT",        "-20(000.10000)", "NSQ",       "HIGH", "RF-G",   "RTN", "060.0Hz", "2500", " 17",
         "ON",     "INV",        "00042",          "007",       "ON",   "05",     "2",   "OFF",     "09",   "ON",
-        "1A3",    "4"};
+        "1A3",    "3"};
     for (int col = 0; col < kSearchTableColumns; ++col)
         EXPECT_EQ(SearchTableCellText(*store, 3, col).toStdString(), want[col]) << "column " << col;
 }

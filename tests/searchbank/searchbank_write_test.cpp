@@ -79,11 +79,49 @@ TEST(BankWriteBlock, BankWithoutRangeIsDeleted)
     noHigh.HighFreq = 0;
     TSearchBankElement unregistered = RangeBank(*store);
     unregistered.Flags_RegistedFlag = 0;
-    for (const TSearchBankElement& b : {noLow, noHigh, unregistered, store->SearchBankEmptyData}) {
+    TSearchBankElement readEmpty = store->SearchBankEmptyData;
+    readEmpty.ReadState = readstate::kMainRead;
+    for (const TSearchBankElement& b : {noLow, noHigh, unregistered, readEmpty}) {
         std::int32_t state = kLinkNoBankYet;
         EXPECT_EQ(BankWriteBlock(7, b, state), (TCommandList{{"SX07", "[-1](200)"}}));
         EXPECT_EQ(state, kLinkNoBankYet);
     }
+    // A bank never read is not known to be empty: the receiver's range stays.
+    std::int32_t state = kLinkNoBankYet;
+    EXPECT_TRUE(BankWriteBlock(7, store->SearchBankEmptyData, state).empty());
+}
+
+TEST(BankWriteBlock, ParametersOnlyWhenReadInFull)
+{
+    auto store = std::make_unique<TStore>();
+    store->EmptyData_Init();
+    TSearchBankElement mainOnly = RangeBank(*store);
+    mainOnly.ReadState = readstate::kMainRead;  // the detail chain never completed
+    std::int32_t state = kLinkNoBankYet;
+    protocol::TWriteTally tally;
+    const TCommandList block = BankWriteBlock(3, mainOnly, state, &tally);
+    ASSERT_EQ(block.size(), 1u);
+    EXPECT_TRUE(block[0].Command.starts_with("SE03 "));
+    EXPECT_EQ(block[0].Record, "search bank 03");
+    EXPECT_EQ(state, kLinkNoBankYet) << "no parameters, so no selection and no link list";
+    EXPECT_EQ(tally, (protocol::TWriteTally{0, 1, 0, 0}));
+}
+
+TEST(BankWriteBlock, ReplacesTheLinkListOnlyOnceItWasSaved)
+{
+    auto store = std::make_unique<TStore>();
+    store->EmptyData_Init();
+    std::int32_t state = kLinkNoBankYet;
+    const TCommandList block = BankWriteBlock(2, RangeBank(*store), state);
+    const auto replace = std::find_if(block.begin(), block.end(), [](const auto& c) { return c.Command == "BK99"; });
+    ASSERT_NE(replace, block.end());
+    ASSERT_TRUE(replace->When);
+    for (std::int32_t s : {sbank::kLinkSaveQueued, sbank::kLinkSelected, sbank::kLinkDone}) {
+        state = s;
+        EXPECT_FALSE(replace->When()) << s;
+    }
+    state = sbank::kLinkSaved;
+    EXPECT_TRUE(replace->When());
 }
 
 TEST(BankWriteBlock, FirstRangeSavesTheLinkListAndSetsEveryParameter)
@@ -100,7 +138,7 @@ TEST(BankWriteBlock, FirstRangeSavesTheLinkListAndSetsEveryParameter)
     b.VoiceSCR = 300;
     b.DCS_CODE = 5;
     b.P25_NACCode = 0x1A3;
-    b.RF_TETRA_Slot = 4;
+    b.RF_TETRA_Slot = 3;
     std::int32_t state = kLinkNoBankYet;
     const TCommandList block = BankWriteBlock(12, b, state);
     const TCommandList want{
@@ -132,7 +170,7 @@ TEST(BankWriteBlock, FirstRangeSavesTheLinkListAndSetsEveryParameter)
         {"CC0", "[-1](200)"},
         {"PM0", "[-1](200)"},
         {"PC419", "[-1](200)"},  // decimal, not the answer's hexadecimal
-        {"TS4", "[-1](200)"},
+        {"TS3", "[-1](200)"},
     };
     EXPECT_EQ(block, want);
     EXPECT_EQ(state, kLinkSaveQueued);
@@ -211,9 +249,12 @@ TEST(WriteCommands, AllBanksFirstRangeInBankFive)
 {
     auto store = std::make_unique<TStore>();
     store->EmptyData_Init();
+    for (TSearchBankElement& b : store->SearchBankData)
+        b.ReadState = readstate::kMainRead;
     store->SearchBankData[5] = RangeBank(*store);
     store->SearchBankData[6] = RangeBank(*store);
     store->OffsetFreqTable[1] = 100000;
+    std::fill(std::begin(store->Known.Offset), std::end(store->Known.Offset), true);
     std::int32_t state = kLinkNoBankYet;
     bool offsetChanged = true;
     const TCommandList all = sbank::WriteCommands_AllBanks(*store, state, offsetChanged);
@@ -245,6 +286,7 @@ TEST(WriteCommands, OneEmptyBankSendsNoSelectAndNoLinkList)
 {
     auto store = std::make_unique<TStore>();
     store->EmptyData_Init();
+    store->SearchBankData[8].ReadState = readstate::kMainRead;
     std::int32_t state = kLinkNoBankYet;
     bool offsetChanged = false;
     EXPECT_EQ(Commands(sbank::WriteCommands_1Bank(*store, 8, state, offsetChanged)),

@@ -85,6 +85,16 @@ public:
     void Sleep(std::int32_t ms) override;
     void ButtonsChanged(OpTab) override {}
     void ProgressChanged(std::int32_t, std::int32_t) override {}
+    void ReportOutcome(const TOperationOutcome& outcome) override
+    {
+        outcomes.push_back(outcome);
+        Add("outcome", QString::fromStdString(outcome.Headline()));
+    }
+    bool Confirm(const std::string& question) override
+    {
+        questions.push_back(question);
+        return confirmAnswer;
+    }
 
     QStringList Texts(const std::string& kind) const;
     int Count(const std::string& kind) const { return static_cast<int>(Texts(kind).size()); }
@@ -100,6 +110,9 @@ public:
     int Closes() const { return Count("close"); }
 
     bool openSucceeds = true;
+    bool confirmAnswer = true;
+    std::vector<TOperationOutcome> outcomes;
+    std::vector<std::string> questions;
     std::function<void()> duringWrite;
     std::vector<HostEvent> events;
 

@@ -47,9 +47,12 @@ QJsonObject RecordingSim::Dump()
         return {};
     QFile::remove(dumpPath_);
     process_->Signal(SIGUSR1);
-    const auto line = process_->StdoutLine();
+    // Other lines ("disconnected") may stand before the one that tells the dump is complete.
+    auto line = process_->StdoutLine();
+    while (line && line->rfind("dumped", 0) != 0)
+        line = process_->StdoutLine();
     QFile f(dumpPath_);
-    if (!line || line->rfind("dumped", 0) != 0 || !f.open(QIODevice::ReadOnly))
+    if (!line || !f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
 }

@@ -313,8 +313,8 @@ private slots:
     }
 
     // The receiver disappears after 150 commands of All Banks Read (three banks' main
-    // answers): the program survives, Abort stops the rest, the channels read keep their
-    // values, and once the receiver is back on the same port a read works again.
+    // answers): the program stops the operation at once and says why, the channels read
+    // keep their values, and once the receiver is back on the same port a read works again.
     void deviceGoneDuringAllBanksRead()
     {
         QVERIFY(rig_.StartAll({"--full", "--disconnect-after", "150"}));
@@ -327,13 +327,14 @@ private slots:
         // The simulator removes its port link when it closes the device.
         const QString link = rig_.runtime.path() + QStringLiteral("/kestrel-ports/COM%1").arg(com);
         QVERIFY(WaitFor([&link] { return !QFileInfo::exists(link); }, 60000));
-        // The program keeps running its queue on a dead line without crashing or blocking.
-        const int before = Engine().ProgressPosition();
-        QVERIFY(WaitFor([&] { return Engine().ProgressPosition() >= before + 5; }, 30000));
-        QVERIFY(Engine().TabRunning(OpTab::MemCh));
-        QTest::mouseClick(Tab()->MemBankAbortButton, Qt::LeftButton);
+        // The line failure ends the operation: no command is sent into the void.
+        QVERIFY(WaitFor([&] { return !Engine().TabRunning(OpTab::MemCh); }, 30000));
         QVERIFY(rig_.TabIdle());
         QVERIFY(Engine().CommandList().empty());
+        QVERIFY(!rig_.forms->main.CommX1.isOpen());
+        QVERIFY(!Engine().LastOutcome().LineError.empty());
+        QCOMPARE(rig_.outcomes.size(), 1);
+        QVERIFY2(rig_.outcomes.first().contains(QStringLiteral("the line failed")), qPrintable(rig_.outcomes.first()));
 
         int mainRead = 0;
         for (int bank = 0; bank < 3; ++bank)

@@ -140,6 +140,7 @@ private slots:
         CommandEngine::SetIntervalDivisor(2);  // answers still arrive well inside a time-out on a loaded machine
         WindowWait::scale = 0.05;
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages_ << m.text; });
+        UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
     }
     void cleanup()
     {
@@ -219,6 +220,10 @@ private slots:
                     groups::SetLinkBit(data[g], b, true);
         }
         data[9].Delay = 100;
+        // Known as after opening an image: every group is written.
+        TStore& store = forms_->main;
+        bool (&known)[kGroupCount] = kind == GroupKind::Scan ? store.Known.ScanGrp : store.Known.SearchGrp;
+        std::fill(std::begin(known), std::end(known), true);
         // Group 6 is edited on the page: what the page shows is what is written.
         Select(kind, 6);
         Find<QCheckBox>(Prefix(kind) + "Link21CheckBox")->click();

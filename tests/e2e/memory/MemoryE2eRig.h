@@ -141,6 +141,7 @@ struct MemoryRig {
     std::unique_ptr<Sim> sim;
     std::unique_ptr<Forms> forms;
     QStringList messages;
+    QStringList outcomes;  // the headlines of operations that went wrong
 
     // Private port directory, scaled intervals, message boxes collected instead of shown.
     bool Init(int divisor)
@@ -150,7 +151,11 @@ struct MemoryRig {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         CommandEngine::SetIntervalDivisor(divisor);
         WindowWait::scale = 0.05;
-        UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages << m.text; });
+        // What operations report when they end is kept apart from the other boxes.
+        UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) {
+            (m.kind == UiMessage::Kind::Outcome ? outcomes : messages) << m.text;
+        });
+        UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
         return true;
     }
     // Ends the forms and the simulator; returns the messages shown meanwhile.
@@ -158,6 +163,7 @@ struct MemoryRig {
     {
         forms.reset();
         sim.reset();
+        outcomes.clear();
         return std::exchange(messages, {});
     }
 

@@ -169,8 +169,10 @@ private slots:
         fau.Dem_AutoBand = 1;
         fau.OffsetFreq = 20;
         make(9, 0, u"NO FREQ     ");  // registered without a frequency: deleted
-        for (int n = 1; n < 20; ++n)
+        for (int n = 1; n < 20; ++n) {
             forms_->main.OffsetFreqTable[n] = n * 1250000;
+            forms_->main.Known.Offset[n] = true;  // as the offset dialog marks what the user typed
+        }
 
         Tab()->MemBankComboBox->setCurrentIndex(bank);
         QVERIFY(Run(Tab()->MemBankWriteButton, 120000));

@@ -399,8 +399,10 @@ private slots:
         wx.DCR_CODE = 32767;
         wx.DCR_WHITE = 511;
         make(12, 0, 150000000, u"NO LOW EDGE ");  // written as deleted
-        for (int n = 1; n < 20; ++n)
+        for (int n = 1; n < 20; ++n) {
             forms_->main.OffsetFreqTable[n] = n * 1000000;
+            forms_->main.Known.Offset[n] = true;  // as the offset dialog marks what the user typed
+        }
 
         Tab()->SetCurrentRow(10);  // bank 09
         QVERIFY(Run(Tab()->SearchBankWriteButton));

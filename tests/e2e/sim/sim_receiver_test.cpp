@@ -495,6 +495,11 @@ TEST(SimLink, FaultsShapeTheAnswers)
     refuse.error = {"AZ", "MQ"};
     FaultOptions drop;
     drop.dropEvery = 2;
+    FaultOptions loseSecond;
+    loseSecond.lose["AZ"] = {2};
+    loseSecond.lose["MQ"] = {1};
+    FaultOptions otherRx;
+    otherRx.otherRx = true;
     const Case cases[] = {
         {"PrefixOnKeyedLinesOnly", prefix, {"AZ", "EX", "ZZ"}, {"20AZ1", " ", "?"}},
         {"NoAnswerStillActs",
@@ -506,6 +511,11 @@ TEST(SimLink, FaultsShapeTheAnswers)
          {"AZ", "MQ0003", "MA0003"},
          {"?", "?", "MX0003 MP1 RF0154.44375 ST012.50 SH006.25 MD070 AU1 PT1 TTDMR Test    "}},
         {"DropEverySecond", drop, {"AZ", "MW02", "SR05", "BK"}, {"AZ1", "SE05 ---"}},
+        {"LoseTheNthOfAKeyStillActs", loseSecond, {"AZ", "AZ", "AZ", "MQ0003", "MA0003"}, {"AZ1", "AZ1", "MX0003 ---"}},
+        {"ReceiveStateNamesTheNextRecord",
+         otherRx,
+         {"MR0003", "RX", "MR3949", "RX"},
+         {" ", "RX MR0004", " ", "RX MR3900"}},
     };
     for (const auto& c : cases) {
         Receiver r(Fixture());

@@ -194,8 +194,10 @@ ReceiveRig::ReceiveRig() : store_(std::make_unique<TStore>())
     engine_ = std::make_unique<CommandEngine>(host_, std::move(timer));
     memRead_ = std::make_unique<TMemoryReadFamily>(*store_, shared_);
     sbRead_ = std::make_unique<sbank::TSearchBankReadFamily>(*store_, shared_, link_.Link());
-    scan_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Scan, *engine_, store_->ScanGrpData);
-    search_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Search, *engine_, store_->SearchGrpData);
+    scan_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Scan, *engine_, store_->ScanGrpData,
+                                                      store_->Known.ScanGrp);
+    search_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Search, *engine_, store_->SearchGrpData,
+                                                        store_->Known.SearchGrp);
     for (auto* g : {scan_.get(), search_.get()}) {
         g->SelectedGroup = [] { return 3; };
         g->Display = [](int) {};
@@ -251,7 +253,7 @@ void ReceiveRig::StartEveryFamily()
         [](CommandEngine& eng) { QueueAll(eng, ReadCommands_1Bank(7)); });
     e.StartOperation(OpButton::MemChWriteButton, 1, nullptr, [&s, this](CommandEngine& eng) {
         QueueAll(eng,
-                 WrapWriteCommands(ChannelWriteCommands_1Ch(s, 7, 3), shared_.OffsetFreqChanged, s.OffsetFreqTable));
+                 WrapWriteCommands(ChannelWriteCommands_1Ch(s, 7, 3), shared_.OffsetFreqChanged, s));
     });
     e.StartOperation(
         OpButton::SearchBankAllReadButton, 3, [this] { link_.SearchBankState = 1; },

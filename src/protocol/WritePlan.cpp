@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WritePlan.h"
+
+#include "Records.h"
+
+namespace protocol {
+
+WriteAction RecordWriteAction(std::uint8_t readState, bool holdsData)
+{
+    using namespace readstate;
+    switch (readState) {
+    case kMainRead: return holdsData ? WriteAction::MainOnly : WriteAction::Delete;
+    case kFullyRead: return holdsData ? WriteAction::Full : WriteAction::Delete;
+    case kUserDeleted: return holdsData ? WriteAction::MainOnly : WriteAction::Delete;
+    case kUserMain: return holdsData ? WriteAction::MainOnly : WriteAction::Skip;
+    case kUserNew: return holdsData ? WriteAction::Full : WriteAction::Delete;
+    default: return WriteAction::Skip;  // never read, or a state no version of the program sets
+    }
+}
+
+void TWriteTally::Count(WriteAction a)
+{
+    switch (a) {
+    case WriteAction::Skip: ++Skipped; break;
+    case WriteAction::Delete: ++Deleted; break;
+    case WriteAction::MainOnly: ++MainOnly; break;
+    case WriteAction::Full: ++Full; break;
+    }
+}
+
+TWriteTally& TWriteTally::operator+=(const TWriteTally& o)
+{
+    Full += o.Full;
+    MainOnly += o.MainOnly;
+    Deleted += o.Deleted;
+    Skipped += o.Skipped;
+    return *this;
+}
+
+std::string SkipNotice(const TWriteTally& tally, const std::string& one, const std::string& many)
+{
+    const auto count = [&](int n) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    std::string out;
+    if (tally.Skipped > 0)
+        out += count(tally.Skipped) + " not written: never read (the receiver keeps what it holds there).\n";
+    if (tally.MainOnly > 0)
+        out += count(tally.MainOnly) +
+               " written without parameters: never read in full (the receiver keeps its own).\n";
+    return out;
+}
+
+}  // namespace protocol

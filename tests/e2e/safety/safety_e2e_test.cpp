@@ -1,0 +1,353 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real forms against the simulator in the situations where a write could destroy what
+// the receiver holds: nothing read yet, a read aborted or missing answers, refusals, a
+// hang-up, an Abort in the middle of a write, a recall answered for another record. After
+// each, the receiver must hold exactly what it held before wherever the program did not
+// know its data, and the operation's outcome must say what happened.
+#include "MemoryE2eRig.h"
+#include "SearchBankTab.h"
+
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
+
+using namespace memory_e2e;
+
+namespace {
+
+constexpr int kDivisor = 10;
+
+// Runs the event loop until done() holds or timeoutMs passed.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+struct Steps;
+struct Row {
+    const char* name;
+    QStringList simArgs;
+    std::function<void(Steps&)> run;
+    // Checks of the outcome of the last operation; empty when all is as it must be.
+    std::function<QString(const TOperationOutcome&, Steps&)> outcome;
+    // The simulator's memory must equal the one before the row (else: only what `same`
+    // compares must).
+    std::function<bool(const QJsonObject& before, const QJsonObject& after)> same = [](const auto& b, const auto& a) {
+        return b == a;
+    };
+};
+
+// One row's simulator, forms and operations.
+struct Steps {
+    MemoryRig& rig;
+    QStringList questions;
+
+    TFormMemory& Memory() { return rig.forms->memory; }
+    CommandEngine& Engine() { return rig.Engine(); }
+    TStore& Store() { return rig.forms->main; }
+    QPushButton* Button(const char* name) { return Memory().findChild<QPushButton*>(QLatin1String(name)); }
+    bool Idle()
+    {
+        for (OpTab t : {OpTab::MemCh, OpTab::ScanGroup, OpTab::SearchBank, OpTab::SearchGroup})
+            if (Engine().TabRunning(t))
+                return false;
+        return true;
+    }
+
+    // Clicks a button and waits for every operation to end.
+    bool Click(const char* name, int timeoutMs = 60000)
+    {
+        QPushButton* b = Button(name);
+        if (!b || !b->isEnabled())
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return WaitFor([this] { return Idle(); }, timeoutMs);
+    }
+    // Clicks a button; `abortWhen` decides when Abort is pressed (`presses` times).
+    bool ClickAndAbort(const char* name, const char* abortName, const std::function<bool()>& abortWhen,
+                       int presses = 1)
+    {
+        QPushButton* b = Button(name);
+        if (!b)
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        if (!WaitFor(abortWhen, 60000))
+            return false;
+        for (int i = 0; i < presses; ++i)
+            QTest::mouseClick(Button(abortName), Qt::LeftButton);
+        return WaitFor([this] { return Idle(); }, 60000);
+    }
+    void SelectBank(int bank) { rig.Tab()->MemBankComboBox->setCurrentIndex(bank); }
+};
+
+// Where two memory dumps differ, for the failure message.
+QString Difference(const QJsonObject& before, const QJsonObject& after)
+{
+    QStringList out;
+    for (const QString& key : before.keys()) {
+        if (before.value(key) == after.value(key))
+            continue;
+        if (!before.value(key).isArray() || !after.value(key).isArray()) {
+            out << key;
+            continue;
+        }
+        const QJsonArray a = before.value(key).toArray();
+        const QJsonArray b = after.value(key).toArray();
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.at(i) != b.at(i))
+                out << QStringLiteral("%1[%2]: %3 -> %4")
+                           .arg(key)
+                           .arg(i)
+                           .arg(QString::fromUtf8(QJsonDocument(QJsonArray{a.at(i)}).toJson(QJsonDocument::Compact)),
+                                QString::fromUtf8(QJsonDocument(QJsonArray{b.at(i)}).toJson(QJsonDocument::Compact)));
+    }
+    return out.mid(0, 4).join('\n');
+}
+
+QString Expect(bool ok, const QString& what)
+{
+    return ok ? QString() : what;
+}
+
+// The rows. Each must leave the receiver as it was (the program writes back only values it
+// read from this very receiver) and report what happened.
+const std::vector<Row>& Rows()
+{
+    static const std::vector<Row> rows = {
+        {"FreshStartThenAllBanksWrite",
+         {},
+         [](Steps& s) { s.Click("AllBankWriteButton"); },
+         [](const TOperationOutcome& o, Steps& s) {
+             return Expect(!s.questions.isEmpty() && s.questions.front().contains("2000 channels not written"),
+                           "no question before a write that leaves every channel out") +
+                    Expect(o.RecordsComplete == 0 && o.Info.size() == 1, "outcome does not tell of the skipped channels");
+         }},
+        {"FreshStartThenSearchBanksAndGroupsWrite",
+         {},
+         [](Steps& s) {
+             s.Click("SearchBankAllWriteButton");
+             s.Click("ScanGrpAllWriteButton");
+             s.Click("SearchGrpAllWriteButton");
+         },
+         [](const TOperationOutcome& o, Steps& s) {
+             return Expect(s.questions.size() == 3, "not asked before each write") +
+                    Expect(o.Operation == "SearchGroup: All Grp Write" && o.RecordsComplete == 0,
+                           "a group was written");
+         }},
+        {"AbortedReadThenAllBanksWrite",
+         {},
+         [](Steps& s) {
+             // Abort while bank 01 is being read: banks 02..39 stay unknown.
+             s.ClickAndAbort("AllBankDetailReadButton", "MemBankAbortButton",
+                             [&s] { return s.Store().MemChData[1][10].ReadState != 0; });
+             s.Click("AllBankWriteButton");
+         },
+         [](const TOperationOutcome& o, Steps& s) {
+             return Expect(s.Store().MemChData[20][0].ReadState == 0, "bank 20 counts as read") +
+                    Expect(o.Refused.empty() && o.TimedOut.empty(), "the write drew refusals or time-outs");
+         }},
+        {"LostMainAnswer",
+         {"--lose", "MA:4"},
+         [](Steps& s) {
+             s.Click("MemBankDetailReadButton");
+             s.Click("MemBankWriteButton");
+         },
+         [](const TOperationOutcome&, Steps& s) {
+             return Expect(s.Store().MemChData[0][3].ReadState == 0, "channel 00-03 counts as read");
+         }},
+        {"LostReceiveStateAnswerInARead",
+         {"--lose", "RX:1"},
+         [](Steps& s) {
+             s.Click("MemBankDetailReadButton");
+             s.Click("MemBankWriteButton");
+         },
+         [](const TOperationOutcome&, Steps& s) {
+             return Expect(s.Store().MemChData[0][0].ReadState == readstate::kMainRead,
+                           "channel 00-00 counts as fully read");
+         }},
+        {"LostOffsetAnswer",
+         {"--lose", "OL:2"},
+         [](Steps& s) {
+             s.Click("MemBankDetailReadButton");
+             s.Click("MemBankWriteButton");
+         },
+         [](const TOperationOutcome&, Steps& s) {
+             return Expect(!s.Store().Known.Offset[2] && s.Store().Known.Offset[1], "offset entry 02 counts as read");
+         }},
+        {"LostLinkListAnswer",
+         {"--lose", "BK:1"},
+         [](Steps& s) { s.Click("SearchBankAllReadButton"); },
+         [](const TOperationOutcome& o, Steps&) {
+             return Expect(std::any_of(o.Notes.begin(), o.Notes.end(),
+                                       [](const std::string& n) { return n.find("link list was not saved") != n.npos; }),
+                           "the outcome does not say the link list was left alone");
+         }},
+        {"RefusedMainCommand",
+         {"--error", "MX"},
+         [](Steps& s) {
+             s.Click("MemChDetailReadButton");
+             s.Click("MemChWriteButton");
+         },
+         [](const TOperationOutcome& o, Steps& s) {
+             const QStringList sent = s.rig.sim->Commands();
+             return Expect(o.Refused.size() == 1 && o.Refused[0].starts_with("MX0000"), "the refused MX is not named") +
+                    Expect(o.RecordsFailed == std::vector<std::string>{"channel 00-00"}, "channel 00-00 not failed") +
+                    Expect(!sent.contains("MR0000") || sent.lastIndexOf("MR0000") < sent.lastIndexOf(QRegularExpression("^MX0000 .*")),
+                           "the channel's details were sent after its MX was refused");
+         }},
+        {"RefusedSearchBankAndGroupWrites",
+         {"--error", "SE,MG,SG"},
+         [](Steps& s) {
+             s.Click("SearchBankReadButton");
+             s.Click("SearchBankWriteButton");
+             const TOperationOutcome bank = s.Engine().LastOutcome();
+             // The group queries share their key with the writes: the groups count as
+             // known as if an image had been opened.
+             s.Store().Known.ScanGrp[0] = s.Store().Known.SearchGrp[0] = true;
+             s.Click("ScanGrpWriteButton");
+             const TOperationOutcome scan = s.Engine().LastOutcome();
+             s.Click("SearchGrpWriteButton");
+             if (bank.Refused.empty() || !bank.Refused[0].starts_with("SE00") || scan.Refused.size() != 1)
+                 s.questions << "refusals of SE or MG not reported";
+         },
+         [](const TOperationOutcome& o, Steps& s) {
+             return Expect(!s.questions.contains("refusals of SE or MG not reported"), "SE or MG refusal not reported") +
+                    Expect(o.Refused.size() == 1 && o.Refused[0].starts_with("SG0"), "the refused SG is not named");
+         }},
+        {"RefusedParameterCommands",
+         {"--error", "SC,TS"},
+         [](Steps& s) {
+             s.Click("MemChDetailReadButton");  // TS refused: the channel stays main-only
+             s.Click("MemChWriteButton");
+         },
+         [](const TOperationOutcome& o, Steps& s) {
+             return Expect(s.Store().MemChData[0][0].ReadState == readstate::kMainRead, "a refused TS marked it read") +
+                    Expect(o.Refused.empty() && o.LastComplete == "channel 00-00" && !o.WentWrong(),
+                           "the main-only write did not end cleanly");
+         }},
+        {"HangUpMidWrite",
+         {"--disconnect-after", "360"},
+         [](Steps& s) {
+             s.Click("MemBankDetailReadButton");
+             s.Click("MemBankWriteButton", 20000);
+         },
+         [](const TOperationOutcome& o, Steps&) {
+             return Expect(!o.LineError.empty(), "the line failure is not reported") +
+                    Expect(!o.LastComplete.empty() && !o.RecordsNotReached.empty(),
+                           "the last channel written and those not reached are not named") +
+                    Expect(o.TimedOut.size() <= 3, "the commands after the hang-up were sent into the void");
+         }},
+        {"AbortMidWrite",
+         {},
+         [](Steps& s) {
+             s.Click("MemBankDetailReadButton");
+             s.ClickAndAbort("MemBankWriteButton", "MemBankAbortButton",
+                             [&s] { return s.Engine().ProgressPosition() > 12; });
+         },
+         [](const TOperationOutcome& o, Steps& s) {
+             const QStringList sent = s.rig.sim->Commands();
+             return Expect(o.Aborted, "not reported as aborted") +
+                    Expect(sent.size() >= 2 && sent.mid(sent.size() - 2) == QStringList{"IX0", "EX"},
+                           "the receiver was left in write mode") +
+                    Expect(!o.RecordsNotReached.empty(), "the channels not written are not named") +
+                    Expect(o.CutShort.empty(), "the record in hand was cut short by one Abort");
+         }},
+        {"MemoryAndSearchBankReadsTogether",
+         {},
+         [](Steps& s) {
+             // Both reads run at once; each family's answers must land in its own records,
+             // or writing them back changes the receiver.
+             QTest::mouseClick(s.Button("MemBankDetailReadButton"), Qt::LeftButton);
+             s.Click("SearchBankReadButton", 120000);
+             s.Click("MemBankWriteButton");
+             s.Click("SearchBankWriteButton");
+         },
+         [](const TOperationOutcome& o, Steps& s) {
+             return Expect(s.Store().MemChData[0][0].ReadState == readstate::kFullyRead &&
+                               s.Store().SearchBankData[0].ReadState == readstate::kFullyRead,
+                           "the reads did not complete") +
+                    Expect(!o.WentWrong(), "the search bank write did not end cleanly");
+         }},
+        {"RecallAnsweredForAnotherRecord",
+         {"--other-rx"},
+         [](Steps& s) { s.Click("MemChWriteButton"); },  // the channel was read from a sound receiver
+         [](const TOperationOutcome& o, Steps&) {
+             return Expect(std::any_of(o.Notes.begin(), o.Notes.end(),
+                                       [](const std::string& n) { return n.find("another record") != n.npos; }),
+                           "the wrong recall is not reported");
+         }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+class SafetyE2eTest : public QObject {
+    Q_OBJECT
+
+    MemoryRig rig_;
+
+private slots:
+    void initTestCase() { QVERIFY(rig_.Init(kDivisor)); }
+
+    void cleanup() { rig_.Reset(); }
+
+    void receiverKeepsWhatTheProgramDidNotKnow_data()
+    {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < Rows().size(); ++i)
+            QTest::newRow(Rows()[i].name) << static_cast<int>(i);
+    }
+
+    void receiverKeepsWhatTheProgramDidNotKnow()
+    {
+        QFETCH(int, row);
+        const Row& r = Rows()[static_cast<std::size_t>(row)];
+        Steps steps{rig_, {}};
+        UiPrompts::setQuestionHook([&steps](QWidget*, const QString& q) {
+            steps.questions << q;
+            return true;
+        });
+        if (QString(r.name) == "RecallAnsweredForAnotherRecord") {
+            // Read channel 00-00 from a sound receiver, then write it to one that answers
+            // the recall with the next channel.
+            std::unique_ptr<RecordingSim> sound;
+            QVERIFY(rig_.StartSim(sound, "sound", {}));
+            rig_.forms = std::make_unique<Forms>();
+            QVERIFY(rig_.SelectPort(sound->Com()));
+            QVERIFY(steps.Click("MemChDetailReadButton"));
+            QCOMPARE(int(steps.Store().MemChData[0][0].ReadState), int(readstate::kFullyRead));
+            QVERIFY(rig_.StartSim(rig_.sim, "sim", r.simArgs));
+            QVERIFY(rig_.SelectPort(rig_.sim->Com()));
+        } else {
+            QVERIFY(rig_.StartAll(r.simArgs));
+        }
+        const QJsonObject before = rig_.sim->Dump();
+        QVERIFY(!before.isEmpty());
+
+        r.run(steps);
+        QVERIFY2(steps.Idle(), "an operation still runs");
+        const QString wrong = r.outcome(steps.Engine().LastOutcome(), steps);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong + "\n" + QString::fromStdString(steps.Engine().LastOutcome().Summary())));
+        const QJsonObject after = rig_.sim->Dump();
+        QVERIFY2(r.same(before, after),
+                 qPrintable("the receiver's memory changed where the program did not know it:\n" +
+                            Difference(before, after)));
+        UiPrompts::setQuestionHook({});
+    }
+};
+
+QTEST_MAIN(SafetyE2eTest)
+#include "safety_e2e_test.moc"
