@@ -4,6 +4,8 @@
 #include "ChoiceLists.h"
 #include "EditRules.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -475,7 +477,19 @@ void TEditFormBase::F_AUCheckBoxClick()
 
 void TEditFormBase::TitleEditExit()
 {
-    const QString text = editrules::TitleBoxText(TitleEdit->text());
+    // The receiver keeps 8-bit titles: a character it cannot hold would arrive as "?".
+    const QString typed = TitleEdit->text();
+    const auto foreign = std::find_if(typed.begin(), typed.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    if (foreign != typed.end()) {
+        if (ShowMessage)
+            ShowMessage(QStringLiteral("The title cannot hold \"%1\": the receiver takes Latin-1 characters "
+                                       "only. The title stays as it was.")
+                            .arg(*foreign));
+        const std::u16string kept = TitleText(*Fields().Title);
+        TitleEdit->setText(QString::fromUtf16(kept.data(), static_cast<qsizetype>(kept.size())));
+        return;
+    }
+    const QString text = editrules::TitleBoxText(typed);
     TitleEdit->setText(text);
     editrules::StoreTitle(*Fields().Title, text);
     TouchReadState(Effect::MainField);

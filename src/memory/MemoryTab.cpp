@@ -70,10 +70,15 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     MemBankTitleEdit = new QLineEdit(Panel1);
     MemBankTitleEdit->setObjectName(QStringLiteral("MemBankTitleEdit"));
     MemBankTitleEdit->setGeometry(66, 33, 110, 16);
+    // The bank header as read: the receiver takes no bank header over the line, so an
+    // edit here could never reach it.
+    MemBankTitleEdit->setReadOnly(true);
+    MemBankTitleEdit->setToolTip(QStringLiteral("The bank's title as read from the receiver"));
     Label1->setBuddy(MemBankTitleEdit);
     MemBankProtectCheckBox = new QCheckBox(QStringLiteral("MemBankProtect"), Panel1);
     MemBankProtectCheckBox->setObjectName(QStringLiteral("MemBankProtectCheckBox"));
     MemBankProtectCheckBox->move(16, 49);
+    MemBankProtectCheckBox->setEnabled(false);
 
     MemChDetailReadButton = MakeButton(Panel1, "MemChDetailReadButton", "1Ch Read", 230, 2, 95, 22);
     MemBankDetailReadButton = MakeButton(Panel1, "MemBankDetailReadButton", "1 Bank Read", 330, 2, 95, 22);
@@ -129,6 +134,17 @@ void TMemoryTab::SelectRegion(int region)
 void TMemoryTab::MemoryBankTableDisplay(int bank)
 {
     model_->Show(bank);
+    ShowBankHeader(bank);
+}
+
+void TMemoryTab::ShowBankHeader(int bank)
+{
+    if (bank < 0 || bank >= kMemBankCount)
+        return;
+    const TMemBankElement& header = store_.MemBankData[bank];
+    const std::u16string title = header.ReadState != 0 ? TitleText(header.Title) : std::u16string();
+    MemBankTitleEdit->setText(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size())).trimmed());
+    MemBankProtectCheckBox->setChecked(header.ReadState != 0 && header.MemBankFlag_ProtectFlag != 0);
 }
 
 void TMemoryTab::MemBankComboBoxChange()

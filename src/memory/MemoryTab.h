@@ -77,6 +77,8 @@ public:
     void SelectRegionItem(int region);
 
     void MemoryBankTableDisplay(int bank);
+    // The title and protect flag of the bank header, as read (empty before).
+    void ShowBankHeader(int bank);
     void MemBankComboBoxChange();
     void MemChStringGridFixedCellClick(int ACol, int ARow);
     void MemChStringGridDblClick();

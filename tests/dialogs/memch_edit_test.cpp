@@ -553,6 +553,29 @@ private slots:
         QTest::newRow("Delete, OK") << true;
         QTest::newRow("Delete, CANCEL") << false;
     }
+    // A character the receiver cannot hold is refused with a message; the title stays.
+    void titleOutsideLatin1IsRefused()
+    {
+        TMemChElement start = AmChannel(145000000);
+        SetTitleText(start.Title, u"OLD         ");
+        Open(start);
+        // Typed through an input method: key events carry Latin-1 only.
+        kit::TypeInto(Edit("TitleEdit"), QStringLiteral("Caf"));
+        Edit("TitleEdit")->insert(QString::fromUtf16(u"\u00e9 \u4e2d"));
+        kit::Leave(Edit("TitleEdit"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QString::fromUtf16(u"\u4e2d")) && messages.first().contains("Latin-1"),
+                 qPrintable(messages.first()));
+        QVERIFY(kit::SameBytes(dlg->MemChEditData, start));
+        QCOMPARE(Edit("TitleEdit")->text(), QStringLiteral("OLD         "));
+
+        kit::TypeInto(Edit("TitleEdit"), QStringLiteral("Caf"));
+        Edit("TitleEdit")->insert(QString::fromUtf16(u"\u00e9"));
+        kit::Leave(Edit("TitleEdit"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(TitleText(dlg->MemChEditData.Title), std::u16string(u"Caf\u00e9        "));
+    }
+
     // A change never claims more than the program knows of the receiver's channel: what was
     // read stays as read, a channel never read becomes one the user set (its parameters
     // stay the receiver's), and one the receiver is known not to hold is the user's in full.

@@ -5,6 +5,7 @@
 #include "MemoryTab.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -64,6 +65,7 @@ private slots:
     void fixedCellClickAndDoubleClick();
     void offsetDialogEntryRules();
     void offsetDialogSendsOnceAndKeepsReceiverEntries();
+    void bankHeaderShowsWhatWasRead();
 };
 
 void MemoryTableTest::layoutFollowsTheWidthSamples()
@@ -371,6 +373,28 @@ void MemoryTableTest::offsetDialogSendsOnceAndKeepsReceiverEntries()
     queue = commands();
     QCOMPARE(queue.filter(QStringLiteral("OL")).size(), 0);
     QCOMPARE(queue, (QStringList{"AZ", "IX1", "MQ0000", "IX0"}));
+}
+
+// The bank header cannot be written: its title box and protect flag only show what was
+// read, and nothing before the bank was read.
+void MemoryTableTest::bankHeaderShowsWhatWasRead()
+{
+    TabRig t;
+    TMemBankElement& header = t.store->MemBankData[3];
+    SetTitleText(header.Title, u"AIRBAND    ");
+    header.MemBankFlag_ProtectFlag = 1;
+    t.tab->MemBankComboBox->setCurrentIndex(3);
+    QVERIFY(t.tab->MemBankTitleEdit->isReadOnly());
+    QVERIFY(!t.tab->MemBankProtectCheckBox->isEnabled());
+    QCOMPARE(t.tab->MemBankTitleEdit->text(), QString());  // not read yet
+    QVERIFY(!t.tab->MemBankProtectCheckBox->isChecked());
+
+    header.ReadState = 1;
+    t.tab->MemoryBankTableDisplay(3);
+    QCOMPARE(t.tab->MemBankTitleEdit->text(), QStringLiteral("AIRBAND"));
+    QVERIFY(t.tab->MemBankProtectCheckBox->isChecked());
+    t.tab->MemBankComboBox->setCurrentIndex(4);
+    QCOMPARE(t.tab->MemBankTitleEdit->text(), QString());
 }
 
 QTEST_MAIN(MemoryTableTest)
