@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -35,6 +36,14 @@ constexpr std::int32_t kMaxChunksInFlight = 32;
 void SleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::atomic<std::int32_t> g_openCloseWaitDivisor{1};
+
+// The settling waits around opening and closing, scaled by the test divisor.
+void OpenCloseWait(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(std::int64_t(ms) * 1000 / g_openCloseWaitDivisor.load()));
 }
 
 // Opens the device of COM<portNo> for exclusive use; throws "Can not open the COM port".
@@ -250,7 +259,7 @@ void TCustomCommX::PortOpen()
         PortClose();
         throw;
     }
-    SleepMs(100);
+    OpenCloseWait(100);
 }
 
 void TCustomCommX::StartWorkers()
@@ -280,7 +289,7 @@ void TCustomCommX::PortClose()
     SetRtsSignal(false);
     ClearTransBuf();
     ClearReceiveBuf();
-    SleepMs(100);
+    OpenCloseWait(100);
     // The workers are told to stop and end by themselves; waiting for them here could
     // wait on a receive worker that is itself waiting for this thread.
     if (d->transThread)
@@ -292,7 +301,17 @@ void TCustomCommX::PortClose()
     d->transThread.reset();
     d->receiveThread.reset();
     session->closeDevice();
-    SleepMs(200);
+    OpenCloseWait(200);
+}
+
+void TCustomCommX::SetOpenCloseWaitDivisor(std::int32_t divisor)
+{
+    g_openCloseWaitDivisor = std::max<std::int32_t>(1, divisor);
+}
+
+std::int32_t TCustomCommX::OpenCloseWaitDivisor()
+{
+    return g_openCloseWaitDivisor.load();
 }
 
 // ---- settings ---------------------------------------------------------------------------

@@ -22,9 +22,7 @@ class ExchangeE2eTest : public QObject {
         const OpTab tab = TabOf(id);
         if (!rig_.Engine().TabRunning(tab))
             return false;
-        QDeadlineTimer deadline(timeoutMs);
-        while (rig_.Engine().TabRunning(tab) && !deadline.hasExpired())
-            QTest::qWait(20);
+        testwait::WaitFor([&] { return !rig_.Engine().TabRunning(tab); }, timeoutMs);
         return !rig_.Engine().TabRunning(tab) && rig_.Engine().BusyMark() == kBusyIdle;
     }
 

@@ -5,6 +5,7 @@
 
 #include "CommX.h"
 #include "CommandEngine.h"
+#include "EventWait.h"
 #include "FormMain.h"
 #include "FormMemory.h"
 #include "FormTerminal.h"
@@ -149,6 +150,7 @@ struct MemoryRig {
             return false;
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         CommandEngine::SetIntervalDivisor(divisor);
+        TCustomCommX::SetOpenCloseWaitDivisor(20);
         WindowWait::scale = 0.05;
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages << m.text; });
         return true;
@@ -214,9 +216,7 @@ struct MemoryRig {
         for (QPushButton* b : SixButtons())
             if (b->isEnabled())
                 return false;  // every button is disabled while a memory operation runs
-        QDeadlineTimer deadline(timeoutMs);
-        while (Engine().TabRunning(OpTab::MemCh) && !deadline.hasExpired())
-            QTest::qWait(20);
+        testwait::WaitFor([this] { return !Engine().TabRunning(OpTab::MemCh); }, timeoutMs);
         return TabIdle() && !forms->main.CommX1.isOpen();  // the port is closed at the end
     }
 };
