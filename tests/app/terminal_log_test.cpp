@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The terminal's traffic log. The view shows the latest lines, catches up at most ten
+// times a second and drops old lines in batches without moving what the user looks at.
 // "Text Log Save" and "Rtf Log Save" write every entry of the session, byte for byte as
 // the files in data/ (written by the program before the log kept its history compactly),
-// however many lines the window still shows.
+// however many lines the view still shows.
 #include "CommX.h"
 #include "FormTerminal.h"
 #include "UiPrompts.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +77,12 @@ void longConversation(TFormTerminal& t, int commands)
     }
 }
 
+// The line at the top of the view.
+QString topLine(TFormTerminal& t)
+{
+    return t.RichEdit1->cursorForPosition(QPoint(2, 2)).block().text();
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -79,7 +91,7 @@ QByteArray readFile(const QString& path)
 
 }  // namespace
 
-class LogSaveTest : public QObject {
+class TerminalLogTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
 
@@ -119,8 +131,99 @@ private slots:
         QCOMPARE(text.count('\n'), 3 * 8000);
         QCOMPARE(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex(), QByteArray("c9d231e49a16984dac894f54b970648a4cd3f290213606d8662de7a47e1bc45a"));
         QCOMPARE(QCryptographicHash::hash(rtf, QCryptographicHash::Sha256).toHex(), QByteArray("5cf5991617f9ea6c91a88cb6181a36b4775994b020695b8618cba5160aa9af58"));
+        t.FlushLogView();
+        QVERIFY(t.RichEdit1->document()->blockCount() <= TFormTerminal::kViewLines + TFormTerminal::kViewTrimLines + 1);
+    }
+
+    // The view grows to its limit plus a batch, then drops a batch; the newest entry is
+    // always the last line.
+    void viewKeepsTheLatestLines()
+    {
+        TCommX comm;
+        TFormTerminal t(comm);
+        const int limit = TFormTerminal::kViewLines + TFormTerminal::kViewTrimLines;
+        int most = 0;
+        int fewest = limit;
+        for (int i = 0; i < 3 * limit; ++i) {
+            t.TerminalLog_Add(QStringLiteral("line %1").arg(i), Qt::black);
+            if (i % 97 == 0 || i == 3 * limit - 1) {
+                t.FlushLogView();
+                const QTextDocument* doc = t.RichEdit1->document();
+                const int lines = doc->blockCount() - 1;  // the empty last line waits for the next entry
+                most = std::max(most, lines);
+                if (i > limit)
+                    fewest = std::min(fewest, lines);
+                QCOMPARE(doc->lastBlock().previous().text(), QStringLiteral("line %1").arg(i));
+                // Entries follow one another without a gap.
+                const int first = doc->firstBlock().text().mid(5).toInt();
+                QCOMPARE(first, i - lines + 1);
+            }
+        }
+        QVERIFY(most <= limit);
+        QVERIFY(fewest >= TFormTerminal::kViewLines);
+        QCOMPARE(t.LogHistory().size(), std::size_t(3 * limit));
+    }
+
+    // Someone reading older lines keeps them in view while new ones are logged and old
+    // ones are dropped; received lines still scroll a page each.
+    void viewStaysWhereTheUserScrolled()
+    {
+        TCommX comm;
+        TFormTerminal t(comm);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        int n = 0;
+        for (; n < TFormTerminal::kViewLines + TFormTerminal::kViewTrimLines - 100; ++n)
+            t.TerminalLog_Add(QStringLiteral("line %1").arg(n), Qt::black);
+        t.FlushLogView();
+        QScrollBar* bar = t.RichEdit1->verticalScrollBar();
+        bar->setValue(TFormTerminal::kViewTrimLines + 300);
+        const QString reading = topLine(t);
+        for (int i = 0; i < 300; ++i, ++n)
+            t.TerminalLog_Add(QStringLiteral("line %1").arg(n), Qt::black);
+        t.FlushLogView();
+        QVERIFY(t.RichEdit1->document()->blockCount() <= TFormTerminal::kViewLines + 1);  // a batch was dropped
+        QCOMPARE(topLine(t), reading);
+
+        const int before = bar->value();
+        receive(t, "A\rB\r");
+        t.FlushLogView();
+        QCOMPARE(bar->value(), std::min(bar->maximum(), before + 2 * bar->pageStep()));
+        receive(t, QByteArray(2000, '\r'));
+        t.FlushLogView();
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // A burst of entries reaches a visible view in a few batches, not entry by entry; a
+    // hidden view takes them when it is shown.
+    void viewUpdatesAtMostTenTimesASecond()
+    {
+        TCommX comm;
+        TFormTerminal t(comm);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        int updates = 0;
+        connect(t.RichEdit1->document(), &QTextDocument::contentsChanged, this, [&updates] { ++updates; });
+        QElapsedTimer clock;
+        clock.start();
+        int n = 0;
+        while (clock.elapsed() < 350) {
+            t.TerminalLog_Add(QStringLiteral("line %1").arg(n++), Qt::black);
+            QCoreApplication::processEvents();
+        }
+        const qint64 spent = clock.elapsed();
+        QVERIFY(n > 50);
+        QTRY_COMPARE(t.RichEdit1->document()->lastBlock().previous().text(), QStringLiteral("line %1").arg(n - 1));
+        QVERIFY2(updates <= 2 + spent / TFormTerminal::kViewUpdateMs, qPrintable(QString::number(updates)));
+
+        t.hide();
+        t.TerminalLog_Add(QStringLiteral("while hidden"), Qt::black);
+        QTest::qWait(3 * TFormTerminal::kViewUpdateMs);
+        QVERIFY(t.RichEdit1->document()->lastBlock().previous().text() != QStringLiteral("while hidden"));
+        t.show();
+        QCOMPARE(t.RichEdit1->document()->lastBlock().previous().text(), QStringLiteral("while hidden"));
     }
 };
 
-QTEST_MAIN(LogSaveTest)
-#include "log_save_test.moc"
+QTEST_MAIN(TerminalLogTest)
+#include "terminal_log_test.moc"
