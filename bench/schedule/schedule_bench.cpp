@@ -161,11 +161,18 @@ double SimLatencyMs(const QString& device, int samples)
     return Median(ms);
 }
 
+// Time-stamps a send for the operation being recorded, if any.
+void RecordSend();
+
 struct Forms {
     TFormMain main;
     TFormTerminal terminal{main.CommX1};
     TFormMemory memory{main, main.CommX1, terminal};
-    Forms() { main.setTerminal(&terminal); }
+    Forms()
+    {
+        main.setTerminal(&terminal);
+        memory.Engine().AddSentListener([](std::string_view) { RecordSend(); });
+    }
     ~Forms() { main.setTerminal(nullptr); }
     memtab::TMemoryTab* Tab() { return memory.findChild<memtab::TMemoryTab*>("MemoryTab"); }
     bool SelectPort(int com)
@@ -188,17 +195,16 @@ struct Sent {
     bool timedOut = false;
 };
 
+// The recorder of the operation that runs; the engine's send listener reports to it.
+class Recorder;
+Recorder* g_recorder = nullptr;
+
 // Time-stamps every send and every completing answer of one operation.
 class Recorder {
 public:
     Recorder(Forms& f) : forms_(f), engine_(f.memory.Engine())
     {
-        // Only a send raises the position; the start and the end set it to 0.
-        progress_ = QObject::connect(f.memory.ProgressBar1, &QProgressBar::valueChanged, [this](int v) {
-            if (v > lastPosition_)
-                OnSend();
-            lastPosition_ = v;
-        });
+        g_recorder = this;
         dispatch_ = f.terminal.OnRxLine;
         f.terminal.OnRxLine = [this](std::string_view line) {
             const std::size_t n = sent_.size();
@@ -218,7 +224,7 @@ public:
     }
     ~Recorder()
     {
-        QObject::disconnect(progress_);
+        g_recorder = nullptr;
         forms_.terminal.OnRxLine = dispatch_;
     }
 
@@ -232,7 +238,7 @@ public:
     }
     const std::vector<Sent>& Commands() const { return sent_; }
 
-private:
+    // Called by the engine right after it wrote the head command.
     void OnSend()
     {
         if (engine_.CommandList().empty())
@@ -245,13 +251,36 @@ private:
         sent_.push_back(s);
     }
 
+private:
     Forms& forms_;
     CommandEngine& engine_;
-    QMetaObject::Connection progress_;
     std::function<void(std::string_view)> dispatch_;
     std::vector<Sent> sent_;
     QElapsedTimer clock_;
-    int lastPosition_ = 0;
+};
+
+void RecordSend()
+{
+    if (g_recorder)
+        g_recorder->OnSend();
+}
+
+// Calls back when a button is enabled or disabled.
+class EnabledWatch : public QObject {
+public:
+    EnabledWatch(QObject* watched, std::function<void()> changed) : changed_(std::move(changed))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange)
+            changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
 };
 
 struct RunResult {
@@ -266,13 +295,13 @@ RunResult Run(Forms& f, QPushButton* button)
     CommandEngine& engine = f.memory.Engine();
     Recorder rec(f);
     QEventLoop loop;
-    // The end of an operation resets the progress position; check then, and now and then
-    // in case the end comes another way.
+    // The end of an operation enables its button again; check then, and now and then in
+    // case the end comes another way.
     auto check = [&] {
         if (!engine.TabRunning(OpTab::MemCh))
             loop.quit();
     };
-    const auto c = QObject::connect(f.memory.ProgressBar1, &QProgressBar::valueChanged, &loop, check);
+    EnabledWatch ended(button, check);
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, &loop, check);
     watchdog.start(1000);
@@ -285,7 +314,6 @@ RunResult Run(Forms& f, QPushButton* button)
         loop.exec();
     r.wallMs = rec.Now();
     r.cpuS = CpuSeconds() - cpu0;
-    QObject::disconnect(c);
     rec.Finish();
     r.commands = rec.Commands();
     return r;

@@ -28,6 +28,7 @@
 
 class QMenuBar;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 class QTabWidget;
 class TCustomCommX;
@@ -55,6 +56,9 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // Shortest time between two redraws of the progress bar; the engine's position is
+    // always current, the bar shows it at most this often.
+    static constexpr int kProgressUpdateMs = 100;
 
     // The tab pages, empty until an operation tab fills them.
     QWidget* MemChPage() const { return pages_[0]; }
@@ -120,6 +124,7 @@ private:
     void ProgressChanged(std::int32_t position, std::int32_t maximum) override;
 
     void BuildPages();
+    void ShowProgress();
     void BuildFileMenu();
     void StoreLoaded(bool offsetTableChanged);
 
@@ -137,6 +142,8 @@ private:
     std::function<int()> selectedMemBank_;
     memtab::TMemoryTab* memoryTab_ = nullptr;
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    bool progressPending_ = false;
     // Shows what an opened image brought beside the tables: region, groups, offset list.
     std::function<void(bool offsetTableChanged)> showLoadedStore_;
 };
