@@ -144,12 +144,14 @@ struct MemoryRig {
     QStringList messages;
 
     // Private port directory, scaled intervals, message boxes collected instead of shown.
-    bool Init(int divisor)
+    // answerWaitDivisor, when given, scales the waits for answers less than the pacing.
+    bool Init(int divisor, int answerWaitDivisor = 0)
     {
         if (!runtime.isValid())
             return false;
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         CommandEngine::SetIntervalDivisor(divisor);
+        CommandEngine::SetAnswerWaitDivisor(answerWaitDivisor);
         TCustomCommX::SetOpenCloseWaitDivisor(20);
         WindowWait::scale = 0.05;
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages << m.text; });
