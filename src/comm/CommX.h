@@ -126,7 +126,8 @@ public:
     void setModemLineOps(std::shared_ptr<kestrel::comm::ModemLineOps> ops);
 
 protected:
-    // Called by TransBlock for every chunk handed to the transmit worker, in order.
+    // Called by TransBlock for every chunk it makes, in order: chunks handed to the
+    // transmit worker and chunks the driver took at once alike.
     virtual void ChunkQueued(std::int32_t Size);
 
     struct Impl;
