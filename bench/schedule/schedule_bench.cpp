@@ -33,6 +33,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,6 +79,18 @@ double CpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Resident memory now.
+double RssMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 double PeakRssMiB()
@@ -191,6 +204,7 @@ struct Sent {
     QString command;
     std::int32_t intervalMs = 0;
     double sentMs = 0;        // since the click
+    double cpuS = 0;          // the process's CPU time at the send
     double completedMs = -1;  // its completing answer, if any
     bool timedOut = false;
 };
@@ -248,6 +262,7 @@ public:
         s.command = QString::fromStdString(head.Command);
         s.intervalMs = ParseCommandOption(head.Option).intervalMs;
         s.sentMs = Now();
+        s.cpuS = CpuSeconds();
         sent_.push_back(s);
     }
 
@@ -289,8 +304,9 @@ struct RunResult {
     std::vector<Sent> commands;
 };
 
-// Clicks the button and returns once the memory tab is idle again.
-RunResult Run(Forms& f, QPushButton* button)
+// Clicks the button and returns once the memory tab is idle again; with abortAfterMs,
+// presses Abort that long after the click and closes the port.
+RunResult Run(Forms& f, QPushButton* button, int abortAfterMs = 0)
 {
     CommandEngine& engine = f.memory.Engine();
     Recorder rec(f);
@@ -305,6 +321,14 @@ RunResult Run(Forms& f, QPushButton* button)
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, &loop, check);
     watchdog.start(1000);
+    QTimer abort;
+    abort.setSingleShot(true);
+    QObject::connect(&abort, &QTimer::timeout, &loop, [&] {
+        f.Tab()->MemBankAbortButton->click();
+        check();
+    });
+    if (abortAfterMs > 0)
+        abort.start(abortAfterMs);
 
     RunResult r;
     const double cpu0 = CpuSeconds();
@@ -314,6 +338,8 @@ RunResult Run(Forms& f, QPushButton* button)
         loop.exec();
     r.wallMs = rec.Now();
     r.cpuS = CpuSeconds() - cpu0;
+    if (abortAfterMs > 0)
+        f.terminal.CloseButtonClick();
     rec.Finish();
     r.commands = rec.Commands();
     return r;
@@ -426,6 +452,17 @@ void Report(const std::string& op, const RunResult& r, const Analysis& a)
     Emit(bench, "cpu_per_wall_second", r.wallMs > 0 ? r.cpuS / (r.wallMs / 1000) : 0, "s/s");
 }
 
+// CPU seconds per wall second from send `from` to send `to` of a run.
+double CpuPerWall(const RunResult& r, std::size_t from, std::size_t to)
+{
+    const Sent& a = r.commands[from];
+    const Sent& b = r.commands[to];
+    return b.sentMs > a.sentMs ? (b.cpuS - a.cpuS) / ((b.sentMs - a.sentMs) / 1000) : 0;
+}
+
+// The goal for the CPU the program takes while an operation runs.
+constexpr double kCpuGoal = 0.005;
+
 double Mean(const std::vector<double>& v)
 {
     double s = 0;
@@ -479,6 +516,15 @@ int main(int argc, char* argv[])
     UiPrompts::setMessageHook([&shown](QWidget*, const UiMessage& m) { shown << m.text; });
     const QString simPath = QStringLiteral(KESTREL_SIM_PATH);
 
+    // The program's resident memory once its windows exist, before any operation.
+    double idleRss = 0;
+    {
+        Forms idle;
+        QCoreApplication::processEvents();
+        idleRss = RssMiB();
+    }
+    Emit("memory", "idle_rss_after_start", idleRss, "MiB");
+
     CostTable realCosts;
     if (!skipReal) {
         Sim sim(runtime.path());
@@ -500,6 +546,23 @@ int main(int argc, char* argv[])
         Emit("schedule", "simulator_latency_median", latency, "ms");
         Report("bank_read", read, Analyse(read, latency, 1, &realCosts));
         Report("bank_write", write, Analyse(write, latency, 1, &realCosts));
+        // The read's phases: the main answers of every channel, then the detail chains.
+        const auto detail = std::find_if(read.commands.begin(), read.commands.end(),
+                                         [](const Sent& s) { return s.command.startsWith(QLatin1String("MR")); });
+        const std::size_t split = std::size_t(detail - read.commands.begin());
+        if (split > 1 && split + 1 < read.commands.size()) {
+            Compare("schedule/bank_read", "cpu_per_wall_second_main_phase", CpuPerWall(read, 0, split), "s/s", "goal",
+                    kCpuGoal);
+            Compare("schedule/bank_read", "cpu_per_wall_second_detail_phase",
+                    CpuPerWall(read, split, read.commands.size() - 1), "s/s", "goal", kCpuGoal);
+        }
+        Compare("schedule/bank_write", "cpu_per_wall_second_vs_goal", write.cpuS / (write.wallMs / 1000), "s/s", "goal",
+                kCpuGoal);
+        std::fprintf(stderr, "All Banks Read at the real intervals, first 20 s...\n");
+        const RunResult allRead = Run(f, f.Tab()->AllBankDetailReadButton, 20000);
+        if (allRead.commands.size() > 2)
+            Compare("schedule/all_banks_read", "cpu_per_wall_second_main_phase_20s",
+                    CpuPerWall(allRead, 0, allRead.commands.size() - 1), "s/s", "goal", kCpuGoal);
         Emit("schedule", "cost_answered_command_mean", Mean(realCosts.answered), "ms");
         for (const auto& [interval, v] : realCosts.timedOut)
             Emit("schedule", "cost_timed_out_command_mean_" + std::to_string(interval) + "ms", Mean(v), "ms");
@@ -520,6 +583,9 @@ int main(int argc, char* argv[])
         const double rss = PeakRssMiB();
         std::fprintf(stderr, "All Banks Write of it...\n");
         const RunResult write = Run(f, f.Tab()->AllBankWriteButton);
+        const double rssBoth = PeakRssMiB();
+        Emit("memory", "traffic_log_entries", double(f.terminal.LogHistory().size()), "count");
+        Emit("memory", "traffic_log_history", double(f.terminal.LogHistory().memoryBytes()) / (1 << 20), "MiB");
         for (const auto& [op, r] : {std::pair{"all_banks_read", &read}, std::pair{"all_banks_write", &write}}) {
             Emit(tag + "/" + op, "measured_time_scaled", r->wallMs / 1000, "s");
             Emit(tag + "/" + op, "commands", double(r->commands.size()), "count");
@@ -538,6 +604,7 @@ int main(int argc, char* argv[])
             }
         }
         Emit("memory", "peak_rss_after_all_banks_read", rss, "MiB");
+        Compare("memory", "peak_rss_after_all_banks_read_and_write", rssBoth, "MiB", "idle_plus_15MiB", idleRss + 15);
     }
     if (!shown.isEmpty())
         std::fprintf(stderr, "messages shown: %s\n", qPrintable(shown.join(" | ")));
