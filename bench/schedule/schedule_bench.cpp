@@ -3,12 +3,13 @@
 //
 // Against the receiver simulator, at the real intervals: 1 Bank Read of a bank with 10
 // channels holding data (bank 3 of the simulator's demo image), then 1 Bank Write of it.
-// Every send is time-stamped (the progress position rises right before the write), every
-// completing answer too. The ideal time of an operation is what its own timing implies:
-// the fixed waits of "COM Open" and "COM Close", the 100 ms pause before each send (none
-// before the closing "EX"), the simulator's answer latency (measured in the same run on
-// the bare device, before and after) for each answered command, and three ticks of the
-// interval for each command that got no counted answer ("MR" with "[1](2)" by design).
+// Every send is time-stamped (by the engine's send listener, right after the write),
+// every completing answer too. The ideal time of an operation is what its own timing
+// implies: the fixed waits of "COM Open" and "COM Close" (the serial component's own
+// settling waits inside them included), the 100 ms pause before each send (none before
+// the closing "EX"), the simulator's answer latency (measured in the same run on the bare
+// device, before and after) for each answered command, and three ticks of the interval
+// for each command that got no counted answer ("MR" with "[1](2)" by design).
 // The CPU time of the whole process (all threads) over the same wall time is the idle cost.
 //
 // Then All Banks Read and All Banks Write of a full 40 x 50 receiver at scaled intervals:
@@ -377,6 +378,20 @@ double Percentile(std::vector<double> v, double p)
 
 constexpr double kComOpenMs = 500;   // "COM Open" on a closed port
 constexpr double kComCloseMs = 500;  // "COM Close"
+// The serial component's own settling waits inside them: after starting its workers, and
+// after the purges and after closing the device.
+constexpr double kPortOpenMs = 100;
+constexpr double kPortCloseMs = 100 + 200;
+
+// The fixed waits of "COM Open" and "COM Close" as this run has them.
+double OpenWaitsMs()
+{
+    return kComOpenMs * WindowWait::scale + kPortOpenMs / TCustomCommX::OpenCloseWaitDivisor();
+}
+double CloseWaitsMs()
+{
+    return kComCloseMs * WindowWait::scale + kPortCloseMs / TCustomCommX::OpenCloseWaitDivisor();
+}
 
 // The timer's intervals as the engine runs them at a divisor (never below 1 ms).
 double Scaled(double ms, double divisor)
@@ -391,7 +406,7 @@ double ScaledPause(const Sent& s, double divisor)
 Analysis Analyse(const RunResult& r, double simLatencyMs, double divisor, CostTable* costs)
 {
     Analysis a;
-    a.idealMs = (kComOpenMs + kComCloseMs) * WindowWait::scale;
+    a.idealMs = OpenWaitsMs() + CloseWaitsMs();
     std::vector<double> pause, latency, timeout;
     for (std::size_t i = 0; i < r.commands.size(); ++i) {
         const Sent& s = r.commands[i];
@@ -399,9 +414,9 @@ Analysis Analyse(const RunResult& r, double simLatencyMs, double divisor, CostTa
         const double ownPause = ScaledPause(s, divisor);
         a.idealMs += ownPause + (s.timedOut ? 3 * tick : simLatencyMs);
         // Until the next send, less its pause; the last command runs until the end of the
-        // operation, less the "COM Close" wait.
+        // operation, less the waits of "COM Close".
         const bool last = i + 1 == r.commands.size();
-        const double nextMs = last ? r.wallMs - kComCloseMs * WindowWait::scale : r.commands[i + 1].sentMs;
+        const double nextMs = last ? r.wallMs - CloseWaitsMs() : r.commands[i + 1].sentMs;
         const double nextPause = last ? 0.0 : ScaledPause(r.commands[i + 1], divisor);
         const double cost = ownPause + (nextMs - nextPause - s.sentMs);
         if (s.timedOut) {
@@ -435,6 +450,7 @@ void Report(const std::string& op, const RunResult& r, const Analysis& a)
 {
     const std::string bench = "schedule/" + op;
     Compare(bench, "time", r.wallMs / 1000, "s", "protocol_ideal", a.idealMs / 1000);
+    Emit(bench, "time_over_ideal", (r.wallMs - a.idealMs) / 1000, "s");
     Emit(bench, "ideal_time", a.idealMs / 1000, "s");
     Emit(bench, "commands_answered", a.answered, "count");
     Emit(bench, "commands_timed_out", a.timedOut, "count");
@@ -474,7 +490,7 @@ double Mean(const std::vector<double>& v)
 // Real-interval time of a run, from its command counts and the real per-command costs.
 double ProjectMs(const RunResult& scaled, const CostTable& real)
 {
-    double ms = kComOpenMs + kComCloseMs;
+    double ms = kComOpenMs + kComCloseMs + kPortOpenMs + kPortCloseMs;
     const double answered = Mean(real.answered);
     for (const Sent& s : scaled.commands) {
         if (!s.timedOut) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace kestrel::comm {
 
@@ -59,9 +60,18 @@ void PortSession::addPending(std::int32_t bytes)
 
 void PortSession::finishChunk(std::int32_t bytes)
 {
-    std::lock_guard lock(critical2_);
-    transBufLen_ = transBufLen_ > bytes ? transBufLen_ - bytes : 0;
-    transCnt_ = transCnt_ > 0 ? transCnt_ - 1 : 0;
+    {
+        std::lock_guard lock(critical2_);
+        transBufLen_ = transBufLen_ > bytes ? transBufLen_ - bytes : 0;
+        transCnt_ = transCnt_ > 0 ? transCnt_ - 1 : 0;
+    }
+    chunkFinished_.notify_all();
+}
+
+void PortSession::waitForRoom(std::int32_t chunks, int ms)
+{
+    std::unique_lock lock(critical2_);
+    chunkFinished_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return transCnt_ < chunks; });
 }
 
 std::int32_t PortSession::transBufLen()

@@ -13,6 +13,7 @@
 #include <linux/serial.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,8 @@ public:
 
     void addPending(std::int32_t bytes);
     void finishChunk(std::int32_t bytes);
+    // Waits until fewer than `chunks` chunks are pending or `ms` passed.
+    void waitForRoom(std::int32_t chunks, int ms);
     std::int32_t transBufLen();
     std::int32_t transCnt();
 
@@ -78,6 +81,7 @@ public:
 
 private:
     std::mutex critical2_;
+    std::condition_variable chunkFinished_;
     std::int32_t transBufLen_ = 0;
     std::int32_t transCnt_ = 0;
 

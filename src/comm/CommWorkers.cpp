@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -16,6 +18,9 @@ namespace kestrel::comm {
 namespace {
 
 std::atomic<int> g_liveWorkers{0};
+// Chunks one write may take: 32 of the default 2048 bytes are 64 KiB.
+constexpr int kMaxChunksPerWrite = 32;
+
 
 template <class Worker>
 void StartDetached(const std::shared_ptr<Worker>& self, void (Worker::*body)())
@@ -104,6 +109,7 @@ void TCommTransThread::DiscardQueued()
     {
         std::lock_guard lock(queueMu_);
         dropped.swap(queue_);
+        carried_ = 0;
     }
     for (const auto& c : dropped)
         session_->finishChunk(c.size);
@@ -116,6 +122,8 @@ bool TCommTransThread::TakeChunk(Chunk& out)
         return false;
     out = std::move(queue_.front());
     queue_.pop_front();
+    out.done = std::min(carried_, out.size);
+    carried_ -= out.done;
     return true;
 }
 
@@ -153,7 +161,7 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
     using Clock = std::chrono::steady_clock;
     const std::int32_t timeout = live_->timeOutTrans.load();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout > 0 ? timeout : 0);
-    std::int32_t done = 0;
+    std::int32_t done = chunk.done;
     while (done < chunk.size && !Stopping()) {
         std::shared_lock lock(session_->fdLock);
         const int fd = session_->fd;
@@ -163,8 +171,28 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
         int err = 0;
         {
             std::lock_guard c1(session_->critical1);
-            n = ::write(fd, chunk.block.get() + done, static_cast<size_t>(chunk.size - done));
+            // The chunks queued behind this one go along in the same call: one system
+            // call for many chunks, the bytes still in their order. The queue lock keeps
+            // them from being discarded meanwhile; the write itself never blocks.
+            std::lock_guard q(queueMu_);
+            iovec iov[kMaxChunksPerWrite];
+            int count = 0;
+            iov[count++] = {chunk.block.get() + done, static_cast<size_t>(chunk.size - done)};
+            std::int32_t skip = carried_;
+            for (auto it = queue_.begin(); it != queue_.end() && count < kMaxChunksPerWrite; ++it) {
+                if (skip >= it->size) {
+                    skip -= it->size;
+                    continue;
+                }
+                iov[count++] = {it->block.get() + skip, static_cast<size_t>(it->size - skip)};
+                skip = 0;
+            }
+            n = ::writev(fd, iov, count);
             err = errno;
+            if (n > chunk.size - done) {
+                carried_ += static_cast<std::int32_t>(n - (chunk.size - done));
+                n = chunk.size - done;
+            }
         }
         if (n > 0) {
             done += static_cast<std::int32_t>(n);

@@ -54,6 +54,7 @@ private:
     struct Chunk {
         std::unique_ptr<std::uint8_t[]> block;
         std::int32_t size = 0;
+        std::int32_t done = 0;  // bytes already written with the chunk before it
     };
     void Execute();
     bool TakeChunk(Chunk& out);
@@ -73,6 +74,9 @@ private:
     std::mutex queueMu_;
     std::condition_variable queueCv_;
     std::deque<Chunk> queue_;
+    // Bytes of the queued chunks, from the front, that a write of an earlier chunk took
+    // along; guarded by queueMu_.
+    std::int32_t carried_ = 0;
 };
 
 }  // namespace kestrel::comm

@@ -530,7 +530,9 @@ bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
             return false;  // no chunk could ever be made
         if (session->transCnt() >= kMaxChunksInFlight) {
             QCoreApplication::processEvents();
-            SleepMs(1);
+            // Woken as soon as the worker has written half of them, so the queue never
+            // runs dry while we wait, and we are not woken for every chunk.
+            session->waitForRoom(kMaxChunksInFlight / 2, 1);
             continue;
         }
         const std::int32_t size = std::min(remaining, d->bufLenTrans);
