@@ -3,12 +3,13 @@
 //
 // Against the receiver simulator, at the real intervals: 1 Bank Read of a bank with 10
 // channels holding data (bank 3 of the simulator's demo image), then 1 Bank Write of it.
-// Every send is time-stamped (the progress position rises right before the write), every
-// completing answer too. The ideal time of an operation is what its own timing implies:
-// the fixed waits of "COM Open" and "COM Close", the 100 ms pause before each send (none
-// before the closing "EX"), the simulator's answer latency (measured in the same run on
-// the bare device, before and after) for each answered command, and three ticks of the
-// interval for each command that got no counted answer ("MR" with "[1](2)" by design).
+// Every send is time-stamped (by the engine's send listener, right after the write),
+// every completing answer too. The ideal time of an operation is what its own timing
+// implies: the fixed waits of "COM Open" and "COM Close" (the serial component's own
+// settling waits inside them included), the 100 ms pause before each send (none before
+// the closing "EX"), the simulator's answer latency (measured in the same run on the bare
+// device, before and after) for each answered command, and three ticks of the interval
+// for each command that got no counted answer ("MR" with "[1](2)" by design).
 // The CPU time of the whole process (all threads) over the same wall time is the idle cost.
 //
 // Then All Banks Read and All Banks Write of a full 40 x 50 receiver at scaled intervals:
@@ -33,6 +34,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,6 +80,18 @@ double CpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Resident memory now.
+double RssMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 double PeakRssMiB()
@@ -161,11 +175,18 @@ double SimLatencyMs(const QString& device, int samples)
     return Median(ms);
 }
 
+// Time-stamps a send for the operation being recorded, if any.
+void RecordSend();
+
 struct Forms {
     TFormMain main;
     TFormTerminal terminal{main.CommX1};
     TFormMemory memory{main, main.CommX1, terminal};
-    Forms() { main.setTerminal(&terminal); }
+    Forms()
+    {
+        main.setTerminal(&terminal);
+        memory.Engine().AddSentListener([](std::string_view) { RecordSend(); });
+    }
     ~Forms() { main.setTerminal(nullptr); }
     memtab::TMemoryTab* Tab() { return memory.findChild<memtab::TMemoryTab*>("MemoryTab"); }
     bool SelectPort(int com)
@@ -184,21 +205,21 @@ struct Sent {
     QString command;
     std::int32_t intervalMs = 0;
     double sentMs = 0;        // since the click
+    double cpuS = 0;          // the process's CPU time at the send
     double completedMs = -1;  // its completing answer, if any
     bool timedOut = false;
 };
+
+// The recorder of the operation that runs; the engine's send listener reports to it.
+class Recorder;
+Recorder* g_recorder = nullptr;
 
 // Time-stamps every send and every completing answer of one operation.
 class Recorder {
 public:
     Recorder(Forms& f) : forms_(f), engine_(f.memory.Engine())
     {
-        // Only a send raises the position; the start and the end set it to 0.
-        progress_ = QObject::connect(f.memory.ProgressBar1, &QProgressBar::valueChanged, [this](int v) {
-            if (v > lastPosition_)
-                OnSend();
-            lastPosition_ = v;
-        });
+        g_recorder = this;
         dispatch_ = f.terminal.OnRxLine;
         f.terminal.OnRxLine = [this](std::string_view line) {
             const std::size_t n = sent_.size();
@@ -218,7 +239,7 @@ public:
     }
     ~Recorder()
     {
-        QObject::disconnect(progress_);
+        g_recorder = nullptr;
         forms_.terminal.OnRxLine = dispatch_;
     }
 
@@ -232,7 +253,7 @@ public:
     }
     const std::vector<Sent>& Commands() const { return sent_; }
 
-private:
+    // Called by the engine right after it wrote the head command.
     void OnSend()
     {
         if (engine_.CommandList().empty())
@@ -242,16 +263,40 @@ private:
         s.command = QString::fromStdString(head.Command);
         s.intervalMs = ParseCommandOption(head.Option).intervalMs;
         s.sentMs = Now();
+        s.cpuS = CpuSeconds();
         sent_.push_back(s);
     }
 
+private:
     Forms& forms_;
     CommandEngine& engine_;
-    QMetaObject::Connection progress_;
     std::function<void(std::string_view)> dispatch_;
     std::vector<Sent> sent_;
     QElapsedTimer clock_;
-    int lastPosition_ = 0;
+};
+
+void RecordSend()
+{
+    if (g_recorder)
+        g_recorder->OnSend();
+}
+
+// Calls back when a button is enabled or disabled.
+class EnabledWatch : public QObject {
+public:
+    EnabledWatch(QObject* watched, std::function<void()> changed) : changed_(std::move(changed))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange)
+            changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
 };
 
 struct RunResult {
@@ -260,22 +305,31 @@ struct RunResult {
     std::vector<Sent> commands;
 };
 
-// Clicks the button and returns once the memory tab is idle again.
-RunResult Run(Forms& f, QPushButton* button)
+// Clicks the button and returns once the memory tab is idle again; with abortAfterMs,
+// presses Abort that long after the click and closes the port.
+RunResult Run(Forms& f, QPushButton* button, int abortAfterMs = 0)
 {
     CommandEngine& engine = f.memory.Engine();
     Recorder rec(f);
     QEventLoop loop;
-    // The end of an operation resets the progress position; check then, and now and then
-    // in case the end comes another way.
+    // The end of an operation enables its button again; check then, and now and then in
+    // case the end comes another way.
     auto check = [&] {
         if (!engine.TabRunning(OpTab::MemCh))
             loop.quit();
     };
-    const auto c = QObject::connect(f.memory.ProgressBar1, &QProgressBar::valueChanged, &loop, check);
+    EnabledWatch ended(button, check);
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, &loop, check);
     watchdog.start(1000);
+    QTimer abort;
+    abort.setSingleShot(true);
+    QObject::connect(&abort, &QTimer::timeout, &loop, [&] {
+        f.Tab()->MemBankAbortButton->click();
+        check();
+    });
+    if (abortAfterMs > 0)
+        abort.start(abortAfterMs);
 
     RunResult r;
     const double cpu0 = CpuSeconds();
@@ -285,7 +339,8 @@ RunResult Run(Forms& f, QPushButton* button)
         loop.exec();
     r.wallMs = rec.Now();
     r.cpuS = CpuSeconds() - cpu0;
-    QObject::disconnect(c);
+    if (abortAfterMs > 0)
+        f.terminal.CloseButtonClick();
     rec.Finish();
     r.commands = rec.Commands();
     return r;
@@ -323,6 +378,20 @@ double Percentile(std::vector<double> v, double p)
 
 constexpr double kComOpenMs = 500;   // "COM Open" on a closed port
 constexpr double kComCloseMs = 500;  // "COM Close"
+// The serial component's own settling waits inside them: after starting its workers, and
+// after the purges and after closing the device.
+constexpr double kPortOpenMs = 100;
+constexpr double kPortCloseMs = 100 + 200;
+
+// The fixed waits of "COM Open" and "COM Close" as this run has them.
+double OpenWaitsMs()
+{
+    return kComOpenMs * WindowWait::scale + kPortOpenMs / TCustomCommX::OpenCloseWaitDivisor();
+}
+double CloseWaitsMs()
+{
+    return kComCloseMs * WindowWait::scale + kPortCloseMs / TCustomCommX::OpenCloseWaitDivisor();
+}
 
 // The timer's intervals as the engine runs them at a divisor (never below 1 ms).
 double Scaled(double ms, double divisor)
@@ -337,7 +406,7 @@ double ScaledPause(const Sent& s, double divisor)
 Analysis Analyse(const RunResult& r, double simLatencyMs, double divisor, CostTable* costs)
 {
     Analysis a;
-    a.idealMs = (kComOpenMs + kComCloseMs) * WindowWait::scale;
+    a.idealMs = OpenWaitsMs() + CloseWaitsMs();
     std::vector<double> pause, latency, timeout;
     for (std::size_t i = 0; i < r.commands.size(); ++i) {
         const Sent& s = r.commands[i];
@@ -345,9 +414,9 @@ Analysis Analyse(const RunResult& r, double simLatencyMs, double divisor, CostTa
         const double ownPause = ScaledPause(s, divisor);
         a.idealMs += ownPause + (s.timedOut ? 3 * tick : simLatencyMs);
         // Until the next send, less its pause; the last command runs until the end of the
-        // operation, less the "COM Close" wait.
+        // operation, less the waits of "COM Close".
         const bool last = i + 1 == r.commands.size();
-        const double nextMs = last ? r.wallMs - kComCloseMs * WindowWait::scale : r.commands[i + 1].sentMs;
+        const double nextMs = last ? r.wallMs - CloseWaitsMs() : r.commands[i + 1].sentMs;
         const double nextPause = last ? 0.0 : ScaledPause(r.commands[i + 1], divisor);
         const double cost = ownPause + (nextMs - nextPause - s.sentMs);
         if (s.timedOut) {
@@ -381,6 +450,7 @@ void Report(const std::string& op, const RunResult& r, const Analysis& a)
 {
     const std::string bench = "schedule/" + op;
     Compare(bench, "time", r.wallMs / 1000, "s", "protocol_ideal", a.idealMs / 1000);
+    Emit(bench, "time_over_ideal", (r.wallMs - a.idealMs) / 1000, "s");
     Emit(bench, "ideal_time", a.idealMs / 1000, "s");
     Emit(bench, "commands_answered", a.answered, "count");
     Emit(bench, "commands_timed_out", a.timedOut, "count");
@@ -398,6 +468,17 @@ void Report(const std::string& op, const RunResult& r, const Analysis& a)
     Emit(bench, "cpu_per_wall_second", r.wallMs > 0 ? r.cpuS / (r.wallMs / 1000) : 0, "s/s");
 }
 
+// CPU seconds per wall second from send `from` to send `to` of a run.
+double CpuPerWall(const RunResult& r, std::size_t from, std::size_t to)
+{
+    const Sent& a = r.commands[from];
+    const Sent& b = r.commands[to];
+    return b.sentMs > a.sentMs ? (b.cpuS - a.cpuS) / ((b.sentMs - a.sentMs) / 1000) : 0;
+}
+
+// The goal for the CPU the program takes while an operation runs.
+constexpr double kCpuGoal = 0.005;
+
 double Mean(const std::vector<double>& v)
 {
     double s = 0;
@@ -409,7 +490,7 @@ double Mean(const std::vector<double>& v)
 // Real-interval time of a run, from its command counts and the real per-command costs.
 double ProjectMs(const RunResult& scaled, const CostTable& real)
 {
-    double ms = kComOpenMs + kComCloseMs;
+    double ms = kComOpenMs + kComCloseMs + kPortOpenMs + kPortCloseMs;
     const double answered = Mean(real.answered);
     for (const Sent& s : scaled.commands) {
         if (!s.timedOut) {
@@ -451,6 +532,15 @@ int main(int argc, char* argv[])
     UiPrompts::setMessageHook([&shown](QWidget*, const UiMessage& m) { shown << m.text; });
     const QString simPath = QStringLiteral(KESTREL_SIM_PATH);
 
+    // The program's resident memory once its windows exist, before any operation.
+    double idleRss = 0;
+    {
+        Forms idle;
+        QCoreApplication::processEvents();
+        idleRss = RssMiB();
+    }
+    Emit("memory", "idle_rss_after_start", idleRss, "MiB");
+
     CostTable realCosts;
     if (!skipReal) {
         Sim sim(runtime.path());
@@ -472,6 +562,23 @@ int main(int argc, char* argv[])
         Emit("schedule", "simulator_latency_median", latency, "ms");
         Report("bank_read", read, Analyse(read, latency, 1, &realCosts));
         Report("bank_write", write, Analyse(write, latency, 1, &realCosts));
+        // The read's phases: the main answers of every channel, then the detail chains.
+        const auto detail = std::find_if(read.commands.begin(), read.commands.end(),
+                                         [](const Sent& s) { return s.command.startsWith(QLatin1String("MR")); });
+        const std::size_t split = std::size_t(detail - read.commands.begin());
+        if (split > 1 && split + 1 < read.commands.size()) {
+            Compare("schedule/bank_read", "cpu_per_wall_second_main_phase", CpuPerWall(read, 0, split), "s/s", "goal",
+                    kCpuGoal);
+            Compare("schedule/bank_read", "cpu_per_wall_second_detail_phase",
+                    CpuPerWall(read, split, read.commands.size() - 1), "s/s", "goal", kCpuGoal);
+        }
+        Compare("schedule/bank_write", "cpu_per_wall_second_vs_goal", write.cpuS / (write.wallMs / 1000), "s/s", "goal",
+                kCpuGoal);
+        std::fprintf(stderr, "All Banks Read at the real intervals, first 20 s...\n");
+        const RunResult allRead = Run(f, f.Tab()->AllBankDetailReadButton, 20000);
+        if (allRead.commands.size() > 2)
+            Compare("schedule/all_banks_read", "cpu_per_wall_second_main_phase_20s",
+                    CpuPerWall(allRead, 0, allRead.commands.size() - 1), "s/s", "goal", kCpuGoal);
         Emit("schedule", "cost_answered_command_mean", Mean(realCosts.answered), "ms");
         for (const auto& [interval, v] : realCosts.timedOut)
             Emit("schedule", "cost_timed_out_command_mean_" + std::to_string(interval) + "ms", Mean(v), "ms");
@@ -492,6 +599,9 @@ int main(int argc, char* argv[])
         const double rss = PeakRssMiB();
         std::fprintf(stderr, "All Banks Write of it...\n");
         const RunResult write = Run(f, f.Tab()->AllBankWriteButton);
+        const double rssBoth = PeakRssMiB();
+        Emit("memory", "traffic_log_entries", double(f.terminal.LogHistory().size()), "count");
+        Emit("memory", "traffic_log_history", double(f.terminal.LogHistory().memoryBytes()) / (1 << 20), "MiB");
         for (const auto& [op, r] : {std::pair{"all_banks_read", &read}, std::pair{"all_banks_write", &write}}) {
             Emit(tag + "/" + op, "measured_time_scaled", r->wallMs / 1000, "s");
             Emit(tag + "/" + op, "commands", double(r->commands.size()), "count");
@@ -510,6 +620,7 @@ int main(int argc, char* argv[])
             }
         }
         Emit("memory", "peak_rss_after_all_banks_read", rss, "MiB");
+        Compare("memory", "peak_rss_after_all_banks_read_and_write", rssBoth, "MiB", "idle_plus_15MiB", idleRss + 15);
     }
     if (!shown.isEmpty())
         std::fprintf(stderr, "messages shown: %s\n", qPrintable(shown.join(" | ")));

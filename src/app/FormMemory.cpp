@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -167,6 +168,15 @@ void TFormMemory::BuildPages()
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->installEventFilter(this);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setSingleShot(true);
+    progressTimer_->setInterval(kProgressUpdateMs);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        if (progressPending_) {
+            ShowProgress();
+            progressTimer_->start();
+        }
+    });
     layout->addWidget(ProgressBar1);
 
     OperationOutcomeLabel = new QLabel(this);
@@ -514,10 +524,22 @@ bool TFormMemory::Confirm(const std::string& question)
     return UiPrompts::askToGoOn(this, QString::fromStdString(question));
 }
 
-void TFormMemory::ProgressChanged(std::int32_t position, std::int32_t maximum)
+void TFormMemory::ProgressChanged(std::int32_t, std::int32_t)
 {
-    // A range of 0..0 would turn the bar into a busy indicator.
-    ProgressBar1->setRange(0, std::max(1, maximum));
-    ProgressBar1->setValue(position);
     PageControl1->setProperty("Tag", engine_->BusyMark());
+    // The first change shows at once, later ones together when the pause is over.
+    if (progressTimer_->isActive()) {
+        progressPending_ = true;
+        return;
+    }
+    ShowProgress();
+    progressTimer_->start();
+}
+
+void TFormMemory::ShowProgress()
+{
+    progressPending_ = false;
+    // A range of 0..0 would turn the bar into a busy indicator.
+    ProgressBar1->setRange(0, std::max(1, engine_->ProgressMax()));
+    ProgressBar1->setValue(engine_->ProgressPosition());
 }

@@ -29,6 +29,7 @@
 class QMenuBar;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 class QTabWidget;
 class TCustomCommX;
@@ -58,6 +59,9 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     // The outcome of the last operation, one line.
     QLabel* OperationOutcomeLabel = nullptr;
+    // Shortest time between two redraws of the progress bar; the engine's position is
+    // always current, the bar shows it at most this often.
+    static constexpr int kProgressUpdateMs = 100;
 
     // The tab pages, empty until an operation tab fills them.
     QWidget* MemChPage() const { return pages_[0]; }
@@ -125,6 +129,7 @@ private:
     bool Confirm(const std::string& question) override;
 
     void BuildPages();
+    void ShowProgress();
     void BuildFileMenu();
     void StoreLoaded(bool offsetTableChanged);
 
@@ -142,6 +147,8 @@ private:
     std::function<int()> selectedMemBank_;
     memtab::TMemoryTab* memoryTab_ = nullptr;
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    bool progressPending_ = false;
     // Shows what an opened image brought beside the tables: region, groups, offset list.
     std::function<void(bool offsetTableChanged)> showLoadedStore_;
 };

@@ -16,9 +16,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,6 +60,11 @@ TFormTerminal::TFormTerminal(TCustomCommX& comm, QWidget* parent) : QWidget(pare
     connect(SendFileSelectButton, &QPushButton::clicked, this, &TFormTerminal::SendFileSelectButtonClick);
     connect(TextLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::TextLogSaveButtonClick);
     connect(RtfLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::RtfLogSaveButtonClick);
+
+    viewTimer_ = new QTimer(this);
+    viewTimer_->setSingleShot(true);
+    viewTimer_->setInterval(kViewUpdateMs);
+    connect(viewTimer_, &QTimer::timeout, this, &TFormTerminal::FlushLogView);
 
     ClearButton->click();
 }
@@ -183,7 +191,7 @@ void TFormTerminal::CloseButtonClick()
 void TFormTerminal::SendButtonClick()
 {
     const QString text = CommandComboBox->currentText();
-    TrafficLog::addEntry(*RichEdit1, text, TrafficLog::kSentColour, true);
+    logEntry(text, TrafficLog::kSentColour, true);
     const QByteArray bytes = text.toLatin1();
     comm_.TransString(std::string(bytes.constData(), std::size_t(bytes.size())));
     static const char kCrLf[2] = {13, 10};
@@ -200,6 +208,8 @@ void TFormTerminal::SendButtonClick()
 
 void TFormTerminal::ClearButtonClick()
 {
+    history_.clear();
+    pending_.clear();
     RichEdit1->clear();
     QTextCursor c(RichEdit1->document());
     c.movePosition(QTextCursor::Start);
@@ -216,12 +226,60 @@ void TFormTerminal::SendFileSelectButtonClick()
 
 void TFormTerminal::TerminalLog_Add(const QString& str, const QColor& col)
 {
-    TrafficLog::addEntry(*RichEdit1, str, col, false);
+    logEntry(str, col, false);
 }
 
 void TFormTerminal::TerminalLog_AddSent(const QString& cmd)
 {
-    TrafficLog::addEntry(*RichEdit1, cmd, TrafficLog::kSentColour, false);
+    logEntry(cmd, TrafficLog::kSentColour, false);
+}
+
+void TFormTerminal::logEntry(const QString& text, const QColor& col, bool endMark, bool pageDown)
+{
+    history_.append(text, col, endMark);
+    pending_.push_back({text, col, endMark, pageDown});
+    // What the view would drop at once need not wait for it.
+    while (pending_.size() > std::size_t(kViewLines + kViewTrimLines))
+        pending_.pop_front();
+    // A hidden view catches up when it is shown.
+    if (!viewTimer_->isActive() && RichEdit1->isVisible())
+        viewTimer_->start();
+}
+
+void TFormTerminal::FlushLogView()
+{
+    viewTimer_->stop();
+    if (pending_.empty())
+        return;
+    QScrollBar* bar = RichEdit1->verticalScrollBar();
+    const int before = bar->value();
+    int pages = 0;
+    int dropped = 0;
+    QTextDocument* doc = RichEdit1->document();
+    // One edit for the whole batch: the view is laid out once.
+    QTextCursor batch(doc);
+    batch.beginEditBlock();
+    for (const PendingEntry& e : pending_) {
+        TrafficLog::addEntry(*RichEdit1, e.text, e.colour, e.endMark);
+        pages += e.pageDown ? 1 : 0;
+    }
+    pending_.clear();
+    // Oldest lines out in batches; the lines in view stay in view.
+    if (doc->blockCount() > kViewLines + kViewTrimLines) {
+        dropped = doc->blockCount() - 1 - kViewLines;
+        batch.movePosition(QTextCursor::Start);
+        batch.setPosition(doc->findBlockByNumber(dropped).position(), QTextCursor::KeepAnchor);
+        batch.removeSelectedText();
+    }
+    batch.endEditBlock();
+    // Each received line scrolls the view one page down.
+    bar->setValue(std::max(0, before - dropped) + pages * bar->pageStep());
+}
+
+void TFormTerminal::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FlushLogView();
 }
 
 void TFormTerminal::TerminalRx_1byte(std::uint8_t d)
@@ -230,8 +288,7 @@ void TFormTerminal::TerminalRx_1byte(std::uint8_t d)
     if (!line)
         return;
     const QString text = QString::fromLatin1(line->bytes.data(), qsizetype(line->bytes.size()));
-    TrafficLog::addEntry(*RichEdit1, text, TrafficLog::kReceivedColour, true);
-    TrafficLog::pageDown(*RichEdit1);
+    logEntry(text, TrafficLog::kReceivedColour, true, true);
     if (line->answer && OnRxLine)
         OnRxLine(line->bytes);
 }
@@ -264,12 +321,12 @@ void TFormTerminal::TextLogSaveButtonClick()
 {
     const QString path = chooseSaveFile(QStringLiteral("log"), QStringLiteral("Log files (*.log)"));
     if (!path.isEmpty())
-        writeFile(path, RichEdit1->toPlainText().toUtf8());
+        writeFile(path, history_.plainText());
 }
 
 void TFormTerminal::RtfLogSaveButtonClick()
 {
     const QString path = chooseSaveFile(QStringLiteral("rtf"), QStringLiteral("Rich text files (*.rtf)"));
     if (!path.isEmpty())
-        writeFile(path, RtfWriter::write(*RichEdit1->document(), RichEdit1->font()));
+        writeFile(path, RtfWriter::write(history_, RichEdit1->font()));
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "RxLineBuffer.h"
+#include "TrafficLog.h"
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string_view>
 
@@ -70,6 +72,18 @@ public:
 
     const RxLineBuffer& rxBuffer() const { return rx_; }
 
+    // Every entry of the session; the log files are written from it.
+    const TrafficLog::History& LogHistory() const { return history_; }
+    // Lines the log view keeps at least; it drops the oldest in batches of kViewTrimLines
+    // once it holds kViewLines + kViewTrimLines.
+    static constexpr int kViewLines = 2000;
+    static constexpr int kViewTrimLines = 500;
+    // Shortest time between two updates of the log view.
+    static constexpr int kViewUpdateMs = 100;
+    // Shows the entries logged since the last update now (the view otherwise catches up
+    // at most every kViewUpdateMs, and only while it is visible).
+    void FlushLogView();
+
 public slots:
     void OpenButtonClick();
     void CloseButtonClick();
@@ -83,8 +97,20 @@ private:
     void createControls();
     void setSendControlsEnabled(bool on);
     void writeFile(const QString& path, const QByteArray& data);
+    void logEntry(const QString& text, const QColor& col, bool endMark, bool pageDown = false);
+    void showEvent(QShowEvent* event) override;
     QString chooseSaveFile(const QString& suffix, const QString& filter);
 
     TCustomCommX& comm_;
     RxLineBuffer rx_;
+    TrafficLog::History history_;
+    // Entries not yet shown; never more than the view would keep.
+    struct PendingEntry {
+        QString text;
+        QColor colour;
+        bool endMark = false;
+        bool pageDown = false;
+    };
+    std::deque<PendingEntry> pending_;
+    QTimer* viewTimer_ = nullptr;
 };

@@ -4,10 +4,6 @@
 #include "TrafficLog.h"
 
 #include <QList>
-#include <QPair>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFragment>
 
 #include <cmath>
 #include <cstdint>
@@ -100,38 +96,43 @@ int halfPoints(const QFont& f)
 
 }  // namespace
 
-QByteArray RtfWriter::write(const QTextDocument& doc, const QFont& defaultFont)
+QByteArray RtfWriter::write(const TrafficLog::History& log, const QFont& defaultFont)
 {
     Tables tables(defaultFont);
+    const int textFont = tables.fontIndex(FontKey{defaultFont.family(), 0});
     QByteArray body;
     int font = 0;
     int colour = 0;
-    bool firstBlock = true;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (!firstBlock)
-            body += "\\par\r\n";
-        firstBlock = false;
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            if (!frag.isValid())
-                continue;
-            const QTextCharFormat f = frag.charFormat();
-            const QStringList families = f.fontFamilies().toStringList();
-            const FontKey key{families.isEmpty() ? defaultFont.family() : families.first(), TrafficLog::charsetOf(f)};
-            const int fi = tables.fontIndex(key);
-            const int ci = f.hasProperty(QTextFormat::ForegroundBrush) ? tables.colourIndex(f.foreground().color()) : 0;
-            QByteArray words;
-            if (fi != font)
-                words += "\\f" + QByteArray::number(fi);
-            if (ci != colour)
-                words += "\\cf" + QByteArray::number(ci);
-            if (!words.isEmpty())
-                body += words + ' ';
-            font = fi;
-            colour = ci;
-            appendText(body, frag.text());
-        }
-    }
+    // One stretch of text in one font and colour; nothing is written for an empty one.
+    auto run = [&](QStringView text, int fi, const QColor& c) {
+        if (text.isEmpty())
+            return;
+        const int ci = tables.colourIndex(c);
+        QByteArray words;
+        if (fi != font)
+            words += "\\f" + QByteArray::number(fi);
+        if (ci != colour)
+            words += "\\cf" + QByteArray::number(ci);
+        if (!words.isEmpty())
+            body += words + ' ';
+        font = fi;
+        colour = ci;
+        appendText(body, text.toString());
+    };
+    log.forEach([&](const TrafficLog::Entry& e) {
+        const QColor c = QColor::fromRgb(e.colour);
+        bool first = true;
+        TrafficLog::forEachLine(e.text, [&](QStringView line) {
+            if (!first)
+                body += "\\par\r\n";
+            first = false;
+            run(line, textFont, c);
+        });
+        if (e.endMark)
+            run(TrafficLog::kEndMark, tables.fontIndex(FontKey{TrafficLog::kEndMarkFont, TrafficLog::kSymbolCharset}), c);
+        // Every entry ends its line; the last, empty line gets no paragraph mark.
+        body += "\\par\r\n";
+    });
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n";
     out += tables.header();
     out += "\\pard\\f0\\fs" + QByteArray::number(halfPoints(defaultFont)) + ' ';

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace kestrel::comm {
 
@@ -59,9 +60,18 @@ void PortSession::addPending(std::int32_t bytes)
 
 void PortSession::finishChunk(std::int32_t bytes)
 {
-    std::lock_guard lock(critical2_);
-    transBufLen_ = transBufLen_ > bytes ? transBufLen_ - bytes : 0;
-    transCnt_ = transCnt_ > 0 ? transCnt_ - 1 : 0;
+    {
+        std::lock_guard lock(critical2_);
+        transBufLen_ = transBufLen_ > bytes ? transBufLen_ - bytes : 0;
+        transCnt_ = transCnt_ > 0 ? transCnt_ - 1 : 0;
+    }
+    chunkFinished_.notify_all();
+}
+
+void PortSession::waitForRoom(std::int32_t chunks, int ms)
+{
+    std::unique_lock lock(critical2_);
+    chunkFinished_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return transCnt_ < chunks; });
 }
 
 std::int32_t PortSession::transBufLen()
@@ -121,33 +131,9 @@ LineErrorReport PortSession::takeLineErrors()
     return r;
 }
 
-void Handover::finish()
+NoticeEvent::NoticeEvent(Notice kind_, std::uint64_t generation_, std::int32_t param_)
+    : QEvent(eventType()), kind(kind_), generation(generation_), param(param_)
 {
-    {
-        std::lock_guard lock(mu_);
-        done_ = true;
-    }
-    cv_.notify_all();
-}
-
-void Handover::wait()
-{
-    std::unique_lock lock(mu_);
-    cv_.wait(lock, [this] { return done_; });
-}
-
-NoticeEvent::NoticeEvent(Notice kind_, std::uint64_t generation_, std::int32_t param_,
-                         std::shared_ptr<Handover> handover)
-    : QEvent(eventType()), kind(kind_), generation(generation_), param(param_), handover_(std::move(handover))
-{
-}
-
-// Qt deletes a posted event after delivery, or unhandled when its receiver or the
-// application goes away; either way the waiting worker is released.
-NoticeEvent::~NoticeEvent()
-{
-    if (handover_)
-        handover_->finish();
 }
 
 QEvent::Type NoticeEvent::eventType()
@@ -168,24 +154,12 @@ void NoticeBridge::detach()
     target_ = nullptr;
 }
 
-void NoticeBridge::send(Notice kind, std::uint64_t generation, std::int32_t param)
-{
-    auto handover = std::make_shared<Handover>();
-    {
-        std::lock_guard lock(mu_);
-        if (!target_ || !QCoreApplication::instance())
-            return;
-        QCoreApplication::postEvent(target_, new NoticeEvent(kind, generation, param, handover));
-    }
-    handover->wait();
-}
-
 void NoticeBridge::post(Notice kind, std::uint64_t generation, std::int32_t param)
 {
     std::lock_guard lock(mu_);
     if (!target_ || !QCoreApplication::instance())
         return;
-    QCoreApplication::postEvent(target_, new NoticeEvent(kind, generation, param, nullptr));
+    QCoreApplication::postEvent(target_, new NoticeEvent(kind, generation, param));
 }
 
 }  // namespace kestrel::comm

@@ -55,6 +55,8 @@ public:
 
     void addPending(std::int32_t bytes);
     void finishChunk(std::int32_t bytes);
+    // Waits until fewer than `chunks` chunks are pending or `ms` passed.
+    void waitForRoom(std::int32_t chunks, int ms);
     std::int32_t transBufLen();
     std::int32_t transCnt();
 
@@ -66,7 +68,7 @@ public:
     // Line-error and break counters since the last call (TIOCGICOUNT where the driver has it).
     LineErrorReport takeLineErrors();
 
-    // Bytes taken from the device by ReceiveBlock; tells the receive worker whether a
+    // Bytes taken from the device by ReceiveBlock; tells the receive watch whether a
     // handler read anything.
     std::atomic<std::uint64_t> bytesRead{0};
 
@@ -79,6 +81,7 @@ public:
 
 private:
     std::mutex critical2_;
+    std::condition_variable chunkFinished_;
     std::int32_t transBufLen_ = 0;
     std::int32_t transCnt_ = 0;
 
@@ -94,42 +97,23 @@ private:
 
 enum class Notice : int { Received = 0x500, Break = 0x501, LineError = 0x502 };
 
-// Completion of one synchronous hand-over; finished when the window thread has handled the
-// notice or dropped it (target destroyed, application gone).
-class Handover {
-public:
-    void finish();
-    void wait();
-
-private:
-    std::mutex mu_;
-    std::condition_variable cv_;
-    bool done_ = false;
-};
-
 class NoticeEvent : public QEvent {
 public:
-    NoticeEvent(Notice kind, std::uint64_t generation, std::int32_t param, std::shared_ptr<Handover> handover);
-    ~NoticeEvent() override;
+    NoticeEvent(Notice kind, std::uint64_t generation, std::int32_t param);
     static QEvent::Type eventType();
 
     const Notice kind;
     const std::uint64_t generation;
     const std::int32_t param;
-
-private:
-    std::shared_ptr<Handover> handover_;
 };
 
-// Route from the workers to the component's message object on the window thread. Posting
-// happens under a lock that the component takes to detach, so a worker never posts to a
-// destroyed object; waiting happens outside it, so detaching never waits for a worker.
+// Route from the transmit worker to the component's message object on the window thread.
+// Posting happens under a lock that the component takes to detach, so the worker never
+// posts to a destroyed object; it never waits for the window thread.
 class NoticeBridge {
 public:
     void attach(QObject* target);
     void detach();
-    // Waits until the window thread has handled the notice (like a sent message).
-    void send(Notice kind, std::uint64_t generation, std::int32_t param);
     // Returns at once.
     void post(Notice kind, std::uint64_t generation, std::int32_t param);
 

@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -16,11 +18,9 @@ namespace kestrel::comm {
 namespace {
 
 std::atomic<int> g_liveWorkers{0};
+// Chunks one write may take: 32 of the default 2048 bytes are 64 KiB.
+constexpr int kMaxChunksPerWrite = 32;
 
-// How long a worker sleeps between checks when the port cannot wake it (unread input
-// left behind by the handler, or a readable port with nothing to read).
-constexpr int kIdlePollMs = 20;
-constexpr std::int32_t kEventBreak = 0x40;
 
 template <class Worker>
 void StartDetached(const std::shared_ptr<Worker>& self, void (Worker::*body)())
@@ -109,6 +109,7 @@ void TCommTransThread::DiscardQueued()
     {
         std::lock_guard lock(queueMu_);
         dropped.swap(queue_);
+        carried_ = 0;
     }
     for (const auto& c : dropped)
         session_->finishChunk(c.size);
@@ -121,6 +122,8 @@ bool TCommTransThread::TakeChunk(Chunk& out)
         return false;
     out = std::move(queue_.front());
     queue_.pop_front();
+    out.done = std::min(carried_, out.size);
+    carried_ -= out.done;
     return true;
 }
 
@@ -158,7 +161,7 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
     using Clock = std::chrono::steady_clock;
     const std::int32_t timeout = live_->timeOutTrans.load();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout > 0 ? timeout : 0);
-    std::int32_t done = 0;
+    std::int32_t done = chunk.done;
     while (done < chunk.size && !Stopping()) {
         std::shared_lock lock(session_->fdLock);
         const int fd = session_->fd;
@@ -168,8 +171,28 @@ void TCommTransThread::WriteChunk(const Chunk& chunk)
         int err = 0;
         {
             std::lock_guard c1(session_->critical1);
-            n = ::write(fd, chunk.block.get() + done, static_cast<size_t>(chunk.size - done));
+            // The chunks queued behind this one go along in the same call: one system
+            // call for many chunks, the bytes still in their order. The queue lock keeps
+            // them from being discarded meanwhile; the write itself never blocks.
+            std::lock_guard q(queueMu_);
+            iovec iov[kMaxChunksPerWrite];
+            int count = 0;
+            iov[count++] = {chunk.block.get() + done, static_cast<size_t>(chunk.size - done)};
+            std::int32_t skip = carried_;
+            for (auto it = queue_.begin(); it != queue_.end() && count < kMaxChunksPerWrite; ++it) {
+                if (skip >= it->size) {
+                    skip -= it->size;
+                    continue;
+                }
+                iov[count++] = {it->block.get() + skip, static_cast<size_t>(it->size - skip)};
+                skip = 0;
+            }
+            n = ::writev(fd, iov, count);
             err = errno;
+            if (n > chunk.size - done) {
+                carried_ += static_cast<std::int32_t>(n - (chunk.size - done));
+                n = chunk.size - done;
+            }
         }
         if (n > 0) {
             done += static_cast<std::int32_t>(n);
@@ -258,101 +281,6 @@ void TCommTransThread::ReportGone(const OsFailure& failure)
 {
     if (session_->markGone(failure))
         ReportError(kCommErrIo);
-}
-
-// ---- receive worker -------------------------------------------------------------------
-
-TCommReceiveThread::TCommReceiveThread(std::shared_ptr<PortSession> session, std::shared_ptr<NoticeBridge> bridge)
-    : session_(std::move(session)), bridge_(std::move(bridge))
-{
-}
-
-void TCommReceiveThread::Start()
-{
-    StartDetached(shared_from_this(), &TCommReceiveThread::Execute);
-}
-
-void TCommReceiveThread::Terminate()
-{
-    Terminated = true;
-    exit_.signal();
-}
-
-void TCommReceiveThread::ReportGone(const OsFailure& failure)
-{
-    if (session_->markGone(failure))
-        bridge_->send(Notice::LineError, session_->generation, kCommErrIo);
-}
-
-void TCommReceiveThread::Execute()
-{
-    const auto gen = session_->generation;
-    Mode mode = Mode::Watch;
-    std::int32_t leftover = 0;
-    std::uint64_t readMark = 0;
-    while (!Terminated) {
-        short revents = 0;
-        {
-            std::shared_lock lock(session_->fdLock);
-            if (session_->fd < 0)
-                break;
-            const bool watch = mode == Mode::Watch;
-            const int timeout = (mode == Mode::Leftover || mode == Mode::Quiet) ? kIdlePollMs : -1;
-            pollfd p[2] = {{exit_.fd(), POLLIN, 0}, {session_->fd, POLLIN, 0}};
-            const int r = ::poll(p, watch ? 2 : 1, timeout);
-            if (r < 0 && errno != EINTR)
-                break;  // cannot wait any more; PortClose still works
-            revents = watch ? p[1].revents : 0;
-        }
-        exit_.drain();
-        if (Terminated)
-            break;
-
-        const auto errs = session_->takeLineErrors();
-        if (errs.flags)
-            bridge_->send(Notice::LineError, gen, errs.flags);
-        if (errs.brk)
-            bridge_->send(Notice::Break, gen, kEventBreak);
-        if (mode == Mode::Gone || Terminated)
-            continue;
-
-        const std::int32_t avail = session_->inputLength();
-        bool notify = false;
-        switch (mode) {
-        case Mode::Watch: notify = (revents & (POLLIN | POLLHUP)) && avail > 0; break;
-        case Mode::Leftover:
-            // Like a received-character event: the bytes a handler left unread do not
-            // count again, new ones do; a read outside a notice resumes watching.
-            notify = avail > leftover;
-            if (avail <= 0 || session_->bytesRead.load() != readMark)
-                mode = Mode::Watch;
-            break;
-        case Mode::Quiet: mode = Mode::Watch; break;
-        case Mode::Gone: break;
-        }
-        if (notify) {
-            const std::uint64_t before = session_->bytesRead.load();
-            bridge_->send(Notice::Received, gen, 0);
-            if (Terminated)
-                break;
-            readMark = session_->bytesRead.load();
-            const std::int32_t rest = session_->inputLength();
-            // Only a handler that read nothing makes the worker wait for new bytes;
-            // otherwise what is left (or arrived meanwhile) is announced at once.
-            mode = (rest > 0 && readMark == before) ? Mode::Leftover : Mode::Watch;
-            leftover = rest;
-            if (rest >= 0 && !(revents & (POLLHUP | POLLERR | POLLNVAL)))
-                continue;
-        }
-        const bool failedAfterNotice = notify && leftover < 0;
-        if (avail < 0 || failedAfterNotice || (revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            mode = Mode::Gone;  // nothing more to read: sleep until the port is closed
-            ReportGone(avail < 0 || failedAfterNotice ? OsFailure{"ioctl(FIONREAD)", session_->inputError()}
-                                                      : OsFailure{"poll", kHangUp});
-        } else if (mode == Mode::Watch && (revents & POLLIN) && avail == 0) {
-            mode = Mode::Quiet;  // readable yet empty: do not spin on it
-        }
-    }
 }
 
 }  // namespace kestrel::comm

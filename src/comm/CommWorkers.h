@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The transmit and receive workers of an open port. Each runs on its own thread, holds
-// shared ownership of everything it touches and ends by itself once told to stop; nobody
-// waits for it.
+// The transmit worker of an open port. It runs on its own thread, holds shared ownership
+// of everything it touches and ends by itself once told to stop; nobody waits for it.
+// (Received bytes are watched for on the window thread: ReceiveWatch.h.)
 #pragma once
 
 #include "CommSession.h"
@@ -54,6 +54,7 @@ private:
     struct Chunk {
         std::unique_ptr<std::uint8_t[]> block;
         std::int32_t size = 0;
+        std::int32_t done = 0;  // bytes already written with the chunk before it
     };
     void Execute();
     bool TakeChunk(Chunk& out);
@@ -73,26 +74,9 @@ private:
     std::mutex queueMu_;
     std::condition_variable queueCv_;
     std::deque<Chunk> queue_;
-};
-
-class TCommReceiveThread : public std::enable_shared_from_this<TCommReceiveThread> {
-public:
-    TCommReceiveThread(std::shared_ptr<PortSession> session, std::shared_ptr<NoticeBridge> bridge);
-
-    void Start();  // throws std::system_error
-    // Marks terminated and signals the exit descriptor.
-    void Terminate();
-
-    std::atomic<bool> Terminated{false};
-
-private:
-    enum class Mode { Watch, Leftover, Quiet, Gone };
-    void Execute();
-    void ReportGone(const OsFailure& failure);
-
-    const std::shared_ptr<PortSession> session_;
-    const std::shared_ptr<NoticeBridge> bridge_;
-    WakeFd exit_;
+    // Bytes of the queued chunks, from the front, that a write of an earlier chunk took
+    // along; guarded by queueMu_.
+    std::int32_t carried_ = 0;
 };
 
 }  // namespace kestrel::comm

@@ -7,6 +7,7 @@
 #include "LineSettings.h"
 #include "ModemLines.h"
 #include "PortMap.h"
+#include "ReceiveWatch.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -35,6 +37,14 @@ constexpr std::int32_t kMaxChunksInFlight = 32;
 void SleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::atomic<std::int32_t> g_openCloseWaitDivisor{1};
+
+// The settling waits around opening and closing, scaled by the test divisor.
+void OpenCloseWait(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(std::int64_t(ms) * 1000 / g_openCloseWaitDivisor.load()));
 }
 
 // Opens the device of COM<portNo> for exclusive use; throws "Can not open the COM port".
@@ -115,8 +125,33 @@ struct TCustomCommX::Impl {
 
     std::shared_ptr<PortSession> session;  // set while open
     std::shared_ptr<TCommTransThread> transThread;
-    std::shared_ptr<TCommReceiveThread> receiveThread;
+    std::shared_ptr<ReceiveWatch> receiveWatch;
     std::uint64_t nextGeneration = 1;
+
+    // Writes a command-sized chunk from the window thread when nothing is queued or being
+    // written before it and no half-duplex switching is asked for; the bytes written
+    // (0 when it cannot). Saves a wake-up of the transmit worker per command.
+    std::int32_t writeAtOnce(PortSession& session, const TCommTransThread& trans, const std::uint8_t* data,
+                             std::int32_t size)
+    {
+        const TCommFlowCtrls flow = live->flowCtrl.load();
+        if (flow == cfcHalfHigh || flow == cfcHalfLow || trans.MsgClearFlg.load() || session.gone.load() ||
+            session.transCnt() != 0)
+            return 0;
+        std::shared_lock lock(session.fdLock);
+        if (session.fd < 0)
+            return 0;
+        std::lock_guard c1(session.critical1);
+        std::int32_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(session.fd, data + done, static_cast<size_t>(size - done));
+            if (n > 0)
+                done += static_cast<std::int32_t>(n);
+            else if (!(n < 0 && errno == EINTR))
+                break;  // full or failing: the worker writes the rest and reports failures
+        }
+        return done;
+    }
 
     // Writes the changed image to the device; on failure the image goes back to what the
     // device has and the setting's error is raised.
@@ -196,8 +231,7 @@ TCustomCommX::~TCustomCommX()
         // Closing cannot raise; nothing else here may throw out of a destructor.
     }
     d->bridge->detach();
-    // Deleting the message object drops its pending notices, which releases any worker
-    // still waiting for the window thread.
+    // Deleting the message object drops its pending notices.
     d->window.reset();
 }
 
@@ -227,7 +261,7 @@ void TCustomCommX::PortOpen()
     const int fd = OpenPortDevice(d->portNo);
     d->session = std::make_shared<PortSession>(fd, d->nextGeneration++, d->modemOps);
     d->transThread.reset();
-    d->receiveThread.reset();
+    d->receiveWatch.reset();
     try {
         if (d->bufLenReceive < 1 || d->bufLenTrans < 1)
             throw ECommError("Can not create COM buffer", "buffer lengths must be at least 1 byte");
@@ -250,7 +284,7 @@ void TCustomCommX::PortOpen()
         PortClose();
         throw;
     }
-    SleepMs(100);
+    OpenCloseWait(100);
 }
 
 void TCustomCommX::StartWorkers()
@@ -263,10 +297,15 @@ void TCustomCommX::StartWorkers()
     } catch (const std::exception& e) {
         throw ECommError("Can not create TX thread", e.what());
     }
+    // Received bytes are watched for on this thread: a worker in between would cost a
+    // wake-up on each side and a wait for every batch.
     try {
-        auto receive = std::make_shared<TCommReceiveThread>(d->session, d->bridge);
-        receive->Start();
-        d->receiveThread = std::move(receive);
+        const std::uint64_t generation = d->session->generation;
+        auto watch = std::make_shared<ReceiveWatch>(d->session, [this, generation](Notice kind, std::int32_t param) {
+            HandleNotice(static_cast<int>(kind), generation, param);
+        });
+        watch->Start();
+        d->receiveWatch = std::move(watch);
     } catch (const std::exception& e) {
         throw ECommError("Can not create RX thread", e.what());
     }
@@ -280,19 +319,29 @@ void TCustomCommX::PortClose()
     SetRtsSignal(false);
     ClearTransBuf();
     ClearReceiveBuf();
-    SleepMs(100);
-    // The workers are told to stop and end by themselves; waiting for them here could
-    // wait on a receive worker that is itself waiting for this thread.
+    OpenCloseWait(100);
+    // The transmit worker is told to stop and ends by itself; nobody waits for it. The
+    // receive watch sends nothing more, also to a handler still running below.
     if (d->transThread)
         d->transThread->Terminate();
-    if (d->receiveThread)
-        d->receiveThread->Terminate();
+    if (d->receiveWatch)
+        d->receiveWatch->Stop();
     const auto session = std::move(d->session);
     d->session.reset();
     d->transThread.reset();
-    d->receiveThread.reset();
+    d->receiveWatch.reset();
     session->closeDevice();
-    SleepMs(200);
+    OpenCloseWait(200);
+}
+
+void TCustomCommX::SetOpenCloseWaitDivisor(std::int32_t divisor)
+{
+    g_openCloseWaitDivisor = std::max<std::int32_t>(1, divisor);
+}
+
+std::int32_t TCustomCommX::OpenCloseWaitDivisor()
+{
+    return g_openCloseWaitDivisor.load();
 }
 
 // ---- settings ---------------------------------------------------------------------------
@@ -481,16 +530,24 @@ bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
             return false;  // no chunk could ever be made
         if (session->transCnt() >= kMaxChunksInFlight) {
             QCoreApplication::processEvents();
-            SleepMs(1);
+            // Woken as soon as the worker has written half of them, so the queue never
+            // runs dry while we wait, and we are not woken for every chunk.
+            session->waitForRoom(kMaxChunksInFlight / 2, 1);
             continue;
         }
         const std::int32_t size = std::min(remaining, d->bufLenTrans);
-        std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[size]);
-        if (!block)
-            return false;  // out of memory: say so rather than drop bytes
-        std::memcpy(block.get(), src, static_cast<size_t>(size));
-        session->addPending(size);
-        trans->PostChunk(std::move(block), size);
+        // The chunk goes out from here when nothing is ahead of it and the driver takes
+        // it whole; only what it leaves is handed to the transmit worker.
+        const std::int32_t written = remaining == size ? d->writeAtOnce(*session, *trans, src, size) : 0;
+        if (written < size) {
+            const std::int32_t rest = size - written;
+            std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[rest]);
+            if (!block)
+                return false;  // out of memory: say so rather than drop bytes
+            std::memcpy(block.get(), src + written, static_cast<size_t>(rest));
+            session->addPending(rest);
+            trans->PostChunk(std::move(block), rest);
+        }
         ChunkQueued(size);
         src += size;
         remaining -= size;
@@ -536,7 +593,7 @@ std::int32_t TCustomCommX::ReceiveChar()
 std::int32_t TCustomCommX::ReceiveBlock(void* Buf, std::int32_t MaxSize)
 {
     const auto session = d->session;
-    if (!session || !d->receiveThread || Buf == nullptr)
+    if (!session || !d->receiveWatch || Buf == nullptr)
         return -1;
     if (MaxSize <= 0)
         return 0;

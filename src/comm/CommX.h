@@ -115,12 +115,19 @@ public:
     // The general-purpose integer every component carries.
     std::int32_t Tag = 0;
 
+    // Divides the fixed waits of PortOpen and PortClose (1 in the program). Tests raise
+    // it, as they scale the engine's intervals, so that each open and close costs
+    // milliseconds instead of 0.4 s.
+    static void SetOpenCloseWaitDivisor(std::int32_t divisor);
+    static std::int32_t OpenCloseWaitDivisor();
+
     // Replaces the modem-line calls (RTS, DTR, status, break); applies from the next
     // PortOpen. Lets tests watch the lines a pseudo-terminal does not have.
     void setModemLineOps(std::shared_ptr<kestrel::comm::ModemLineOps> ops);
 
 protected:
-    // Called by TransBlock for every chunk handed to the transmit worker, in order.
+    // Called by TransBlock for every chunk it makes, in order: chunks handed to the
+    // transmit worker and chunks the driver took at once alike.
     virtual void ChunkQueued(std::int32_t Size);
 
     struct Impl;

@@ -64,6 +64,15 @@ std::int32_t TimerMs(std::int32_t ms)
     return std::max<std::int32_t>(1, ms / g_intervalDivisor);
 }
 
+std::int32_t g_answerWaitDivisor = 0;
+
+std::int32_t TimerMs(std::int32_t ms, std::int32_t mode)
+{
+    if (mode == kTimerAwaitAnswer && g_answerWaitDivisor > 0)
+        return std::max<std::int32_t>(1, ms / g_answerWaitDivisor);
+    return TimerMs(ms);
+}
+
 // The text between the first `open` and the first `close`, or nothing when either is
 // missing or they stand the wrong way round.
 std::optional<std::string_view> Between(std::string_view s, char open, char close)
@@ -217,6 +226,10 @@ std::int32_t CommandEngine::IntervalDivisor()
 {
     return g_intervalDivisor;
 }
+void CommandEngine::SetAnswerWaitDivisor(std::int32_t divisor)
+{
+    g_answerWaitDivisor = std::max(0, divisor);
+}
 
 bool CommandEngine::TimerEnabled() const
 {
@@ -264,7 +277,7 @@ void CommandEngine::StartTimer(std::int32_t mode, std::int32_t intervalMs)
 {
     SetMode(mode);
     timerInterval_ = intervalMs;
-    timer_->Start(TimerMs(intervalMs));
+    timer_->Start(TimerMs(intervalMs, mode));
 }
 
 void CommandEngine::StopTimer()
@@ -604,7 +617,7 @@ void CommandEngine::Timer1Timer()
         }
         // Re-enabling a running timer leaves its countdown alone.
         if (!timer_->IsActive())
-            timer_->Start(TimerMs(timerInterval_));
+            timer_->Start(TimerMs(timerInterval_, timerMode_));
         break;
     case kTimerSendPending: MemoryCommandExec_send(); break;
     default: break;

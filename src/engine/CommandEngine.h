@@ -182,6 +182,9 @@ public:
     // Only tests change it; the program always runs at the real intervals.
     static void SetIntervalDivisor(std::int32_t divisor);
     static std::int32_t IntervalDivisor();
+    // Test seam: the waits for answers divided by this instead (0, the default: by the
+    // interval divisor), so that fast pacing still leaves a loaded machine time to answer.
+    static void SetAnswerWaitDivisor(std::int32_t divisor);
 
     // --- operations ---
     // Start steps 1 to 9. prepare runs at step 4, queue at step 7 (append with AppendCommand).

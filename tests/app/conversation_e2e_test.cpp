@@ -95,6 +95,7 @@ void ConversationE2eTest::commandAndAnswerInTheirColours()
     QTRY_COMPARE(lines_.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^AZ\\d$")).match(lines_[0]).hasMatch(), qPrintable(lines_[0]));
 
+    term_->FlushLogView();
     const QList<LogRun> runs = logRuns(*term_->RichEdit1->document());
     QCOMPARE(runs.size(), 4);
     QCOMPARE(runs[0].text, QStringLiteral("AZ"));

@@ -449,6 +449,7 @@ void FormsTest::receivedLines()
     for (const QByteArray& c : chunks)
         deliver(c);
     QCOMPARE(lines_, lines);
+    term_->FlushLogView();
     QCOMPARE(term_->RichEdit1->toPlainText(), log);
     for (const LogRun& r : logRuns(*term_->RichEdit1->document()))
         QCOMPARE(r.colour, QColor(Qt::red));
@@ -461,6 +462,7 @@ void FormsTest::bytesDroppedWhileCloseDisabled()
     main_->CommX1.PortOpen();  // opened elsewhere: "COM Close" stays disabled
     deliver("JUNK");
     QCOMPARE(term_->rxBuffer().count(), 0u);
+    term_->FlushLogView();
     QCOMPARE(term_->RichEdit1->toPlainText(), QString());
 
     // The same stream once the terminal passes bytes on: nothing of the junk is left.
@@ -504,6 +506,7 @@ void FormsTest::commandSend()
     QByteArray got;
     QTRY_VERIFY((got += pty_->readAvailable()).size() >= wire.size());
     QCOMPARE(got, wire);
+    term_->FlushLogView();
     const QList<LogRun> runs = logRuns(*term_->RichEdit1->document());
     QCOMPARE(term_->RichEdit1->toPlainText(), command + "~\n");
     for (const LogRun& r : runs)
@@ -552,6 +555,7 @@ void FormsTest::logEntryKinds()
     };
     const Want wants[] = {{0, "Start", Qt::black, 0}, {1, "MA01", Qt::blue, 0}, {2, "AZ1", Qt::red, 0},
                           {2, "~", Qt::red, 2},       {3, "AZ", Qt::blue, 0},   {3, "~", Qt::blue, 2}};
+    term_->FlushLogView();
     const QList<LogRun> runs = logRuns(*term_->RichEdit1->document());
     QCOMPARE(runs.size(), qsizetype(std::size(wants)));
     for (qsizetype i = 0; i < runs.size(); ++i) {
@@ -575,6 +579,7 @@ void FormsTest::clearKeepsPartLine()
     for (char c : QByteArray("1\r"))
         term_->TerminalRx_1byte(std::uint8_t(c));
     QCOMPARE(lines_, QStringList{"MR1"});
+    term_->FlushLogView();
     QCOMPARE(term_->RichEdit1->toPlainText(), QStringLiteral("MR1~\n"));
 
     term_->TerminalRx_1byte('Q');

@@ -20,9 +20,14 @@ private slots:
     void rtfEscapesText_data();
     void rtfEscapesText();
     void rtfReadBackByUnrtf();
+    void historyKeepsEveryEntry_data();
+    void historyKeepsEveryEntry();
+    void historyColoursBeyondItsTable();
+    void historyPlainTextAsTheTextBoxGivesIt();
 
 private:
     static void fillConversation(QPlainTextEdit& log);
+    static void fillConversation(TrafficLog::History& log);
 };
 
 void LogTest::entryRuns_data()
@@ -87,12 +92,19 @@ void LogTest::fillConversation(QPlainTextEdit& log)
     TrafficLog::addEntry(log, QStringLiteral("MR"), TrafficLog::kSentColour, true);
 }
 
+void LogTest::fillConversation(TrafficLog::History& log)
+{
+    log.append(u"Start", TrafficLog::kProgressColour, false);
+    log.append(u"AZ", TrafficLog::kSentColour, false);
+    log.append(u"AZ1", TrafficLog::kReceivedColour, true);
+    log.append(u"MR", TrafficLog::kSentColour, true);
+}
+
 void LogTest::rtfNamesColourAndFontOfEachRun()
 {
-    QPlainTextEdit log;
-    log.setFont(QFont(QStringLiteral("Tahoma"), 9));
+    TrafficLog::History log;
     fillConversation(log);
-    const QByteArray rtf = RtfWriter::write(*log.document(), log.font());
+    const QByteArray rtf = RtfWriter::write(log, QFont(QStringLiteral("Tahoma"), 9));
 
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi"));
     QVERIFY(rtf.trimmed().endsWith('}'));
@@ -146,9 +158,9 @@ void LogTest::rtfEscapesText()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, written);
-    QPlainTextEdit log;
-    TrafficLog::addEntry(log, text, TrafficLog::kReceivedColour, false);
-    const QByteArray rtf = RtfWriter::write(*log.document(), log.font());
+    TrafficLog::History log;
+    log.append(text, TrafficLog::kReceivedColour, false);
+    const QByteArray rtf = RtfWriter::write(log, QFont());
     QVERIFY2(rtf.contains("\\cf1 " + written + "\\par"), rtf.constData());
 }
 
@@ -157,13 +169,12 @@ void LogTest::rtfReadBackByUnrtf()
     const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
     if (unrtf.isEmpty())
         QSKIP("unrtf is not installed");
-    QPlainTextEdit log;
-    log.setFont(QFont(QStringLiteral("Tahoma"), 9));
+    TrafficLog::History log;
     fillConversation(log);
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("log.rtf")));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(RtfWriter::write(*log.document(), log.font()));
+    f.write(RtfWriter::write(log, QFont(QStringLiteral("Tahoma"), 9)));
     f.close();
 
     QProcess p;
@@ -175,6 +186,86 @@ void LogTest::rtfReadBackByUnrtf()
     // unrtf maps "~" of a character set 2 font to its symbol reading.
     QVERIFY2(html.contains(QStringLiteral("<font face=\"Webdings\">&sim;")), qPrintable(html));
     QVERIFY2(html.contains(QStringLiteral("Start")), qPrintable(html));
+}
+
+QList<TrafficLog::Entry> entriesOf(const TrafficLog::History& log)
+{
+    QList<TrafficLog::Entry> out;
+    log.forEach([&out](const TrafficLog::Entry& e) { out.append(e); });
+    return out;
+}
+
+void LogTest::historyKeepsEveryEntry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("endMark");
+    QTest::newRow("empty") << "" << QColor(Qt::black) << false;
+    QTest::newRow("marked") << "AZ1" << QColor(Qt::red) << true;
+    QTest::newRow("every byte") << [] {
+        QString s;
+        for (int c = 0; c < 256; ++c)
+            s += QChar(c);
+        return s;
+    }() << QColor(Qt::blue) << true;
+    QTest::newRow("beyond latin-1") << QStringLiteral("N\u20ac\u00e9\U0001F600") << QColor(Qt::blue) << true;
+    QTest::newRow("longer than a length byte") << QString(70000, u'x') << QColor(Qt::red) << false;
+}
+
+// Each entry comes back exactly, in order, among entries of other sizes and kinds.
+void LogTest::historyKeepsEveryEntry()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(bool, endMark);
+    TrafficLog::History log;
+    log.append(u"before", TrafficLog::kProgressColour, false);
+    log.append(text, colour, endMark);
+    log.append(u"after", TrafficLog::kSentColour, true);
+    const QList<TrafficLog::Entry> got = entriesOf(log);
+    QCOMPARE(log.size(), std::size_t(3));
+    QCOMPARE(got.size(), 3);
+    QCOMPARE(got[0].text, QStringLiteral("before"));
+    QCOMPARE(got[1].text, text);
+    QCOMPARE(QColor(got[1].colour), colour);
+    QCOMPARE(got[1].endMark, endMark);
+    QCOMPARE(got[2].text, QStringLiteral("after"));
+    QCOMPARE(QColor(got[2].colour), QColor(TrafficLog::kSentColour));
+    QVERIFY(got[2].endMark);
+
+    log.clear();
+    QCOMPARE(log.size(), std::size_t(0));
+    QVERIFY(entriesOf(log).isEmpty());
+}
+
+// Progress entries may come in any colour: more than the packed index can name.
+void LogTest::historyColoursBeyondItsTable()
+{
+    TrafficLog::History log;
+    for (int i = 0; i < 300; ++i)
+        log.append(QString::number(i), QColor(i % 256, i / 256 * 50, 7), false);
+    const QList<TrafficLog::Entry> got = entriesOf(log);
+    QCOMPARE(got.size(), 300);
+    for (int i = 0; i < 300; ++i) {
+        QCOMPARE(got[i].text, QString::number(i));
+        QCOMPARE(QColor(got[i].colour), QColor(i % 256, i / 256 * 50, 7));
+    }
+}
+
+// The same entries in a text box and in the history give the same plain text.
+void LogTest::historyPlainTextAsTheTextBoxGivesIt()
+{
+    const QString texts[] = {QStringLiteral("a\r\nb\u2029c\u00a0d\u2028e\nf\rg"), QString(),
+                             QStringLiteral("\u00e9\u20ac"), QStringLiteral("x\r"), QStringLiteral("\r\n")};
+    QPlainTextEdit box;
+    TrafficLog::History log;
+    bool mark = false;
+    for (const QString& t : texts) {
+        TrafficLog::addEntry(box, t, Qt::black, mark);
+        log.append(t, Qt::black, mark);
+        mark = !mark;
+    }
+    QCOMPARE(log.plainText(), box.toPlainText().toUtf8());
 }
 
 QTEST_MAIN(LogTest)

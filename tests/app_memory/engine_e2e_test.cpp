@@ -2,6 +2,7 @@
 // The engine's queue through the real serial component to the receiver simulator; the
 // simulator's log shows what reached the wire, in order.
 #include "CommX.h"
+#include "EventWait.h"
 #include "FormMemory.h"
 #include "FormTerminal.h"
 #include "RecordingSim.h"
@@ -38,6 +39,7 @@ private slots:
 
         WindowWait::scale = 0.1;
         CommandEngine::SetIntervalDivisor(2);
+        TCustomCommX::SetOpenCloseWaitDivisor(20);
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& msg) { errors << msg.text + " " + msg.detail; });
         UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
     }
@@ -45,6 +47,7 @@ private slots:
     void cleanupTestCase()
     {
         CommandEngine::SetIntervalDivisor(1);
+        TCustomCommX::SetOpenCloseWaitDivisor(1);
         UiPrompts::setMessageHook({});
         UiPrompts::setQuestionHook({});
         sim.reset();
@@ -79,7 +82,7 @@ private slots:
         });
         QVERIFY2(started, qPrintable(errors.join(QLatin1Char('\n'))));
         QVERIFY(comm.isOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(!form.Engine().TabRunning(OpTab::MemCh), 20000);
+        QVERIFY(testwait::WaitFor([&] { return !form.Engine().TabRunning(OpTab::MemCh); }, 20000));
         QVERIFY(!comm.isOpen());  // memory-tab operations close the port at the end
 
         const QStringList log = sim->LogLines();

@@ -121,6 +121,27 @@ private slots:
         QVERIFY(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.SearchBankPage())));
     }
 
+    // A parser that queues commands answer after answer moves the bar once at once, then
+    // at most once per pause; the bar ends up showing the engine's figures.
+    void progressBarRedrawnAtMostEveryPause()
+    {
+        TFormMemory& f = rig->form;
+        f.Engine().AppendCommands({{"MA0000", "[1](200)"}});
+        const int first = f.Engine().ProgressMax();
+        QCOMPARE(f.ProgressBar1->maximum(), first);
+        for (int i = 1; i <= 1000; ++i) {
+            f.Engine().AppendCommands({{"MR", "[1](2)"}});
+            QCOMPARE(f.ProgressBar1->maximum(), first);  // still in the pause
+        }
+        QCOMPARE(f.Engine().ProgressMax(), first + 1000);
+        QTRY_COMPARE(f.ProgressBar1->maximum(), first + 1000);
+        QCOMPARE(f.ProgressBar1->value(), f.Engine().ProgressPosition());
+        // Later changes start a new pause: the first shows at once again.
+        QTest::qWait(2 * TFormMemory::kProgressUpdateMs);
+        f.Engine().AppendCommands({{"MR", "[1](2)"}});
+        QCOMPARE(f.ProgressBar1->maximum(), first + 1001);
+    }
+
     void showRedrawsBothTables()
     {
         int memory = 0, searchBank = 0;

@@ -623,4 +623,29 @@ TEST(EngineScale, DivisorScalesTicksAndWaitSleeps)
     EXPECT_EQ(rig.host.Texts("sleep"), Strings({"50"}));
 }
 
+TEST(EngineScale, AnswerWaitsCanBeScaledLessThanThePacing)
+{
+    struct Restore {
+        ~Restore()
+        {
+            CommandEngine::SetIntervalDivisor(1);
+            CommandEngine::SetAnswerWaitDivisor(0);
+        }
+    } restore;
+    CommandEngine::SetIntervalDivisor(100);
+    CommandEngine::SetAnswerWaitDivisor(10);
+    EngineRig rig;
+    ASSERT_TRUE(rig.Start(OpButton::ScanGrpWriteButton, {{"A", k200}, {"B", k200}}, 1));
+    EXPECT_EQ(rig.timer->Interval(), 1);  // the pause before a send
+    rig.Advance(1);
+    EXPECT_EQ(rig.host.Texts("write"), Strings({"A"}));
+    EXPECT_EQ(rig.timer->Interval(), 20);  // the wait for its answer
+    rig.Advance(59);
+    EXPECT_EQ(rig.host.Texts("write"), Strings({"A"}));  // not given up before three ticks
+    rig.Advance(1);
+    EXPECT_EQ(rig.timer->Interval(), 1);
+    rig.Advance(1);
+    EXPECT_EQ(rig.host.Texts("write"), Strings({"A", "B"}));
+}
+
 }  // namespace

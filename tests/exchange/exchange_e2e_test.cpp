@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A receiver read into the program, saved as an image, the program's forms started anew,
 // the image opened and written into an empty receiver: both receivers then hold the same.
-// KESTREL_E2E_DIVISOR scales the engine's intervals (default 20).
+// The pause before each send runs at 1/100 (KESTREL_E2E_DIVISOR sets another divisor),
+// the waits for answers at 1/10, so that a loaded machine still answers in time.
 #include "ImageFile.h"
 #include "MemoryE2eRig.h"
 
@@ -22,9 +23,7 @@ class ExchangeE2eTest : public QObject {
         const OpTab tab = TabOf(id);
         if (!rig_.Engine().TabRunning(tab))
             return false;
-        QDeadlineTimer deadline(timeoutMs);
-        while (rig_.Engine().TabRunning(tab) && !deadline.hasExpired())
-            QTest::qWait(20);
+        testwait::WaitFor([&] { return !rig_.Engine().TabRunning(tab); }, timeoutMs);
         return !rig_.Engine().TabRunning(tab) && rig_.Engine().BusyMark() == kBusyIdle;
     }
 
@@ -62,7 +61,7 @@ private slots:
     {
         bool ok = false;
         const int divisor = qEnvironmentVariableIntValue("KESTREL_E2E_DIVISOR", &ok);
-        QVERIFY(rig_.Init(ok && divisor > 0 ? divisor : 20));
+        QVERIFY(rig_.Init(ok && divisor > 0 ? divisor : 100, 10));
     }
 
     void imageCarriesOneReceiverIntoAnother()

@@ -7,9 +7,7 @@
 // the receiver's values, and the port can be opened again afterwards.
 #include "MemoryE2eRig.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -121,21 +119,9 @@ class FaultsE2eTest : public QObject {
             rig_.Ch(bank, ch) = Sentinel(Store().MemChEmptyData, ch);
     }
 
-    // Runs the event loop until done() holds or timeoutMs passed. Qt Test's waits sleep
-    // 10 ms between rounds of events, which would hold back every command of the engine.
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     {
-        QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        check.start(5);
-        if (!done())
-            loop.exec();
-        return done();
+        return testwait::WaitFor(done, timeoutMs);
     }
 
     // Waits for the memory tab to finish; false when it is still busy after timeoutMs.

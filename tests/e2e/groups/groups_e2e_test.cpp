@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Scan and search group operations of the real forms against the receiver simulator.
 // Set KESTREL_SCREENSHOT_DIR to also save both pages after a full read.
+#include "CommX.h"
 #include "CommandEngine.h"
+#include "EventWait.h"
 #include "FormMain.h"
 #include "FormMemory.h"
 #include "FormTerminal.h"
@@ -110,7 +112,7 @@ class GroupsE2eTest : public QObject {
         if (!e.TabRunning(TabOf(kind)))
             return false;
         const bool ended =
-            QTest::qWaitFor([&] { return !e.TabRunning(TabOf(kind)) && e.BusyMark() == kBusyIdle; }, 30000);
+            testwait::WaitFor([&] { return !e.TabRunning(TabOf(kind)) && e.BusyMark() == kBusyIdle; }, 30000);
         return ended && b->isEnabled() && !Find<QPushButton>(Prefix(kind) + "AbortButton")->isEnabled();
     }
 
@@ -138,6 +140,7 @@ private slots:
         QVERIFY(runtime_.isValid());
         qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
         CommandEngine::SetIntervalDivisor(2);  // answers still arrive well inside a time-out on a loaded machine
+        TCustomCommX::SetOpenCloseWaitDivisor(20);
         WindowWait::scale = 0.05;
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages_ << m.text; });
         UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on

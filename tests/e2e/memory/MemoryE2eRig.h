@@ -5,6 +5,7 @@
 
 #include "CommX.h"
 #include "CommandEngine.h"
+#include "EventWait.h"
 #include "FormMain.h"
 #include "FormMemory.h"
 #include "FormTerminal.h"
@@ -144,12 +145,15 @@ struct MemoryRig {
     QStringList outcomes;  // the headlines of operations that went wrong
 
     // Private port directory, scaled intervals, message boxes collected instead of shown.
-    bool Init(int divisor)
+    // answerWaitDivisor, when given, scales the waits for answers less than the pacing.
+    bool Init(int divisor, int answerWaitDivisor = 0)
     {
         if (!runtime.isValid())
             return false;
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         CommandEngine::SetIntervalDivisor(divisor);
+        CommandEngine::SetAnswerWaitDivisor(answerWaitDivisor);
+        TCustomCommX::SetOpenCloseWaitDivisor(20);
         WindowWait::scale = 0.05;
         // What operations report when they end is kept apart from the other boxes.
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) {
@@ -220,9 +224,7 @@ struct MemoryRig {
         for (QPushButton* b : SixButtons())
             if (b->isEnabled())
                 return false;  // every button is disabled while a memory operation runs
-        QDeadlineTimer deadline(timeoutMs);
-        while (Engine().TabRunning(OpTab::MemCh) && !deadline.hasExpired())
-            QTest::qWait(20);
+        testwait::WaitFor([this] { return !Engine().TabRunning(OpTab::MemCh); }, timeoutMs);
         return TabIdle() && !forms->main.CommX1.isOpen();  // the port is closed at the end
     }
 };

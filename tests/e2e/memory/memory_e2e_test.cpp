@@ -198,7 +198,7 @@ private slots:
         QTest::mouseClick(Tab()->AllBankDetailReadButton, Qt::LeftButton);
         QVERIFY(Engine().TabRunning(OpTab::MemCh));
         // Wait until the main answers of the first bank are in, then abort.
-        QTRY_VERIFY_WITH_TIMEOUT(Ch(0, 49).ReadState == 1, 60000);
+        QVERIFY(testwait::WaitFor([this] { return Ch(0, 49).ReadState == 1; }, 60000));
         QTest::mouseClick(Tab()->MemBankAbortButton, Qt::LeftButton);
         QVERIFY(TabIdle());
         QVERIFY(Engine().CommandList().empty());

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // All Banks Read of a full receiver, then All Banks Write of the store into an empty one:
 // the second receiver ends up holding exactly what the first held.
-// KESTREL_E2E_DIVISOR scales the engine's intervals (default 20).
+// The pause before each send runs at 1/100 (KESTREL_E2E_DIVISOR sets another divisor),
+// the waits for answers at 1/10, so that a loaded machine still answers in time.
 #include "MemoryE2eRig.h"
 
 using namespace memory_e2e;
@@ -15,7 +16,7 @@ private slots:
     {
         bool ok = false;
         const int divisor = qEnvironmentVariableIntValue("KESTREL_E2E_DIVISOR", &ok);
-        QVERIFY(rig_.Init(ok && divisor > 0 ? divisor : 20));
+        QVERIFY(rig_.Init(ok && divisor > 0 ? divisor : 100, 10));
     }
 
     void fullReadThenFullWriteLosesNothing()

@@ -164,9 +164,7 @@ class SearchBankE2eTest : public QObject {
 
     bool WaitIdle(int timeoutMs)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (Engine().TabRunning(OpTab::SearchBank) && !deadline.hasExpired())
-            QTest::qWait(20);
+        testwait::WaitFor([this] { return !Engine().TabRunning(OpTab::SearchBank); }, timeoutMs);
         return TabIdle();
     }
 
@@ -318,8 +316,8 @@ private slots:
         QVERIFY(StartAll({}));
         const QJsonObject before = sim_->Dump();
         QTest::mouseClick(Tab()->SearchBankAllReadButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(Tab()->Link().SearchBankState == sbank::kLinkReplaced, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(Engine().SendedCommand().starts_with("OL"), 60000);
+        QVERIFY(testwait::WaitFor([this] { return Tab()->Link().SearchBankState == sbank::kLinkReplaced; }, 60000));
+        QVERIFY(testwait::WaitFor([this] { return Engine().SendedCommand().starts_with("OL"); }, 60000));
         QCOMPARE(Links(sim_->Dump()), QList<int>());  // the receiver holds "99" now
         QTest::mouseClick(Tab()->SearchBankAbortButton, Qt::LeftButton);
         QVERIFY(WaitIdle(60000));
@@ -334,7 +332,7 @@ private slots:
         QVERIFY(StartAll({}));
         QTest::mouseClick(Tab()->SearchBankAllReadButton, Qt::LeftButton);
         // Halfway through the forty "SR": chains are queued, nothing of them sent yet.
-        QTRY_VERIFY_WITH_TIMEOUT(Engine().ProgressPosition() >= 10, 60000);
+        QVERIFY(testwait::WaitFor([this] { return Engine().ProgressPosition() >= 10; }, 60000));
         QVERIFY(Engine().SendedCommand().starts_with("SR"));
         QTest::mouseClick(Tab()->SearchBankAbortButton, Qt::LeftButton);
         QVERIFY(TabIdle());
