@@ -1,6 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppWindows.h"
 
+#include <QCloseEvent>
+
+bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && !data_.StopOperationsForQuit()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 AppWindows::AppWindows()
     : formTerminal(formMain.CommX1),
       formMemory(formMain, formMain.CommX1, formTerminal),
@@ -20,6 +31,7 @@ AppWindows::AppWindows()
     for (QWidget* w : std::initializer_list<QWidget*>{&formTerminal, &formMemory, &formMemChEdit, &formSearchBankEdit,
                                                       &formOffsetFreq})
         w->setAttribute(Qt::WA_QuitOnClose, false);
+    formMain.installEventFilter(&quitGuard);
 }
 
 AppWindows::~AppWindows()

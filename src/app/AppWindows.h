@@ -11,6 +11,19 @@
 #include "TFormMemChEdit.h"
 #include "TFormSearchBankEdit.h"
 
+// Closing the main window ends the program: an operation still running is stopped first,
+// after the user agreed.
+class QuitGuard : public QObject {
+public:
+    explicit QuitGuard(TFormMemory& data) : data_(data) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TFormMemory& data_;
+};
+
 struct AppWindows {
     AppWindows();
     ~AppWindows();
@@ -21,4 +34,5 @@ struct AppWindows {
     TFormMemChEdit formMemChEdit;
     TFormSearchBankEdit formSearchBankEdit;
     TFormOffsetFreq formOffsetFreq;  // its creation fills the offset table with the defaults
+    QuitGuard quitGuard{formMemory};
 };

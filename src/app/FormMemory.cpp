@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -408,6 +409,46 @@ void TFormMemory::SearchBankAbortButtonClick()
 void TFormMemory::SearchGrpAbortButtonClick()
 {
     engine_->Abort(OpTab::SearchGroup);
+}
+
+bool TFormMemory::StopOperationsForQuit(int waitMs)
+{
+    const auto running = [this] {
+        for (int t = 0; t < kOpTabCount; ++t)
+            if (engine_->TabRunning(static_cast<OpTab>(t)))
+                return true;
+        return false;
+    };
+    if (!running())
+        return true;
+    if (!UiPrompts::askToGoOn(this, QStringLiteral("An operation is still running. Stop it and quit?\n\n"
+                                                   "The receiver is left as the stop leaves it: a write "
+                                                   "finishes the record in hand, the search link list "
+                                                   "goes back.")))
+        return false;
+    // Abort as the user would, up to three times: the first lets a write close its frame
+    // and the search bank tab send its list back, the last stops whatever still runs.
+    for (int press = 0; press < 3 && running(); ++press) {
+        for (int t = 0; t < kOpTabCount; ++t) {
+            const auto tab = static_cast<OpTab>(t);
+            if (!engine_->TabRunning(tab))
+                continue;
+            if (QPushButton* abort = abortButtons_[Index(tab)])
+                abort->click();
+            else
+                engine_->Abort(tab);
+        }
+        QEventLoop wait;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &wait, [&] {
+            if (!running())
+                wait.quit();
+        });
+        QTimer::singleShot(waitMs, &wait, &QEventLoop::quit);
+        poll.start(10);
+        wait.exec();
+    }
+    return true;
 }
 
 void TFormMemory::ProgressBar1MouseDown()

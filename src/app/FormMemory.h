@@ -106,6 +106,10 @@ public:
     // The one "offset list not yet sent" mark that every write and the offset dialog share.
     bool& OffsetFreqChangedMark();
     void PageControl1DrawTab() {}  // the tabs are drawn as usual
+    // The program is about to close: when an operation runs, asks the user first (false:
+    // stay), then stops it as Abort does - a write closes its frame, a replaced search link
+    // list goes back - and waits for that at most `waitMs`.
+    bool StopOperationsForQuit(int waitMs = 5000);
     void FormShow();
 
 protected:

@@ -280,6 +280,22 @@ const std::vector<Row>& Rows()
                            "the reads did not complete") +
                     Expect(!o.WentWrong(), "the search bank write did not end cleanly");
          }},
+        {"QuitDuringSearchBankRead",
+         {},
+         [](Steps& s) {
+             // The user closes the program while the receiver holds "99" as its link list.
+             QTest::mouseClick(s.Button("SearchBankAllReadButton"), Qt::LeftButton);
+             auto* tab = s.Memory().findChild<sbank::TSearchBankTab*>(QStringLiteral("SearchBankTab"));
+             WaitFor([tab] { return tab->Link().SearchBankState == sbank::kLinkReplaced; }, 60000);
+             if (!s.Memory().StopOperationsForQuit())
+                 s.questions << "refused to quit";
+         },
+         [](const TOperationOutcome&, Steps& s) {
+             return Expect(s.rig.sim->Commands().contains(QStringLiteral("BK99")), "the list was never replaced") +
+                    Expect(s.questions.size() == 1 && s.questions.first().contains("Stop it and quit?"),
+                           "not asked before quitting") +
+                    Expect(s.Idle(), "still running after the stop");
+         }},
         {"RecallAnsweredForAnotherRecord",
          {"--other-rx"},
          [](Steps& s) { s.Click("MemChWriteButton"); },  // the channel was read from a sound receiver
