@@ -69,9 +69,8 @@ bool TSearchBankReadFamily::SearchBankReadRes_1Line(std::string_view RxString, s
             SearchBankRes_SE(line, appended);
             claimed = true;
         } else if (protocol::IsRefusal(line)) {
-            // The receiver refuses "SR" for a bank without a range: store it as empty.
-            const std::string_view bank = sendedCommand.substr(2, 2);
-            SearchBankRes_SE("SE" + std::string(bank) + " --- ", appended);
+            // A refusal tells nothing of the bank: it keeps what the program knew of it
+            // (never "read, empty", which a write would turn into a delete).
             claimed = true;
         }
     }

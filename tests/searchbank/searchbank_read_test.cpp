@@ -116,7 +116,7 @@ TEST(SummaryLine, BankOutsideRangeIsIgnored)
         EXPECT_EQ(rig.Bank(b).ReadState, 0) << b;
 }
 
-// "?", "30?" and "SE bb ---" all store the blank record as read, and queue nothing.
+// "SE bb ---" stores the blank record as read, and queues nothing.
 class EmptyBankTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EmptyBankTest, StoresBlankRecordAsRead)
@@ -131,7 +131,25 @@ TEST_P(EmptyBankTest, StoresBlankRecordAsRead)
     EXPECT_TRUE(rig.appended.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, EmptyBankTest, ::testing::Values("?", "30?", "SE07 ---", "20SE07 ---"));
+INSTANTIATE_TEST_SUITE_P(Answers, EmptyBankTest, ::testing::Values("SE07 ---", "20SE07 ---"));
+
+// A refusal tells nothing of the bank: it is claimed, and the bank keeps what was known.
+TEST(SummaryLine, RefusedQueryKeepsTheBankAsItWas)
+{
+    for (const char* refusal : {"?", "30?"}) {
+        SearchBankRig rig;
+        rig.Bank(7).Flags_RegistedFlag = 1;
+        rig.Bank(7).LowFreq = 145000000;
+        rig.Bank(7).ReadState = 2;
+        const TSearchBankElement before = rig.Bank(7);
+        EXPECT_TRUE(rig.Feed(refusal, "SR07"));
+        EXPECT_TRUE(SameRecord(rig.Bank(7), before)) << refusal;
+        EXPECT_TRUE(rig.appended.empty());
+        SearchBankRig fresh;
+        EXPECT_TRUE(fresh.Feed(refusal, "SR07"));
+        EXPECT_EQ(fresh.Bank(7).ReadState, readstate::kUnknown) << "never read, not read as empty";
+    }
+}
 
 TEST(SummaryLine, RefusalOfAnotherCommandIsNotAnEmptyBank)
 {
