@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormOffsetFreq.h"
 
+#include "FieldChecks.h"
 #include "FreqText.h"
 
 #include <QEvent>
@@ -68,6 +69,12 @@ TFormOffsetFreq::TFormOffsetFreq(TStore& store, bool& offsetFreqChanged, std::fu
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
+    ProblemLabel = new QLabel(this);
+    ProblemLabel->setObjectName(QStringLiteral("ProblemLabel"));
+    checks_ = new TFieldChecks(BitBtn1, ProblemLabel, this);
+    for (int nn = kFirstUserEntry; nn <= kLastUserEntry; ++nn)
+        checks_->Add(OFEdits[nn], editrules::OffsetProblem);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ClearButton);
     buttons->addStretch(1);
@@ -75,6 +82,7 @@ TFormOffsetFreq::TFormOffsetFreq(TStore& store, bool& offsetFreqChanged, std::fu
     buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(ProblemLabel);
     layout->addLayout(buttons);
 
     FormCreate();
@@ -95,6 +103,7 @@ void TFormOffsetFreq::FormShow()
     OffsetFreq_CopyToTmp();
     OffsetTmpChanged = false;
     OffsetFreq_Display();
+    checks_->ClearAll();
 }
 
 void TFormOffsetFreq::OffsetFreq_Init()
