@@ -19,6 +19,8 @@
 
 #include "CommandEngine.h"
 
+#include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -29,6 +31,8 @@
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QStatusBar;
+class QUrl;
 class QTabWidget;
 class TCustomCommX;
 class TFormMemChEdit;
@@ -55,6 +59,8 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // How the last operation or file action ended, kept until the next one.
+    QStatusBar* StatusLine = nullptr;
 
     // The tab pages, empty until an operation tab fills them.
     QWidget* MemChPage() const { return pages_[0]; }
@@ -89,6 +95,11 @@ public:
     void ImportChannelsMenuClick();
     // "Help" menu: the About box (name, version, licence).
     void AboutMenuClick();
+    // Where Help > User Guide leads: the installed README, else the source tree's.
+    static QUrl GuideUrl();
+    // File > Quit and Window > Terminal; the application sets them.
+    std::function<void()> QuitRequested;
+    std::function<void()> ShowTerminal;
     // Rebuilds the edit dialogs' offset lists after an opened image changed the offset
     // table; the application sets it once the dialogs exist.
     std::function<void()> OffsetListsRebuild;
@@ -100,6 +111,12 @@ public:
     bool& OffsetFreqChangedMark();
     void PageControl1DrawTab() {}  // the tabs are drawn as usual
     void FormShow();
+
+public slots:
+    // The outcome of an operation, as the operation words it; it replaces the plain
+    // "Done" / "Aborted" line for that operation.
+    void ShowOutcome(const QString& text);
+    void ShowStatus(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,6 +137,9 @@ private:
     void ProgressChanged(std::int32_t position, std::int32_t maximum) override;
 
     void BuildPages();
+    void NoteAbort();
+    // Bar text while an operation runs, its end in the status line.
+    void FollowOperation(std::int32_t position, std::int32_t maximum);
     void BuildFileMenu();
     void StoreLoaded(bool offsetTableChanged);
 
@@ -139,4 +159,12 @@ private:
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
     // Shows what an opened image brought beside the tables: region, groups, offset list.
     std::function<void(bool offsetTableChanged)> showLoadedStore_;
+    // The running operation, as the status line follows it.
+    bool running_ = false;
+    bool aborted_ = false;
+    bool failedStart_ = false;
+    bool outcomeShown_ = false;
+    std::int32_t lastMaximum_ = 0;
+    QString currentRecord_;
+    QElapsedTimer clock_;
 };

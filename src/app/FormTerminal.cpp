@@ -12,11 +12,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTimer>
@@ -31,11 +33,9 @@ T* named(T* w, const char* name)
     return w;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geo)
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setGeometry(geo);
-    return b;
+    return named(new QPushButton(caption, parent), name);
 }
 
 }  // namespace
@@ -58,42 +58,62 @@ TFormTerminal::TFormTerminal(TCustomCommX& comm, QWidget* parent) : QWidget(pare
     connect(TextLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::TextLogSaveButtonClick);
     connect(RtfLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::RtfLogSaveButtonClick);
 
+    // Enter in the command box sends, as "Command Send" does (only while it is enabled).
+    connect(CommandComboBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (SendButton->isEnabled())
+            SendButton->click();
+    });
+    connect(BottomScrollCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            FollowEnd();
+    });
+
     ClearButton->click();
+}
+
+bool TFormTerminal::LooksDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128;
+}
+
+void TFormTerminal::FollowEnd()
+{
+    if (BottomScrollCheckBox->isChecked()) {
+        QScrollBar* bar = RichEdit1->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
 }
 
 void TFormTerminal::createControls()
 {
     Panel1 = named(new QFrame(this), "Panel1");
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFixedHeight(105);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    OpenButton = button(Panel1, "OpenButton", QStringLiteral("COM Open"), {8, 8, 90, 27});
-    CloseButton = button(Panel1, "CloseButton", QStringLiteral("COM Close"), {104, 8, 90, 27});
+    OpenButton = button(Panel1, "OpenButton", QStringLiteral("COM Open"));
+    CloseButton = button(Panel1, "CloseButton", QStringLiteral("COM Close"));
     CloseButton->setEnabled(false);
 
     SendFileEdit = named(new QLineEdit(Panel1), "SendFileEdit");
-    SendFileEdit->setGeometry(216, 9, 330, 25);
-    SendFileSelectButton = button(Panel1, "SendFileSelectButton", QStringLiteral("..."), {550, 8, 32, 27});
+    SendFileSelectButton = button(Panel1, "SendFileSelectButton", QStringLiteral("..."));
     QFont big = SendFileSelectButton->font();
     big.setPixelSize(16);
     SendFileSelectButton->setFont(big);
-    FileSendStartButton = button(Panel1, "FileSendStartButton", QStringLiteral("File Send"), {588, 8, 80, 27});
+    FileSendStartButton = button(Panel1, "FileSendStartButton", QStringLiteral("File Send"));
     FileSendStartButton->setEnabled(false);
     AddMZCheckBox = named(new QCheckBox(QStringLiteral("Add \"MZ\""), Panel1), "AddMZCheckBox");
-    AddMZCheckBox->setGeometry(676, 10, 76, 23);
 
-    TimerSendButton = button(Panel1, "TimerSendButton", QStringLiteral("Timer Send Start"), {216, 40, 120, 27});
+    TimerSendButton = button(Panel1, "TimerSendButton", QStringLiteral("Timer Send Start"));
     TimerSendButton->setEnabled(false);
     TimerSendTimeEdit = named(new QLineEdit(QStringLiteral("2000"), Panel1), "TimerSendTimeEdit");
-    TimerSendTimeEdit->setGeometry(342, 41, 60, 25);
+    TimerSendTimeEdit->setMaximumWidth(TimerSendTimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     Label1 = named(new QLabel(QStringLiteral("mSec"), Panel1), "Label1");
-    Label1->setGeometry(408, 41, 40, 25);
     Label1->setBuddy(TimerSendTimeEdit);
 
     BottomScrollCheckBox = named(new QCheckBox(QStringLiteral("Auto Scroll"), Panel1), "BottomScrollCheckBox");
-    BottomScrollCheckBox->setGeometry(460, 42, 100, 23);
-    TextLogSaveButton = button(Panel1, "TextLogSaveButton", QStringLiteral("Text Log Save"), {560, 40, 92, 27});
-    RtfLogSaveButton = button(Panel1, "RtfLogSaveButton", QStringLiteral("Rtf Log Save"), {656, 40, 92, 27});
+    BottomScrollCheckBox->setChecked(true);
+    TextLogSaveButton = button(Panel1, "TextLogSaveButton", QStringLiteral("Text Log Save"));
+    RtfLogSaveButton = button(Panel1, "RtfLogSaveButton", QStringLiteral("Rtf Log Save"));
 
     CommandComboBox = named(new QComboBox(Panel1), "CommandComboBox");
     CommandComboBox->setEditable(true);
@@ -101,10 +121,40 @@ void TFormTerminal::createControls()
     CommandComboBox->setInsertPolicy(QComboBox::NoInsert);
     // No inline completion: what is typed is what is sent.
     CommandComboBox->setCompleter(nullptr);
-    CommandComboBox->setGeometry(8, 72, 400, 26);
-    SendButton = button(Panel1, "SendButton", QStringLiteral("Command Send"), {416, 71, 110, 27});
+    CommandComboBox->setMinimumContentsLength(24);
+    CommandComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SendButton = button(Panel1, "SendButton", QStringLiteral("Command Send"));
     SendButton->setEnabled(false);
-    ClearButton = button(Panel1, "ClearButton", QStringLiteral("Clear"), {532, 71, 70, 27});
+    ClearButton = button(Panel1, "ClearButton", QStringLiteral("Clear"));
+
+    // Port and file sending; timer, scrolling and log saving; the command line.
+    auto* rows = new QVBoxLayout(Panel1);
+    rows->setContentsMargins(8, 6, 8, 6);
+    rows->setSpacing(4);
+    auto* port = new QHBoxLayout;
+    port->addWidget(OpenButton);
+    port->addWidget(CloseButton);
+    port->addSpacing(16);
+    port->addWidget(SendFileEdit, 1);
+    port->addWidget(SendFileSelectButton);
+    port->addWidget(FileSendStartButton);
+    port->addWidget(AddMZCheckBox);
+    auto* timer = new QHBoxLayout;
+    timer->addWidget(TimerSendButton);
+    timer->addWidget(TimerSendTimeEdit);
+    timer->addWidget(Label1);
+    timer->addSpacing(16);
+    timer->addWidget(BottomScrollCheckBox);
+    timer->addStretch(1);
+    timer->addWidget(TextLogSaveButton);
+    timer->addWidget(RtfLogSaveButton);
+    auto* command = new QHBoxLayout;
+    command->addWidget(CommandComboBox, 1);
+    command->addWidget(SendButton);
+    command->addWidget(ClearButton);
+    rows->addLayout(port);
+    rows->addLayout(timer);
+    rows->addLayout(command);
 
     RichEdit1 = named(new QPlainTextEdit(this), "RichEdit1");
     RichEdit1->setReadOnly(true);
@@ -115,6 +165,14 @@ void TFormTerminal::createControls()
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The entries keep their fixed colours (they also go into the rich-text file), so the
+    // log keeps a light paper in a dark theme, where blue and black would not be read.
+    if (LooksDark(palette())) {
+        QPalette paper = RichEdit1->palette();
+        paper.setColor(QPalette::Base, QColor(250, 250, 246));
+        paper.setColor(QPalette::Text, Qt::black);
+        RichEdit1->setPalette(paper);
+    }
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
@@ -132,6 +190,7 @@ void TFormTerminal::createControls()
     layout->addWidget(Panel1);
     layout->addWidget(RichEdit1, 1);
     layout->addWidget(StatusBar1);
+
 }
 
 bool TFormTerminal::portOpenedHere() const
@@ -217,11 +276,13 @@ void TFormTerminal::SendFileSelectButtonClick()
 void TFormTerminal::TerminalLog_Add(const QString& str, const QColor& col)
 {
     TrafficLog::addEntry(*RichEdit1, str, col, false);
+    FollowEnd();
 }
 
 void TFormTerminal::TerminalLog_AddSent(const QString& cmd)
 {
     TrafficLog::addEntry(*RichEdit1, cmd, TrafficLog::kSentColour, false);
+    FollowEnd();
 }
 
 void TFormTerminal::TerminalRx_1byte(std::uint8_t d)
@@ -232,6 +293,7 @@ void TFormTerminal::TerminalRx_1byte(std::uint8_t d)
     const QString text = QString::fromLatin1(line->bytes.data(), qsizetype(line->bytes.size()));
     TrafficLog::addEntry(*RichEdit1, text, TrafficLog::kReceivedColour, true);
     TrafficLog::pageDown(*RichEdit1);
+    FollowEnd();
     if (line->answer && OnRxLine)
         OnRxLine(line->bytes);
 }

@@ -79,8 +79,13 @@ public slots:
     void TextLogSaveButtonClick();
     void RtfLogSaveButtonClick();
 
+    // A palette whose text boxes are dark.
+    static bool LooksDark(const QPalette& palette);
+
 private:
     void createControls();
+    // With "Auto Scroll" ticked, shows the end of the log.
+    void FollowEnd();
     void setSendControlsEnabled(bool on);
     void writeFile(const QString& path, const QByteArray& data);
     QString chooseSaveFile(const QString& suffix, const QString& filter);

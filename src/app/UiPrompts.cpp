@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -27,6 +29,11 @@ void showDefaultBox(QWidget* parent, const UiMessage& m)
                     QStringLiteral("Kestrel DataUtility"), m.text, QMessageBox::Ok, parent);
     if (!m.detail.isEmpty())
         box.setDetailedText(m.detail);
+    // Enter closes the box: the focus would otherwise rest on "Show Details...".
+    QPushButton* ok = qobject_cast<QPushButton*>(box.button(QMessageBox::Ok));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    QTimer::singleShot(0, ok, [ok] { ok->setFocus(Qt::OtherFocusReason); });
     box.exec();
 }
 

@@ -349,7 +349,9 @@ void FormsTest::labelOpensTerminalAndButtonOpensDataWindow()
     QVERIFY(term_->isHidden());
     QTest::mouseClick(main_->Label1, Qt::LeftButton);
     QVERIFY(term_->isVisible());
-    QCOMPARE(term_->windowTitle(), main_->ComPortComboBox->currentText());
+    // Distinct from the other windows, naming the chosen port.
+    QCOMPARE(term_->windowTitle(), QStringLiteral("Kestrel DataUtility \u2014 Terminal (COM%1)")
+                                       .arg(PortNumberFromEntry(main_->ComPortComboBox->currentText())));
 
     QVERIFY(data_.isHidden());
     QTest::mouseClick(main_->MemoryButton, Qt::LeftButton);

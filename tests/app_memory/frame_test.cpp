@@ -90,8 +90,8 @@ private slots:
     void frameStartsOnSearchBankPage()
     {
         TFormMemory& f = rig->form;
-        QCOMPARE(f.windowTitle(), QStringLiteral("Kestrel DataUtility"));
-        QCOMPARE(f.size(), QSize(770, 480));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Kestrel DataUtility \u2014 Data"));
+        QCOMPARE(f.size(), QSize(900, 600));
         QCOMPARE(f.PageControl1->currentWidget(), f.SearchBankPage());
         QCOMPARE(f.PageControl1->tabText(f.PageControl1->currentIndex()), QStringLiteral("SearchBank"));
         QCOMPARE(f.findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), f.ProgressBar1);
