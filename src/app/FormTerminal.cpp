@@ -106,7 +106,11 @@ void TFormTerminal::createControls()
     TimerSendButton = button(Panel1, "TimerSendButton", QStringLiteral("Timer Send Start"));
     TimerSendButton->setEnabled(false);
     TimerSendTimeEdit = named(new QLineEdit(QStringLiteral("2000"), Panel1), "TimerSendTimeEdit");
-    TimerSendTimeEdit->setMaximumWidth(TimerSendTimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    // Room for a few digits, and for a file name, however small the window gets.
+    const int digits = TimerSendTimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
+    TimerSendTimeEdit->setMinimumWidth(digits);
+    TimerSendTimeEdit->setMaximumWidth(digits * 3 / 2);
+    SendFileEdit->setMinimumWidth(SendFileEdit->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16);
     Label1 = named(new QLabel(QStringLiteral("mSec"), Panel1), "Label1");
     Label1->setBuddy(TimerSendTimeEdit);
 
@@ -165,6 +169,7 @@ void TFormTerminal::createControls()
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RichEdit1->setMinimumHeight(RichEdit1->fontMetrics().lineSpacing() * 8);
     // The entries keep their fixed colours (they also go into the rich-text file), so the
     // log keeps a light paper in a dark theme, where blue and black would not be read.
     if (LooksDark(palette())) {

@@ -50,6 +50,8 @@ TFormOffsetFreq::TFormOffsetFreq(TStore& store, bool& offsetFreqChanged, std::fu
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("OF%1Edit").arg(two));
         edit->setEnabled(IsUserEntry(nn));
+        // The fixed MHz form stays readable however small the dialog gets.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) + 8);
         label->setBuddy(edit);
         edit->installEventFilter(this);
         const int column = nn / 10, row = nn % 10;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace kwidgets {
 
@@ -125,6 +126,10 @@ FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& shape, QAbstractItem
     if (!shape.widthSamples.isEmpty())
         grid->FitColumnsToSamples(shape.widthSamples);
     grid->setCurrentIndex(model->index(0, 0));
+    // At its smallest the window still shows the heading and a few rows.
+    constexpr int kRowsAtLeast = 5;
+    grid->setMinimumHeight((kRowsAtLeast + 1) * shape.rowHeight + 2 * grid->frameWidth() +
+                           grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
 
     QObject::connect(grid->Frozen(), &QTableView::clicked, context,
                      [frozenCellClick](const QModelIndex& index) { frozenCellClick(index.column(), index.row() + 1); });

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every window of the program, with an example store, into PNG files: once at the
 // smallest size its layout allows and once large. Run under xvfb-run or offscreen:
-//   app_window_screenshots <output folder> [--dark] [-style fusion]
-// QT_SCALE_FACTOR=2 in the environment renders at twice the scale.
+//   app_window_screenshots <output folder> [--dark] [--docs]
+// QT_SCALE_FACTOR=2 in the environment renders at twice the scale. --docs renders each
+// window once, at a size for the README, under the names the README uses.
 #include "AppWindows.h"
 #include "StoreSamples.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -42,6 +45,7 @@ QPalette DarkPalette()
 }
 
 int failures = 0;
+bool docs = false;
 
 void Save(QWidget& w, const QString& folder, const QString& name)
 {
@@ -57,6 +61,22 @@ void Both(QWidget& w, const QString& folder, const QString& name, QSize large)
 {
     w.show();
     QApplication::processEvents();
+    if (docs) {
+        static const QHash<QString, QSize> sizes{{QStringLiteral("main"), {420, 130}},
+                                                 {QStringLiteral("memory-tab"), {1000, 620}},
+                                                 {QStringLiteral("searchbank-tab"), {1000, 620}},
+                                                 {QStringLiteral("scan-group"), {1000, 620}},
+                                                 {QStringLiteral("search-group"), {1000, 620}},
+                                                 {QStringLiteral("terminal"), {800, 420}},
+                                                 {QStringLiteral("memch-dialog"), {}},
+                                                 {QStringLiteral("searchbank-dialog"), {}}};
+        if (!sizes.contains(name))
+            return;
+        const QSize size = sizes.value(name);
+        w.resize(size.isEmpty() ? w.minimumSizeHint().expandedTo(w.minimumSize()) : size);
+        Save(w, folder, name == QStringLiteral("main") ? QStringLiteral("main-window") : name);
+        return;
+    }
     w.resize(w.minimumSizeHint().expandedTo(w.minimumSize()));
     Save(w, folder, name + QStringLiteral("-min"));
     w.resize(large);
@@ -75,6 +95,8 @@ int main(int argc, char* argv[])
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--docs") == 0)
+            docs = true;
         if (std::strcmp(argv[i], "--dark") == 0) {
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
             QApplication::setPalette(DarkPalette());
@@ -112,6 +134,15 @@ int main(int argc, char* argv[])
     w.formMemChEdit.show();
     w.formMemChEdit.EditStart_MemCh(0, 1, 0);
     Both(w.formMemChEdit, folder, QStringLiteral("memch-dialog"), {1100, 700});
+    if (!docs) {
+        // A refused entry as the user sees it: marked, its reason shown, OK held back.
+        auto* freq = w.formMemChEdit.findChild<QLineEdit*>(QStringLiteral("RxFreqEdit"));
+        freq->setFocus();
+        freq->selectAll();
+        freq->insert(QStringLiteral("3500"));  // as typed: runs the check like a keystroke
+        w.formMemChEdit.resize(w.formMemChEdit.minimumSizeHint());
+        Save(w.formMemChEdit, folder, QStringLiteral("memch-dialog-refused"));
+    }
     w.formSearchBankEdit.show();
     w.formSearchBankEdit.EditStart_SearchBank(1, 0);
     Both(w.formSearchBankEdit, folder, QStringLiteral("searchbank-dialog"), {1100, 700});
