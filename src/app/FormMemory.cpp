@@ -586,6 +586,7 @@ void TFormMemory::ButtonsChanged(OpTab tab)
     if (QPushButton* abort = abortButtons_[Index(tab)])
         abort->setEnabled(engine_->AbortEnabled(tab));
     PageControl1->setProperty("Tag", engine_->BusyMark());
+    FollowBusyMark();
 }
 
 void TFormMemory::ProgressChanged(std::int32_t position, std::int32_t maximum)
@@ -605,6 +606,16 @@ void TFormMemory::NoteAbort()
 
 void TFormMemory::FollowOperation(std::int32_t position, std::int32_t maximum)
 {
+    FollowBusyMark();
+    if (!running_)
+        return;
+    lastMaximum_ = maximum;
+    ProgressBar1->setFormat(
+        ProgressBarText(position, maximum, currentRecord_, TimeLeftText(position, maximum, clock_.elapsed())));
+}
+
+void TFormMemory::FollowBusyMark()
+{
     const bool busy = engine_->BusyMark() != -1;
     if (busy && !running_) {
         running_ = true;
@@ -612,17 +623,12 @@ void TFormMemory::FollowOperation(std::int32_t position, std::int32_t maximum)
         currentRecord_.clear();
         clock_.start();
         ShowStatus(QStringLiteral("Running..."));
-    }
-    if (busy) {
-        lastMaximum_ = maximum;
-        ProgressBar1->setFormat(ProgressBarText(position, maximum, currentRecord_,
-                                                TimeLeftText(position, maximum, clock_.elapsed())));
         return;
     }
-    ProgressBar1->setFormat(QString());
-    if (!running_)
+    if (busy || !running_)
         return;
     running_ = false;
+    ProgressBar1->setFormat(QString());
     // An outcome the operation reported itself stays; otherwise say how it ended.
     if (outcomeShown_)
         return;

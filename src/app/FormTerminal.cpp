@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,16 +60,28 @@ TFormTerminal::TFormTerminal(TCustomCommX& comm, QWidget* parent) : QWidget(pare
     connect(RtfLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::RtfLogSaveButtonClick);
 
     // Enter in the command box sends, as "Command Send" does (only while it is enabled).
-    connect(CommandComboBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (SendButton->isEnabled())
-            SendButton->click();
-    });
+    // Caught before the box sees it: the combo box hands an unused Return back to its line
+    // edit, which would send the line twice.
+    CommandComboBox->lineEdit()->installEventFilter(this);
     connect(BottomScrollCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             FollowEnd();
     });
 
     ClearButton->click();
+}
+
+bool TFormTerminal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CommandComboBox->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (SendButton->isEnabled())
+                SendButton->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TFormTerminal::LooksDark(const QPalette& palette)

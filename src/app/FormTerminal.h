@@ -82,6 +82,9 @@ public slots:
     // A palette whose text boxes are dark.
     static bool LooksDark(const QPalette& palette);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createControls();
     // With "Auto Scroll" ticked, shows the end of the log.

@@ -11,6 +11,8 @@
 #include "WindowWait.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -60,6 +62,9 @@ private slots:
     void commandSend_data();
     void commandSend();
     void historyKeptBySend();
+    void enterSendsWhileThePortIsOpen();
+    void autoScrollShowsTheEnd();
+    void errorBoxTakesEnterOnOk();
     void logEntryKinds();
     void clearKeepsPartLine();
     void logSave_data();
@@ -532,6 +537,82 @@ void FormsTest::historyKeptBySend()
         have << term_->CommandComboBox->itemText(i);
     QCOMPARE(have, (QStringList{"mr4", "MR10", "MR9", "MR8", "MR7", "MR6", "MR5", "MR3", "MR2", "MR1"}));
     QCOMPARE(term_->CommandComboBox->currentText(), QStringLiteral("mr4"));
+}
+
+// Enter in the command box is "Command Send"; with the port closed it sends nothing.
+void FormsTest::enterSendsWhileThePortIsOpen()
+{
+    term_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(term_.get()));
+    QLineEdit* line = term_->CommandComboBox->lineEdit();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("AZ"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(term_->CommandComboBox->count(), 0);
+    QVERIFY(term_->RichEdit1->toPlainText().trimmed().isEmpty());
+
+    openPort();
+    pty_->readAvailable();
+    line->setFocus();
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("MR0001"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QByteArray got;
+    QTRY_VERIFY((got += pty_->readAvailable()).size() >= 8);
+    QCOMPARE(got, QByteArray("MR0001\r\n"));
+    QCOMPARE(term_->CommandComboBox->itemText(0), QStringLiteral("MR0001"));
+    term_->CloseButtonClick();
+}
+
+// "Auto Scroll" starts ticked and keeps the newest line in view; ticking it again after
+// reading back through the log jumps to the end.
+void FormsTest::autoScrollShowsTheEnd()
+{
+    term_->resize(600, 300);
+    term_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(term_.get()));
+    QVERIFY(term_->BottomScrollCheckBox->isChecked());
+    QScrollBar* bar = term_->RichEdit1->verticalScrollBar();
+    for (int i = 0; i < 200; ++i)
+        term_->TerminalLog_Add(QStringLiteral("%1 / 200").arg(i), Qt::black);
+    QApplication::processEvents();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    term_->BottomScrollCheckBox->setChecked(false);
+    bar->setValue(0);
+    term_->TerminalLog_Add(QStringLiteral("more"), Qt::black);
+    QCOMPARE(bar->value(), 0);  // unticked: the view stays where the user left it
+    term_->BottomScrollCheckBox->click();
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+// The default error box (no test hook) has the focus on OK, not on "Show Details...",
+// so Enter closes it.
+void FormsTest::errorBoxTakesEnterOnOk()
+{
+    UiPrompts::setMessageHook({});
+    QString focused;
+    bool closed = false;
+    QTimer::singleShot(100, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() +
+                                                    QApplication::focusWidget()->property("text").toString()
+                                              : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+        closed = !box->isVisible();
+    });
+    // Should Return not close it, the box is closed anyway so the test ends.
+    QTimer::singleShot(3000, this, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    UiPrompts::showError(main_.get(), QStringLiteral("Can not open the COM port"), QStringLiteral("COM9: busy"));
+    UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages_.append(m); });
+    QVERIFY2(focused.contains(QStringLiteral("OK")), qPrintable(focused));
+    QVERIFY(closed);
 }
 
 // ---- terminal: log ----

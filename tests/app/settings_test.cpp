@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,9 @@ private slots:
             UiPrompts::setFileDialogHook(
                 [&](QFileDialog&) { return imageFolder + QStringLiteral("/saved.json"); });
             w->formMemory.findChild<QAction*>("SaveImageMenu")->trigger();
+            // Confirmed where the user looks next, without a box to click away.
+            QVERIFY2(w->formMemory.StatusLine->currentMessage().startsWith(QStringLiteral("Image saved to ")),
+                     qPrintable(w->formMemory.StatusLine->currentMessage()));
             QSettings settings(file, QSettings::IniFormat);
             w->SaveSettings(settings);
         }
