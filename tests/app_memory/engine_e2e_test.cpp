@@ -10,11 +10,16 @@
 #include "WindowWait.h"
 
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class EngineE2eTest : public QObject {
@@ -77,7 +82,20 @@ private slots:
         });
         QVERIFY2(started, qPrintable(errors.join(QLatin1Char('\n'))));
         QVERIFY(comm.isOpen());
+        // The bar counts the commands while they run; the status line says how it ended.
+        QSet<QString> barTexts;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] { barTexts << form.ProgressBar1->text(); });
+        watch.start(5);
+        QCOMPARE(form.StatusLine->currentMessage(), QStringLiteral("Running..."));
         QTRY_VERIFY_WITH_TIMEOUT(!form.Engine().TabRunning(OpTab::MemCh), 20000);
+        watch.stop();
+        QVERIFY2(std::any_of(barTexts.cbegin(), barTexts.cend(),
+                             [](const QString& t) { return t.contains(QStringLiteral(" / 4")); }),
+                 qPrintable(QStringList(barTexts.values()).join(QLatin1Char('|'))));
+        QVERIFY2(form.StatusLine->currentMessage().startsWith(QStringLiteral("Done: 4 commands in ")),
+                 qPrintable(form.StatusLine->currentMessage()));
+        QVERIFY(form.ProgressBar1->text().isEmpty());
         QVERIFY(!comm.isOpen());  // memory-tab operations close the port at the end
 
         const QStringList log = sim->LogLines();
