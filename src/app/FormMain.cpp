@@ -55,7 +55,8 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent)
     CommX1.setStopBit(csb2);
     CommX1.OnReceive = [this](TCustomCommX* sender, std::int32_t size) { CommX1Receive(sender, size); };
 
-    connect(ComSearchButton, &QPushButton::clicked, this, &TFormMain::ComSearchButtonClick);
+    // A search the user asks for also offers a port that just appeared.
+    connect(ComSearchButton, &QPushButton::clicked, this, [this] { SearchAgain(false); });
     connect(ComPortComboBox, &QComboBox::currentTextChanged, this, &TFormMain::ComPortComboBoxChange);
     connect(MemoryButton, &QPushButton::clicked, this, &TFormMain::MemoryButtonClick);
     connect(TerminalButton, &QPushButton::clicked, this, &TFormMain::TerminalButtonClick);
@@ -150,18 +151,23 @@ void TFormMain::setDataWindow(QWidget* dataWindow)
 
 void TFormMain::PortsChanged()
 {
+    SearchAgain(true);
+}
+
+void TFormMain::SearchAgain(bool quiet)
+{
     QStringList before;
     for (int i = 0; i < ComPortComboBox->count(); ++i)
         before << ComPortComboBox->itemText(i);
     const QString chosen = ComPortComboBox->currentText();
-    quietSearch_ = true;
+    quietSearch_ = quiet;
     ComSearchButtonClick();
     quietSearch_ = false;
 
     // A port that just appeared is the one the user is after; otherwise the chosen port
-    // stays chosen while it is there.
+    // stays chosen while it is there. The first search of all keeps its own choice.
     int pick = -1;
-    for (int i = 0; i < ComPortComboBox->count() && pick < 0; ++i) {
+    for (int i = 0; i < ComPortComboBox->count() && pick < 0 && !before.isEmpty(); ++i) {
         if (!before.contains(ComPortComboBox->itemText(i)))
             pick = i;
     }

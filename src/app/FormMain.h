@@ -53,6 +53,8 @@ public slots:
     // The system's ports changed: search again without message boxes, offer a port that
     // just appeared, else keep the chosen one.
     void PortsChanged();
+    // Searches, then chooses as PortsChanged does; quiet: no message boxes.
+    void SearchAgain(bool quiet);
 
 signals:
     // After a search the port watch started.

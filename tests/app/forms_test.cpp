@@ -260,9 +260,22 @@ void FormsTest::discoveryListsVirtualPorts()
     QCOMPARE(main_->CommX1.PortNo(), PortNumberFromEntry(have.last()));
     QVERIFY(messages_.isEmpty());
 
+    // A port plugged in since is the one offered, not the highest-numbered one.
+    TestPty third;
+    QVERIFY(third.ok());
+    QVERIFY(ports_->link(kGoodPort + 3, third.slavePath()));
+    main_->ComSearchButton->click();
+    QCOMPARE(main_->ComPortComboBox->currentText(), PortEntryText(kGoodPort + 3, third.slavePath()));
+    QCOMPARE(main_->CommX1.PortNo(), kGoodPort + 3);
+    // With nothing new, the chosen port stays chosen.
+    main_->ComPortComboBox->setCurrentIndex(main_->ComPortComboBox->findText(PortEntryText(kGoodPort, pty_->slavePath())));
+    main_->ComSearchButton->click();
+    QCOMPARE(main_->CommX1.PortNo(), kGoodPort);
+
     // A second search rebuilds the list, without the port that went away.
     ports_->unlinkAll();
     QVERIFY(ports_->link(kGoodPort, pty_->slavePath()));
+    main_->ComPortComboBox->setCurrentIndex(main_->ComPortComboBox->count() - 1);
     main_->ComSearchButton->click();
     QCOMPARE(main_->ComPortComboBox->findText(PortEntryText(kGoodPort + 6, second.slavePath())), -1);
     QCOMPARE(main_->ComPortComboBox->currentIndex(), main_->ComPortComboBox->count() - 1);
