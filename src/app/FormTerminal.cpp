@@ -2,6 +2,7 @@
 #include "FormTerminal.h"
 
 #include "CommX.h"
+#include "DeskLook.h"
 #include "PortEntries.h"
 #include "RtfWriter.h"
 #include "TrafficLog.h"
@@ -286,7 +287,7 @@ void TFormTerminal::ClearButtonClick()
 
 void TFormTerminal::SendFileSelectButtonClick()
 {
-    const QString path = UiPrompts::runFileDialog(*OpenDialog1);
+    const QString path = desk::RunFileDialog(*OpenDialog1, QStringLiteral("send"));
     if (!path.isEmpty())
         SendFileEdit->setText(path);
 }
@@ -325,7 +326,8 @@ QString TFormTerminal::chooseSaveFile(const QString& suffix, const QString& filt
 {
     SaveDialog1->setDefaultSuffix(suffix);
     SaveDialog1->setNameFilters({filter, QStringLiteral("All files (*)")});
-    return UiPrompts::runFileDialog(*SaveDialog1);
+    // Both log kinds open in the folder the last log went to.
+    return desk::RunFileDialog(*SaveDialog1, QStringLiteral("log"));
 }
 
 void TFormTerminal::writeFile(const QString& path, const QByteArray& data)
