@@ -11,6 +11,13 @@ bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+#include "DeskLook.h"
+#include "FrozenColumnsView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSettings>
+#include <QTabWidget>
 
 AppWindows::AppWindows()
     : formTerminal(formMain.CommX1),
@@ -27,6 +34,12 @@ AppWindows::AppWindows()
     formMemory.ConnectDialogs(formMemChEdit, formSearchBankEdit);
     formMemChEdit.SetOffsetListHook([this] { formOffsetFreq.show(); });
     formSearchBankEdit.SetOffsetListHook([this] { formOffsetFreq.show(); });
+    formMemory.ShowTerminal = [this] { formMain.Label1Click(); };
+    formMemory.QuitRequested = [this] { formMain.close(); };
+    const QIcon icon = desk::ProgramIcon();
+    for (QWidget* w : std::initializer_list<QWidget*>{&formMain, &formTerminal, &formMemory, &formMemChEdit,
+                                                      &formSearchBankEdit, &formOffsetFreq})
+        w->setWindowIcon(icon);
     // Closing any window but the main one only hides it.
     for (QWidget* w : std::initializer_list<QWidget*>{&formTerminal, &formMemory, &formMemChEdit, &formSearchBankEdit,
                                                       &formOffsetFreq})
@@ -38,4 +51,67 @@ AppWindows::~AppWindows()
 {
     // The port closes with its component; nothing may reach the terminal meanwhile.
     formMain.setTerminal(nullptr);
+}
+
+namespace {
+
+const QString kPortKey = QStringLiteral("port/entry");
+const QString kAutoScrollKey = QStringLiteral("terminal/autoScroll");
+const QString kTabKey = QStringLiteral("data/tab");
+
+QString GeometryKey(const QWidget& w)
+{
+    return QStringLiteral("windows/%1").arg(w.objectName());
+}
+
+QString WidthsKey(const QWidget& grid)
+{
+    return QStringLiteral("tables/%1").arg(grid.objectName());
+}
+
+}  // namespace
+
+void AppWindows::RestoreSettings(QSettings& settings)
+{
+    const QString port = settings.value(kPortKey).toString();
+    if (!port.isEmpty())
+        formMain.SelectPortEntry(port);  // a port that is gone leaves the search's choice
+    for (QWidget* w : std::initializer_list<QWidget*>{&formMain, &formTerminal, &formMemory, &formMemChEdit,
+                                                      &formSearchBankEdit, &formOffsetFreq}) {
+        const QByteArray geometry = settings.value(GeometryKey(*w)).toByteArray();
+        if (!geometry.isEmpty())
+            w->restoreGeometry(geometry);
+    }
+    for (auto* grid : formMemory.findChildren<kwidgets::FrozenColumnsView*>()) {
+        QList<int> widths;
+        for (const QVariant& v : settings.value(WidthsKey(*grid)).toList())
+            widths << v.toInt();
+        grid->SetColumnWidths(widths);
+    }
+    formTerminal.BottomScrollCheckBox->setChecked(settings.value(kAutoScrollKey, true).toBool());
+    if (auto* page = formMemory.PageControl1->findChild<QWidget*>(settings.value(kTabKey).toString())) {
+        const int index = formMemory.PageControl1->indexOf(page);
+        if (index >= 0 && formMemory.PageControl1->isTabVisible(index) && formMemory.PageControl1->isTabEnabled(index))
+            formMemory.PageControl1->setCurrentIndex(index);
+    }
+    desk::RestoreFolders(settings);
+}
+
+void AppWindows::SaveSettings(QSettings& settings) const
+{
+    settings.setValue(kPortKey, formMain.ComPortComboBox->currentText());
+    for (const QWidget* w : std::initializer_list<const QWidget*>{&formMain, &formTerminal, &formMemory,
+                                                                  &formMemChEdit, &formSearchBankEdit, &formOffsetFreq})
+        settings.setValue(GeometryKey(*w), w->saveGeometry());
+    for (const auto* grid : formMemory.findChildren<kwidgets::FrozenColumnsView*>()) {
+        QVariantList widths;
+        for (int width : grid->ColumnWidths())
+            widths << width;
+        settings.setValue(WidthsKey(*grid), widths);
+    }
+    settings.setValue(kAutoScrollKey, formTerminal.BottomScrollCheckBox->isChecked());
+    if (const QWidget* page = formMemory.PageControl1->currentWidget())
+        settings.setValue(kTabKey, page->objectName());
+    desk::SaveFolders(settings);
+    settings.sync();
 }

@@ -23,10 +23,17 @@ protected:
 private:
     TFormMemory& data_;
 };
+class QSettings;
 
 struct AppWindows {
     AppWindows();
     ~AppWindows();
+
+    // What the user set up last time: the port, where the windows were and how large,
+    // the tables' column widths, "Auto Scroll", the data window's tab and the folders of
+    // the file dialogs. Restore before the main window is shown, save when the program ends.
+    void RestoreSettings(QSettings& settings);
+    void SaveSettings(QSettings& settings) const;
 
     TFormMain formMain;
     TFormTerminal formTerminal;

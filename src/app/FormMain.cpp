@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormMain.h"
 
+#include "DeskLook.h"
 #include "FormTerminal.h"
 #include "PortEntries.h"
 #include "PortMap.h"
+#include "PortWatch.h"
 #include "UiPrompts.h"
 
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 #include <stdexcept>
@@ -40,19 +43,32 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Kestrel DataUtility"));
+    setWindowIcon(desk::ProgramIcon());
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     createControls();
-    setFixedSize(369, 147);
+    // Grows with its font and scale; never smaller than its controls need.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(369, 147);
 
     CommX1.setObjectName(QStringLiteral("CommX1"));
     CommX1.setBitRate(115200);
     CommX1.setStopBit(csb2);
     CommX1.OnReceive = [this](TCustomCommX* sender, std::int32_t size) { CommX1Receive(sender, size); };
 
-    connect(ComSearchButton, &QPushButton::clicked, this, &TFormMain::ComSearchButtonClick);
+    // A search the user asks for also offers a port that just appeared.
+    connect(ComSearchButton, &QPushButton::clicked, this, [this] { SearchAgain(false); });
     connect(ComPortComboBox, &QComboBox::currentTextChanged, this, &TFormMain::ComPortComboBoxChange);
     connect(MemoryButton, &QPushButton::clicked, this, &TFormMain::MemoryButtonClick);
     connect(TerminalButton, &QPushButton::clicked, this, &TFormMain::TerminalButtonClick);
+
+    auto* terminalKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(terminalKey, &QShortcut::activated, this, &TFormMain::Label1Click);
+    auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quitKey, &QShortcut::activated, this, &QWidget::close);
+
+    // Plugging a receiver in or out, or a virtual port coming or going, searches again.
+    portWatch_ = new PortWatch(this);
+    connect(portWatch_, &PortWatch::Changed, this, &TFormMain::PortsChanged);
 
     FormCreate();
 }
@@ -68,6 +84,8 @@ void TFormMain::createControls()
     Label1 = new QLabel(QStringLiteral("COM:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->installEventFilter(this);
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->setToolTip(QStringLiteral("Click to open the terminal window (Ctrl+T)"));
 
     ComPortComboBox = new QComboBox(this);
     ComPortComboBox->setObjectName(QStringLiteral("ComPortComboBox"));
@@ -115,11 +133,58 @@ void TFormMain::FormCreate()
 void TFormMain::setTerminal(TFormTerminal* terminal)
 {
     terminal_ = terminal;
+    if (terminal_)
+        terminal_->setWindowIcon(windowIcon());
+}
+
+QString TFormMain::TerminalTitle() const
+{
+    const std::int32_t n = PortNumberFromEntry(ComPortComboBox->currentText());
+    const QString port = n != 0 ? QStringLiteral("COM%1").arg(n) : ComPortComboBox->currentText();
+    return desk::WindowTitle(QStringLiteral("Terminal (%1)").arg(port));
 }
 
 void TFormMain::setDataWindow(QWidget* dataWindow)
 {
     dataWindow_ = dataWindow;
+}
+
+void TFormMain::PortsChanged()
+{
+    SearchAgain(true);
+}
+
+void TFormMain::SearchAgain(bool quiet)
+{
+    QStringList before;
+    for (int i = 0; i < ComPortComboBox->count(); ++i)
+        before << ComPortComboBox->itemText(i);
+    const QString chosen = ComPortComboBox->currentText();
+    quietSearch_ = quiet;
+    ComSearchButtonClick();
+    quietSearch_ = false;
+
+    // A port that just appeared is the one the user is after; otherwise the chosen port
+    // stays chosen while it is there. The first search of all keeps its own choice.
+    int pick = -1;
+    for (int i = 0; i < ComPortComboBox->count() && pick < 0 && !before.isEmpty(); ++i) {
+        if (!before.contains(ComPortComboBox->itemText(i)))
+            pick = i;
+    }
+    if (pick < 0)
+        pick = ComPortComboBox->findText(chosen);
+    if (pick >= 0 && pick != ComPortComboBox->currentIndex())
+        ComPortComboBox->setCurrentIndex(pick);  // runs ComPortComboBoxChange
+    emit PortListChanged();
+}
+
+bool TFormMain::SelectPortEntry(const QString& entry)
+{
+    const int i = ComPortComboBox->findText(entry);
+    if (i < 0)
+        return false;
+    ComPortComboBox->setCurrentIndex(i);
+    return true;
 }
 
 void TFormMain::ComSearchButtonClick()
@@ -130,11 +195,14 @@ void TFormMain::ComSearchButtonClick()
     try {
         ports = PortLister ? PortLister() : ListPorts();
     } catch (const std::runtime_error&) {
-        UiPrompts::showMessage(this, QStringLiteral("Failed in opening SERIALCOMM key!"));
+        if (!quietSearch_)
+            UiPrompts::showMessage(this, QStringLiteral("Failed in opening SERIALCOMM key!"));
         return;
     }
     if (ports.empty()) {
-        UiPrompts::showMessage(this, QStringLiteral("Can not find COM port!"));
+        // A search the system started (a device went away) says nothing in a box.
+        if (!quietSearch_)
+            UiPrompts::showMessage(this, QStringLiteral("Can not find COM port!"));
         return;
     }
     {
@@ -156,6 +224,8 @@ void TFormMain::ComPortComboBoxChange()
     const std::int32_t n = PortNumberFromEntry(ComPortComboBox->currentText());
     if (n == 0)
         return;
+    if (terminal_)
+        terminal_->setWindowTitle(TerminalTitle());
     try {
         // Reopens the port on the new number when it is open.
         CommX1.setPortNo(n);
@@ -182,7 +252,7 @@ void TFormMain::TerminalButtonClick()
 {
     if (!terminal_)
         return;
-    terminal_->setWindowTitle(ComPortComboBox->currentText());
+    terminal_->setWindowTitle(TerminalTitle());
     terminal_->show();
     terminal_->raise();
     terminal_->activateWindow();

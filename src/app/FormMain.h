@@ -38,6 +38,10 @@ public:
     static inline std::function<std::vector<PortEntry>()> PortLister;
 
     void setTerminal(TFormTerminal* terminal);
+    // "Kestrel DataUtility — Terminal (COM<n>)" for the chosen port.
+    QString TerminalTitle() const;
+    // Chooses the entry when the list holds it (a remembered port); false when not.
+    bool SelectPortEntry(const QString& entry);
     void setDataWindow(QWidget* dataWindow);
 
 public slots:
@@ -46,6 +50,15 @@ public slots:
     void MemoryButtonClick();
     void Label1Click();
     void TerminalButtonClick();
+    // The system's ports changed: search again without message boxes, offer a port that
+    // just appeared, else keep the chosen one.
+    void PortsChanged();
+    // Searches, then chooses as PortsChanged does; quiet: no message boxes.
+    void SearchAgain(bool quiet);
+
+signals:
+    // After a search the port watch started.
+    void PortListChanged();
 
 public:
     void CommX1Receive(TCustomCommX* Sender, std::int32_t ReceiveSize);
@@ -58,5 +71,7 @@ private:
     void FormCreate();
 
     TFormTerminal* terminal_ = nullptr;
+    class PortWatch* portWatch_ = nullptr;
+    bool quietSearch_ = false;
     QWidget* dataWindow_ = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "FormMemory.h"
 
 #include "ChannelCsv.h"
+#include "DeskLook.h"
 #include "CommX.h"
 #include "ExchangeFiles.h"
 #include "FormTerminal.h"
@@ -9,6 +10,7 @@
 #include "ImageFile.h"
 #include "KestrelVersion.h"
 #include "MemoryTab.h"
+#include "ProgressText.h"
 #include "SearchBankTab.h"
 #include "Store.h"
 #include "TFormMemChEdit.h"
@@ -16,17 +18,21 @@
 #include "UiPrompts.h"
 
 #include <QColor>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QLabel>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -66,8 +72,9 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     : QWidget(parent), store_(store), comm_(comm), terminal_(terminal)
 {
     setObjectName(QStringLiteral("FormMemory"));
-    setWindowTitle(QStringLiteral("Kestrel DataUtility"));
-    resize(770, 480);
+    setWindowTitle(desk::WindowTitle(QStringLiteral("Data")));
+    setWindowIcon(desk::ProgramIcon());
+    resize(900, 600);
     BuildPages();
     engine_ = std::make_unique<CommandEngine>(static_cast<CommandEngineHost&>(*this), MakeQtEngineTimer(this));
     auto* groupTabs = new groups::GroupTabs(ScanGroupPage(), SearchGroupPage(), *engine_, store_,
@@ -165,7 +172,8 @@ void TFormMemory::BuildPages()
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setFormat(QString());
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->installEventFilter(this);
@@ -180,10 +188,10 @@ void TFormMemory::BuildPages()
     });
     layout->addWidget(ProgressBar1);
 
-    OperationOutcomeLabel = new QLabel(this);
-    OperationOutcomeLabel->setObjectName(QStringLiteral("OperationOutcomeLabel"));
-    OperationOutcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(OperationOutcomeLabel);
+    StatusLine = new QStatusBar(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setSizeGripEnabled(true);
+    layout->addWidget(StatusLine);
 }
 
 // --- "File" menu ---
@@ -198,12 +206,13 @@ constexpr int kErrorsShown = 10;
 QString ChooseFile(QWidget* parent, bool save, const QString& caption, const QStringList& filters,
                    const QString& suffix, QString* chosenFilter = nullptr)
 {
+    // Images and CSV files each open where the last of their kind was.
     QFileDialog dialog(parent, caption);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(suffix);
-    const QString file = UiPrompts::runFileDialog(dialog);
+    const QString file = desk::RunFileDialog(dialog, suffix);
     if (chosenFilter)
         *chosenFilter = dialog.selectedNameFilter();
     return file;
@@ -215,29 +224,70 @@ void TFormMemory::BuildFileMenu()
 {
     FileMenuBar = new QMenuBar(this);
     FileMenuBar->setObjectName(QStringLiteral("FileMenuBar"));
-    QMenu* file = FileMenuBar->addMenu(QStringLiteral("File"));
+    QMenu* file = FileMenuBar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
     const struct {
         const char* name;
         const char* caption;
+        QKeySequence::StandardKey key;
         void (TFormMemory::*click)();
     } items[] = {
-        {"OpenImageMenu", "Open Image...", &TFormMemory::OpenImageMenuClick},
-        {"SaveImageMenu", "Save Image...", &TFormMemory::SaveImageMenuClick},
-        {"ExportChannelsMenu", "Export Channels (CSV)...", &TFormMemory::ExportChannelsMenuClick},
-        {"ImportChannelsMenu", "Import Channels (CSV)...", &TFormMemory::ImportChannelsMenuClick},
+        {"OpenImageMenu", "&Open Image...", QKeySequence::Open, &TFormMemory::OpenImageMenuClick},
+        {"SaveImageMenu", "&Save Image...", QKeySequence::Save, &TFormMemory::SaveImageMenuClick},
+        {"ExportChannelsMenu", "&Export Channels (CSV)...", QKeySequence::UnknownKey,
+         &TFormMemory::ExportChannelsMenuClick},
+        {"ImportChannelsMenu", "&Import Channels (CSV)...", QKeySequence::UnknownKey,
+         &TFormMemory::ImportChannelsMenuClick},
     };
     for (const auto& item : items) {
         QAction* action = file->addAction(QString::fromLatin1(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
+        if (item.key != QKeySequence::UnknownKey)
+            action->setShortcut(item.key);
         connect(action, &QAction::triggered, this, item.click);
     }
-    QMenu* help = FileMenuBar->addMenu(QStringLiteral("Help"));
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("&Quit"));
+    quit->setObjectName(QStringLiteral("QuitMenu"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, [this] {
+        if (QuitRequested)
+            QuitRequested();
+    });
+
+    QMenu* window = FileMenuBar->addMenu(QStringLiteral("&Window"));
+    window->setObjectName(QStringLiteral("WindowMenu"));
+    QAction* terminal = window->addAction(QStringLiteral("&Terminal"));
+    terminal->setObjectName(QStringLiteral("TerminalMenu"));
+    terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(terminal, &QAction::triggered, this, [this] {
+        if (ShowTerminal)
+            ShowTerminal();
+    });
+
+    QMenu* help = FileMenuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    QAction* about = help->addAction(QStringLiteral("About Kestrel DataUtility"));
+    QAction* guide = help->addAction(QStringLiteral("User &Guide"));
+    guide->setObjectName(QStringLiteral("GuideMenu"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    connect(guide, &QAction::triggered, this, [] { QDesktopServices::openUrl(GuideUrl()); });
+    QAction* about = help->addAction(QStringLiteral("&About Kestrel DataUtility"));
     about->setObjectName(QStringLiteral("AboutMenu"));
     connect(about, &QAction::triggered, this, &TFormMemory::AboutMenuClick);
     layout()->setMenuBar(FileMenuBar);
+}
+
+QUrl TFormMemory::GuideUrl()
+{
+    // The installed copy first, then the one beside a build of the source tree.
+    const QString installed = QStringLiteral("/usr/share/doc/kestrel-datautility/README.md");
+    if (QFileInfo::exists(installed))
+        return QUrl::fromLocalFile(installed);
+    const QString source = QStringLiteral(KESTREL_SOURCE_README);
+    if (QFileInfo::exists(source))
+        return QUrl::fromLocalFile(source);
+    return QUrl(QStringLiteral(KESTREL_GUIDE_URL));
 }
 
 void TFormMemory::AboutMenuClick()
@@ -247,8 +297,10 @@ void TFormMemory::AboutMenuClick()
                              "Reads and writes the memory of a communications receiver over a serial line.\n\n"
                              "Licence: GNU General Public License, version 3 or any later version "
                              "(%2). It comes with no warranty. Qt is used under the GNU LGPL.\n\n"
+                             "Guide: %3\n\n"
                              "Please name this version when you report a fault.")
-                  .arg(QLatin1String(kestrel::kProductAndVersion), QLatin1String(kestrel::kLicence)));
+                  .arg(QLatin1String(kestrel::kProductAndVersion), QLatin1String(kestrel::kLicence),
+                       GuideUrl().toDisplayString()));
 }
 
 void TFormMemory::SaveImageMenuClick()
@@ -258,8 +310,12 @@ void TFormMemory::SaveImageMenuClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!exchange::SaveFileAtomically(path, exchange::WriteImage(store_), error))
+    if (!exchange::SaveFileAtomically(path, exchange::WriteImage(store_), error)) {
         UiPrompts::showError(this, QStringLiteral("The image was not saved.\n") + error);
+        ShowStatus(QStringLiteral("The image was not saved."));
+        return;
+    }
+    ShowStatus(QStringLiteral("Image saved to %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TFormMemory::OpenImageMenuClick()
@@ -279,9 +335,11 @@ void TFormMemory::OpenImageMenuClick()
     std::memcpy(offsets, store_.OffsetFreqTable, sizeof offsets);
     if (!exchange::ReadWholeFile(path, bytes, error) || !exchange::ReadImage(bytes, store_, error)) {
         UiPrompts::showError(this, QStringLiteral("The image was not opened; nothing changed.\n") + error);
+        ShowStatus(QStringLiteral("The image was not opened; nothing changed."));
         return;
     }
     StoreLoaded(std::memcmp(offsets, store_.OffsetFreqTable, sizeof offsets) != 0);
+    ShowStatus(QStringLiteral("Image opened from %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TFormMemory::ExportChannelsMenuClick()
@@ -298,8 +356,12 @@ void TFormMemory::ExportChannelsMenuClick()
         return;
     QString error;
     const QByteArray csv = exchange::ExportChannelsCsv(store_, filter == bankOnly ? bank : -1);
-    if (!exchange::SaveFileAtomically(path, csv, error))
+    if (!exchange::SaveFileAtomically(path, csv, error)) {
         UiPrompts::showError(this, QStringLiteral("The channels were not exported.\n") + error);
+        ShowStatus(QStringLiteral("The channels were not exported."));
+        return;
+    }
+    ShowStatus(QStringLiteral("Channels exported to %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TFormMemory::ImportChannelsMenuClick()
@@ -316,6 +378,7 @@ void TFormMemory::ImportChannelsMenuClick()
     QString error;
     if (!exchange::ReadWholeFile(path, bytes, error)) {
         UiPrompts::showError(this, QStringLiteral("The channels were not imported; nothing changed.\n") + error);
+        ShowStatus(QStringLiteral("The channels were not imported; nothing changed."));
         return;
     }
     const exchange::CsvImportResult result = exchange::ImportChannelsCsv(bytes, store_);
@@ -329,11 +392,25 @@ void TFormMemory::ImportChannelsMenuClick()
         if (lines.size() > kErrorsShown)
             text += QStringLiteral("\n...");
         UiPrompts::showError(this, text, lines.size() > kErrorsShown ? lines.join(QLatin1Char('\n')) : QString());
+        ShowStatus(QStringLiteral("The channels were not imported; nothing changed."));
         return;
     }
     StoreLoaded(false);
-    UiPrompts::showMessage(
-        this, QStringLiteral("%1 rows read, %2 channel(s) changed.").arg(result.rows).arg(result.changedChannels));
+    const QString done =
+        QStringLiteral("%1 rows read, %2 channel(s) changed.").arg(result.rows).arg(result.changedChannels);
+    UiPrompts::showMessage(this, done);
+    ShowStatus(QStringLiteral("Channels imported from %1: %2").arg(QDir::toNativeSeparators(path), done));
+}
+
+void TFormMemory::ShowStatus(const QString& text)
+{
+    StatusLine->showMessage(text);
+}
+
+void TFormMemory::ShowOutcome(const QString& text)
+{
+    outcomeShown_ = true;
+    ShowStatus(text);
 }
 
 void TFormMemory::StoreLoaded(bool offsetTableChanged)
@@ -396,18 +473,22 @@ void TFormMemory::MemoryRes_Rx1Line(std::string_view RxString)
 
 void TFormMemory::MemBankAbortButtonClick()
 {
+    NoteAbort();
     engine_->Abort(OpTab::MemCh);
 }
 void TFormMemory::ScanGrpAbortButtonClick()
 {
+    NoteAbort();
     engine_->Abort(OpTab::ScanGroup);
 }
 void TFormMemory::SearchBankAbortButtonClick()
 {
+    NoteAbort();
     engine_->Abort(OpTab::SearchBank);
 }
 void TFormMemory::SearchGrpAbortButtonClick()
 {
+    NoteAbort();
     engine_->Abort(OpTab::SearchGroup);
 }
 
@@ -500,6 +581,9 @@ void TFormMemory::LogProgress(const QString& text)
 
 void TFormMemory::LogSentCommand(std::string_view cmd)
 {
+    const QString record = RecordOfCommand(cmd);
+    if (!record.isEmpty())
+        currentRecord_ = record;
     terminal_.TerminalLog_AddSent(QString::fromLatin1(cmd.data(), static_cast<qsizetype>(cmd.size())));
 }
 
@@ -507,7 +591,19 @@ bool TFormMemory::ClickComOpen()
 {
     // Clicked as a user would, also while the button is disabled (the port is open).
     terminal_.OpenButtonClick();
-    return terminal_.portOpenedHere();
+    const bool opened = terminal_.portOpenedHere();
+    if (!opened) {
+        // The error box has told why; the tab that was starting goes back to idle at once
+        // instead of waiting for Abort.
+        failedStart_ = true;
+        QTimer::singleShot(0, this, [this] {
+            for (int t = 0; t < kOpTabCount; ++t) {
+                if (engine_->AbortEnabled(static_cast<OpTab>(t)) && engine_->BusyMark() != -1)
+                    engine_->Abort(static_cast<OpTab>(t));
+            }
+        });
+    }
+    return opened;
 }
 
 void TFormMemory::ClickComClose()
@@ -546,6 +642,7 @@ void TFormMemory::ButtonsChanged(OpTab tab)
     if (QPushButton* abort = abortButtons_[Index(tab)])
         abort->setEnabled(engine_->AbortEnabled(tab));
     PageControl1->setProperty("Tag", engine_->BusyMark());
+    FollowBusyMark();
 }
 
 void TFormMemory::ReportOutcome(const TOperationOutcome& outcome)
@@ -555,7 +652,7 @@ void TFormMemory::ReportOutcome(const TOperationOutcome& outcome)
     const QColor colour = outcome.WentWrong() ? QColor(Qt::darkRed) : QColor(Qt::black);
     for (const QString& line : summary.split(QLatin1Char('\n')))
         terminal_.TerminalLog_Add(line, colour);
-    OperationOutcomeLabel->setText(headline);
+    ShowOutcome(headline);
     if (outcome.WentWrong())
         UiPrompts::showOutcome(this, headline, summary);
 }
@@ -568,6 +665,7 @@ bool TFormMemory::Confirm(const std::string& question)
 void TFormMemory::ProgressChanged(std::int32_t, std::int32_t)
 {
     PageControl1->setProperty("Tag", engine_->BusyMark());
+    FollowBusyMark();
     // The first change shows at once, later ones together when the pause is over.
     if (progressTimer_->isActive()) {
         progressPending_ = true;
@@ -581,6 +679,52 @@ void TFormMemory::ShowProgress()
 {
     progressPending_ = false;
     // A range of 0..0 would turn the bar into a busy indicator.
-    ProgressBar1->setRange(0, std::max(1, engine_->ProgressMax()));
-    ProgressBar1->setValue(engine_->ProgressPosition());
+    const std::int32_t maximum = engine_->ProgressMax();
+    const std::int32_t position = engine_->ProgressPosition();
+    ProgressBar1->setRange(0, std::max(1, maximum));
+    ProgressBar1->setValue(position);
+    FollowOperation(position, maximum);
+}
+
+void TFormMemory::NoteAbort()
+{
+    if (engine_->BusyMark() != -1)
+        aborted_ = true;
+}
+
+void TFormMemory::FollowOperation(std::int32_t position, std::int32_t maximum)
+{
+    FollowBusyMark();
+    if (!running_)
+        return;
+    lastMaximum_ = maximum;
+    ProgressBar1->setFormat(
+        ProgressBarText(position, maximum, currentRecord_, TimeLeftText(position, maximum, clock_.elapsed())));
+}
+
+void TFormMemory::FollowBusyMark()
+{
+    const bool busy = engine_->BusyMark() != -1;
+    if (busy && !running_) {
+        running_ = true;
+        aborted_ = failedStart_ = outcomeShown_ = false;
+        currentRecord_.clear();
+        clock_.start();
+        ShowStatus(QStringLiteral("Running..."));
+        return;
+    }
+    if (busy || !running_)
+        return;
+    running_ = false;
+    ProgressBar1->setFormat(QString());
+    // An outcome the operation reported itself stays; otherwise say how it ended.
+    if (outcomeShown_)
+        return;
+    const QString took = QStringLiteral("%1 s").arg((clock_.elapsed() + 500) / 1000);
+    if (failedStart_)
+        ShowStatus(QStringLiteral("Not started: the port could not be opened."));
+    else if (aborted_)
+        ShowStatus(QStringLiteral("Aborted after %1.").arg(took));
+    else
+        ShowStatus(QStringLiteral("Done: %1 commands in %2.").arg(lastMaximum_).arg(took));
 }

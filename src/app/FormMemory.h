@@ -19,6 +19,8 @@
 
 #include "CommandEngine.h"
 
+#include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -31,6 +33,8 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 class QPushButton;
+class QStatusBar;
+class QUrl;
 class QTabWidget;
 class TCustomCommX;
 class TFormMemChEdit;
@@ -57,11 +61,11 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    // The outcome of the last operation, one line.
-    QLabel* OperationOutcomeLabel = nullptr;
     // Shortest time between two redraws of the progress bar; the engine's position is
     // always current, the bar shows it at most this often.
     static constexpr int kProgressUpdateMs = 100;
+    // How the last operation or file action ended, kept until the next one.
+    QStatusBar* StatusLine = nullptr;
 
     // The tab pages, empty until an operation tab fills them.
     QWidget* MemChPage() const { return pages_[0]; }
@@ -96,6 +100,11 @@ public:
     void ImportChannelsMenuClick();
     // "Help" menu: the About box (name, version, licence).
     void AboutMenuClick();
+    // Where Help > User Guide leads: the installed README, else the source tree's.
+    static QUrl GuideUrl();
+    // File > Quit and Window > Terminal; the application sets them.
+    std::function<void()> QuitRequested;
+    std::function<void()> ShowTerminal;
     // Rebuilds the edit dialogs' offset lists after an opened image changed the offset
     // table; the application sets it once the dialogs exist.
     std::function<void()> OffsetListsRebuild;
@@ -111,6 +120,12 @@ public:
     // list goes back - and waits for that at most `waitMs`.
     bool StopOperationsForQuit(int waitMs = 5000);
     void FormShow();
+
+public slots:
+    // The outcome of an operation, as the operation words it; it replaces the plain
+    // "Done" / "Aborted" line for that operation.
+    void ShowOutcome(const QString& text);
+    void ShowStatus(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -134,6 +149,11 @@ private:
 
     void BuildPages();
     void ShowProgress();
+    void NoteAbort();
+    // Bar text while an operation runs, its end in the status line.
+    void FollowOperation(std::int32_t position, std::int32_t maximum);
+    // An operation starts when the busy mark leaves idle and ends when it comes back.
+    void FollowBusyMark();
     void BuildFileMenu();
     void StoreLoaded(bool offsetTableChanged);
 
@@ -155,4 +175,12 @@ private:
     bool progressPending_ = false;
     // Shows what an opened image brought beside the tables: region, groups, offset list.
     std::function<void(bool offsetTableChanged)> showLoadedStore_;
+    // The running operation, as the status line follows it.
+    bool running_ = false;
+    bool aborted_ = false;
+    bool failedStart_ = false;
+    bool outcomeShown_ = false;
+    std::int32_t lastMaximum_ = 0;
+    QString currentRecord_;
+    QElapsedTimer clock_;
 };

@@ -2,6 +2,7 @@
 #include "FormTerminal.h"
 
 #include "CommX.h"
+#include "DeskLook.h"
 #include "PortEntries.h"
 #include "RtfWriter.h"
 #include "TrafficLog.h"
@@ -12,12 +13,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextBlock>
@@ -34,11 +38,9 @@ T* named(T* w, const char* name)
     return w;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geo)
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setGeometry(geo);
-    return b;
+    return named(new QPushButton(caption, parent), name);
 }
 
 }  // namespace
@@ -65,43 +67,78 @@ TFormTerminal::TFormTerminal(TCustomCommX& comm, QWidget* parent) : QWidget(pare
     viewTimer_->setSingleShot(true);
     viewTimer_->setInterval(kViewUpdateMs);
     connect(viewTimer_, &QTimer::timeout, this, &TFormTerminal::FlushLogView);
+    // Enter in the command box sends, as "Command Send" does (only while it is enabled).
+    // Caught before the box sees it: the combo box hands an unused Return back to its line
+    // edit, which would send the line twice.
+    CommandComboBox->lineEdit()->installEventFilter(this);
+    connect(BottomScrollCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            FollowEnd();
+    });
 
     ClearButton->click();
+}
+
+bool TFormTerminal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CommandComboBox->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (SendButton->isEnabled())
+                SendButton->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TFormTerminal::LooksDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128;
+}
+
+void TFormTerminal::FollowEnd()
+{
+    if (BottomScrollCheckBox->isChecked()) {
+        QScrollBar* bar = RichEdit1->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
 }
 
 void TFormTerminal::createControls()
 {
     Panel1 = named(new QFrame(this), "Panel1");
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFixedHeight(105);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    OpenButton = button(Panel1, "OpenButton", QStringLiteral("COM Open"), {8, 8, 90, 27});
-    CloseButton = button(Panel1, "CloseButton", QStringLiteral("COM Close"), {104, 8, 90, 27});
+    OpenButton = button(Panel1, "OpenButton", QStringLiteral("COM Open"));
+    CloseButton = button(Panel1, "CloseButton", QStringLiteral("COM Close"));
     CloseButton->setEnabled(false);
 
     SendFileEdit = named(new QLineEdit(Panel1), "SendFileEdit");
-    SendFileEdit->setGeometry(216, 9, 330, 25);
-    SendFileSelectButton = button(Panel1, "SendFileSelectButton", QStringLiteral("..."), {550, 8, 32, 27});
+    SendFileSelectButton = button(Panel1, "SendFileSelectButton", QStringLiteral("..."));
     QFont big = SendFileSelectButton->font();
     big.setPixelSize(16);
     SendFileSelectButton->setFont(big);
-    FileSendStartButton = button(Panel1, "FileSendStartButton", QStringLiteral("File Send"), {588, 8, 80, 27});
+    FileSendStartButton = button(Panel1, "FileSendStartButton", QStringLiteral("File Send"));
     FileSendStartButton->setEnabled(false);
     AddMZCheckBox = named(new QCheckBox(QStringLiteral("Add \"MZ\""), Panel1), "AddMZCheckBox");
-    AddMZCheckBox->setGeometry(676, 10, 76, 23);
 
-    TimerSendButton = button(Panel1, "TimerSendButton", QStringLiteral("Timer Send Start"), {216, 40, 120, 27});
+    TimerSendButton = button(Panel1, "TimerSendButton", QStringLiteral("Timer Send Start"));
     TimerSendButton->setEnabled(false);
     TimerSendTimeEdit = named(new QLineEdit(QStringLiteral("2000"), Panel1), "TimerSendTimeEdit");
-    TimerSendTimeEdit->setGeometry(342, 41, 60, 25);
+    // Room for a few digits, and for a file name, however small the window gets.
+    const int digits = TimerSendTimeEdit->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
+    TimerSendTimeEdit->setMinimumWidth(digits);
+    TimerSendTimeEdit->setMaximumWidth(digits * 3 / 2);
+    SendFileEdit->setMinimumWidth(SendFileEdit->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16);
     Label1 = named(new QLabel(QStringLiteral("mSec"), Panel1), "Label1");
-    Label1->setGeometry(408, 41, 40, 25);
     Label1->setBuddy(TimerSendTimeEdit);
 
     BottomScrollCheckBox = named(new QCheckBox(QStringLiteral("Auto Scroll"), Panel1), "BottomScrollCheckBox");
-    BottomScrollCheckBox->setGeometry(460, 42, 100, 23);
-    TextLogSaveButton = button(Panel1, "TextLogSaveButton", QStringLiteral("Text Log Save"), {560, 40, 92, 27});
-    RtfLogSaveButton = button(Panel1, "RtfLogSaveButton", QStringLiteral("Rtf Log Save"), {656, 40, 92, 27});
+    BottomScrollCheckBox->setChecked(true);
+    TextLogSaveButton = button(Panel1, "TextLogSaveButton", QStringLiteral("Text Log Save"));
+    RtfLogSaveButton = button(Panel1, "RtfLogSaveButton", QStringLiteral("Rtf Log Save"));
 
     CommandComboBox = named(new QComboBox(Panel1), "CommandComboBox");
     CommandComboBox->setEditable(true);
@@ -109,10 +146,40 @@ void TFormTerminal::createControls()
     CommandComboBox->setInsertPolicy(QComboBox::NoInsert);
     // No inline completion: what is typed is what is sent.
     CommandComboBox->setCompleter(nullptr);
-    CommandComboBox->setGeometry(8, 72, 400, 26);
-    SendButton = button(Panel1, "SendButton", QStringLiteral("Command Send"), {416, 71, 110, 27});
+    CommandComboBox->setMinimumContentsLength(24);
+    CommandComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SendButton = button(Panel1, "SendButton", QStringLiteral("Command Send"));
     SendButton->setEnabled(false);
-    ClearButton = button(Panel1, "ClearButton", QStringLiteral("Clear"), {532, 71, 70, 27});
+    ClearButton = button(Panel1, "ClearButton", QStringLiteral("Clear"));
+
+    // Port and file sending; timer, scrolling and log saving; the command line.
+    auto* rows = new QVBoxLayout(Panel1);
+    rows->setContentsMargins(8, 6, 8, 6);
+    rows->setSpacing(4);
+    auto* port = new QHBoxLayout;
+    port->addWidget(OpenButton);
+    port->addWidget(CloseButton);
+    port->addSpacing(16);
+    port->addWidget(SendFileEdit, 1);
+    port->addWidget(SendFileSelectButton);
+    port->addWidget(FileSendStartButton);
+    port->addWidget(AddMZCheckBox);
+    auto* timer = new QHBoxLayout;
+    timer->addWidget(TimerSendButton);
+    timer->addWidget(TimerSendTimeEdit);
+    timer->addWidget(Label1);
+    timer->addSpacing(16);
+    timer->addWidget(BottomScrollCheckBox);
+    timer->addStretch(1);
+    timer->addWidget(TextLogSaveButton);
+    timer->addWidget(RtfLogSaveButton);
+    auto* command = new QHBoxLayout;
+    command->addWidget(CommandComboBox, 1);
+    command->addWidget(SendButton);
+    command->addWidget(ClearButton);
+    rows->addLayout(port);
+    rows->addLayout(timer);
+    rows->addLayout(command);
 
     RichEdit1 = named(new QPlainTextEdit(this), "RichEdit1");
     RichEdit1->setReadOnly(true);
@@ -123,6 +190,15 @@ void TFormTerminal::createControls()
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RichEdit1->setMinimumHeight(RichEdit1->fontMetrics().lineSpacing() * 8);
+    // The entries keep their fixed colours (they also go into the rich-text file), so the
+    // log keeps a light paper in a dark theme, where blue and black would not be read.
+    if (LooksDark(palette())) {
+        QPalette paper = RichEdit1->palette();
+        paper.setColor(QPalette::Base, QColor(250, 250, 246));
+        paper.setColor(QPalette::Text, Qt::black);
+        RichEdit1->setPalette(paper);
+    }
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
@@ -140,6 +216,7 @@ void TFormTerminal::createControls()
     layout->addWidget(Panel1);
     layout->addWidget(RichEdit1, 1);
     layout->addWidget(StatusBar1);
+
 }
 
 bool TFormTerminal::portOpenedHere() const
@@ -219,7 +296,7 @@ void TFormTerminal::ClearButtonClick()
 
 void TFormTerminal::SendFileSelectButtonClick()
 {
-    const QString path = UiPrompts::runFileDialog(*OpenDialog1);
+    const QString path = desk::RunFileDialog(*OpenDialog1, QStringLiteral("send"));
     if (!path.isEmpty())
         SendFileEdit->setText(path);
 }
@@ -253,6 +330,9 @@ void TFormTerminal::FlushLogView()
         return;
     QScrollBar* bar = RichEdit1->verticalScrollBar();
     const int before = bar->value();
+    // Auto Scroll follows the end only while the view is there: someone reading older
+    // lines keeps them.
+    const bool atEnd = before >= bar->maximum();
     int pages = 0;
     int dropped = 0;
     QTextDocument* doc = RichEdit1->document();
@@ -274,6 +354,8 @@ void TFormTerminal::FlushLogView()
     batch.endEditBlock();
     // Each received line scrolls the view one page down.
     bar->setValue(std::max(0, before - dropped) + pages * bar->pageStep());
+    if (atEnd)
+        FollowEnd();
 }
 
 void TFormTerminal::showEvent(QShowEvent* event)
@@ -302,7 +384,8 @@ QString TFormTerminal::chooseSaveFile(const QString& suffix, const QString& filt
 {
     SaveDialog1->setDefaultSuffix(suffix);
     SaveDialog1->setNameFilters({filter, QStringLiteral("All files (*)")});
-    return UiPrompts::runFileDialog(*SaveDialog1);
+    // Both log kinds open in the folder the last log went to.
+    return desk::RunFileDialog(*SaveDialog1, QStringLiteral("log"));
 }
 
 void TFormTerminal::writeFile(const QString& path, const QByteArray& data)

@@ -93,8 +93,16 @@ public slots:
     void TextLogSaveButtonClick();
     void RtfLogSaveButtonClick();
 
+    // A palette whose text boxes are dark.
+    static bool LooksDark(const QPalette& palette);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createControls();
+    // With "Auto Scroll" ticked, shows the end of the log.
+    void FollowEnd();
     void setSendControlsEnabled(bool on);
     void writeFile(const QString& path, const QByteArray& data);
     void logEntry(const QString& text, const QColor& col, bool endMark, bool pageDown = false);

@@ -2,6 +2,7 @@
 #include "KestrelApplication.h"
 
 #include "CommX.h"
+#include "DeskLook.h"
 #include "UiPrompts.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 KestrelApplication::KestrelApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Kestrel DataUtility"));
+    setWindowIcon(desk::ProgramIcon());
 }
 
 bool KestrelApplication::notify(QObject* receiver, QEvent* event)

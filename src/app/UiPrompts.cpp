@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +35,11 @@ void showDefaultBox(QWidget* parent, const UiMessage& m)
                     QStringLiteral("Kestrel DataUtility"), m.text, QMessageBox::Ok, parent);
     if (!m.detail.isEmpty())
         box.setDetailedText(m.detail);
+    // Enter closes the box: the focus would otherwise rest on "Show Details...".
+    QPushButton* ok = qobject_cast<QPushButton*>(box.button(QMessageBox::Ok));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    QTimer::singleShot(0, ok, [ok] { ok->setFocus(Qt::OtherFocusReason); });
     box.exec();
 }
 

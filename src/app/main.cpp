@@ -3,6 +3,8 @@
 #include "KestrelApplication.h"
 #include "KestrelVersion.h"
 
+#include <QSettings>
+
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +28,10 @@ int main(int argc, char* argv[])
     }
     KestrelApplication app(argc, argv);
     AppWindows windows;
+    QSettings settings(QStringLiteral("kestrel-datautility"), QStringLiteral("kestrel-datautility"));
+    windows.RestoreSettings(settings);
     windows.formMain.show();
-    return app.exec();
+    const int result = app.exec();
+    windows.SaveSettings(settings);
+    return result;
 }

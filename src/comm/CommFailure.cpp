@@ -2,6 +2,7 @@
 #include "CommFailure.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 namespace kestrel::comm {
@@ -69,8 +70,28 @@ OsFailure LastOsFailure(const char* call)
     return OsFailure{call, errno};
 }
 
+bool OpenInThisProcess(const std::string& device)
+{
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::canonical(device, ec);
+    if (ec)
+        return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        const std::filesystem::path held = std::filesystem::read_symlink(entry.path(), linkError);
+        if (!linkError && held == target)
+            return true;
+    }
+    return false;
+}
+
 void RaiseOsFailure(const char* message, const OsFailure& failure, const std::string& device)
 {
+    if (!device.empty() && failure.kind() == OsErrorKind::Busy && OpenInThisProcess(device))
+        throw ECommOsError(message,
+                           device + ": device busy: already open in this program "
+                                    "(an earlier connection to it was not closed)",
+                           failure);
     throw ECommOsError(message, device.empty() ? failure.reason() : failure.openDetail(device), failure);
 }
 

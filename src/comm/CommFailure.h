@@ -48,4 +48,8 @@ private:
 // failure's text for it; otherwise the system's wording.
 [[noreturn]] void RaiseOsFailure(const char* message, const OsFailure& failure, const std::string& device = {});
 
+// True when a descriptor of this process has device open: a refused open of a device
+// this program still holds (an earlier connection never closed) is not another program's.
+bool OpenInThisProcess(const std::string& device);
+
 }  // namespace kestrel::comm

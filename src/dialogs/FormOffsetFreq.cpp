@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormOffsetFreq.h"
 
+#include "FieldChecks.h"
 #include "FreqText.h"
 
 #include <QEvent>
@@ -49,6 +50,8 @@ TFormOffsetFreq::TFormOffsetFreq(TStore& store, bool& offsetFreqChanged, std::fu
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("OF%1Edit").arg(two));
         edit->setEnabled(IsUserEntry(nn));
+        // The fixed MHz form stays readable however small the dialog gets.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) + 8);
         label->setBuddy(edit);
         edit->installEventFilter(this);
         const int column = nn / 10, row = nn % 10;
@@ -68,6 +71,12 @@ TFormOffsetFreq::TFormOffsetFreq(TStore& store, bool& offsetFreqChanged, std::fu
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
+    ProblemLabel = new QLabel(this);
+    ProblemLabel->setObjectName(QStringLiteral("ProblemLabel"));
+    checks_ = new TFieldChecks(BitBtn1, ProblemLabel, this);
+    for (int nn = kFirstUserEntry; nn <= kLastUserEntry; ++nn)
+        checks_->Add(OFEdits[nn], editrules::OffsetProblem);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ClearButton);
     buttons->addStretch(1);
@@ -75,6 +84,7 @@ TFormOffsetFreq::TFormOffsetFreq(TStore& store, bool& offsetFreqChanged, std::fu
     buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(ProblemLabel);
     layout->addLayout(buttons);
 
     FormCreate();
@@ -96,6 +106,7 @@ void TFormOffsetFreq::FormShow()
     OffsetTmpChanged = false;
     OffsetTmpEdited.fill(false);
     OffsetFreq_Display();
+    checks_->ClearAll();
 }
 
 void TFormOffsetFreq::OffsetFreq_Init()

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLabel;
+class TFieldChecks;
 class QLineEdit;
 class QPushButton;
 
@@ -32,6 +33,8 @@ public:
 
     std::array<QLabel*, kOffsetCount> OFLabels{};
     std::array<QLineEdit*, kOffsetCount> OFEdits{};  // OF00Edit .. OF39Edit
+    // Why the entry being typed is refused; hidden while every entry is accepted.
+    QLabel* ProblemLabel = nullptr;
     QPushButton* BitBtn1 = nullptr;                  // OK
     QPushButton* BitBtn2 = nullptr;                  // CANCEL
     QPushButton* ClearButton = nullptr;              // "List Initialize", no action
@@ -56,4 +59,5 @@ protected:
 private:
     TStore& store_;
     std::function<void()> rebuildOffsetLists_;
+    TFieldChecks* checks_ = nullptr;
 };

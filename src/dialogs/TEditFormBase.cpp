@@ -261,7 +261,30 @@ void TEditFormBase::BuildLayout(QLabel* headLabel, QGridLayout* ownRows, QWidget
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(columns);
+    outer->addWidget(ProblemLabel);
     outer->addLayout(buttons);
+
+    // Tab follows the layout as it reads, top to bottom and left to right, ending at the
+    // buttons, rather than the order the controls were made in.
+    QList<QWidget*> order;
+    CollectTabStops(outer, order);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TEditFormBase::CollectTabStops(QLayout* layout, QList<QWidget*>& order)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            if (qobject_cast<QGroupBox*>(w) && w->layout())
+                CollectTabStops(w->layout(), order);
+            else if (w->focusPolicy() & Qt::TabFocus)
+                order << w;
+        } else if (QLayout* inner = item->layout()) {
+            CollectTabStops(inner, order);
+        }
+    }
 }
 
 void TEditFormBase::ConnectHandlers()
@@ -298,6 +321,16 @@ void TEditFormBase::ConnectHandlers()
     };
     for (const auto& [button, handler] : clicks)
         connect(button, &QAbstractButton::clicked, this, handler);
+
+    ProblemLabel = new QLabel(this);
+    ProblemLabel->setObjectName(QStringLiteral("ProblemLabel"));
+    checks_ = new TFieldChecks(BitBtn1, ProblemLabel, this);
+    checks_->Add(V_SCREdit, editrules::VoiceScrProblem);
+    checks_->Add(DCR_EncCodeEdit, [](const QString& t) { return editrules::NumberProblem(t, 32767); });
+    checks_->Add(DCR_WCEdit, [](const QString& t) { return editrules::NumberProblem(t, 511); });
+    checks_->Add(NXDN_RANEdit, [](const QString& t) { return editrules::NumberProblem(t, 64); });
+    checks_->Add(DMR_ColorEdit, [](const QString& t) { return editrules::NumberProblem(t, 16); });
+    checks_->Add(P25_NACEdit, editrules::NacProblem);
 
     AddExitHandler(TitleEdit, [this] { TitleEditExit(); });
     AddExitHandler(V_SCREdit, [this] { V_SCREditExit(); });
@@ -336,6 +369,9 @@ void TEditFormBase::RunExitHandler(QLineEdit* box)
     // hertz below 10, a title without its padding, the band plan over the receiver's
     // settings).
     if (it == exitHandlers_.end() || !box->isModified())
+        return;
+    // Refused text stays in the box, marked; the record keeps its value until it is fixed.
+    if (checks_ && checks_->Refused(box))
         return;
     box->setModified(false);
     it->second();
@@ -387,6 +423,7 @@ void TEditFormBase::LoadSharedControls()
     NXDN_RANEdit->setText(QString::number(f.Params->NXDN_RANCode));
     DMR_ColorEdit->setText(QString::number(f.Params->DMR_ColorCode));
     P25_NACEdit->setText(editrules::NacText(f.Params->P25_NACCode));
+    checks_->ClearAll();
 }
 
 void TEditFormBase::RefreshFromBandPlan()

@@ -9,10 +9,12 @@
 // runs a handler.
 #pragma once
 
+#include "FieldChecks.h"
 #include "SharedFields.h"
 #include "Store.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +28,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -88,6 +91,8 @@ public:
     QLineEdit* P25_NACEdit = nullptr;
     QGroupBox* TTcGroupBox = nullptr;
     QComboBox* T_TC_SlotComboBox = nullptr;
+    // Why the box being typed in is refused; hidden while every box is accepted.
+    QLabel* ProblemLabel = nullptr;
 
     // Handlers, named after their control and event.
     void F_AUCheckBoxClick();
@@ -156,9 +161,13 @@ protected:
     void ApplyWcBox();
 
     static QLabel* MakeLabel(const QString& text, QWidget* buddy, QWidget* parent);
+    // The controls a Tab reaches, in the order the layout shows them.
+    static void CollectTabStops(QLayout* layout, QList<QWidget*>& order);
     static void SelectPosition(QComboBox* box, int position);
 
     TStore& Store;
+    // The checked edit boxes; a refused box runs no handler.
+    TFieldChecks& Checks() { return *checks_; }
 
     QLabel* TitleLabel = nullptr;
     QLabel* ModeLabel = nullptr;
@@ -180,6 +189,7 @@ private:
     QLineEdit* MakeEdit(const char* name);
 
     std::map<QLineEdit*, std::function<void()>> exitHandlers_;
+    TFieldChecks* checks_ = nullptr;
     std::function<void()> storedHook_;
     std::function<void()> offsetListHook_;
 };

@@ -36,6 +36,7 @@ TFormMemChEdit::TFormMemChEdit(TStore& store, QWidget* parent) : TEditFormBase(s
 
     connect(PassCheckBox, &QCheckBox::clicked, this, &TFormMemChEdit::PassCheckBoxClick);
     connect(DeleteButton, &QPushButton::clicked, this, &TFormMemChEdit::DeleteButtonClick);
+    Checks().Add(RxFreqEdit, [](const QString& t) { return editrules::FreqProblem(t, true); });
     AddExitHandler(RxFreqEdit, [this] { RxFreqEditExit(); });
     AddExitHandler(DCR_WCEdit, [this] { DCR_WCEditExit(); });
 }

@@ -53,6 +53,8 @@ TFormSearchBankEdit::TFormSearchBankEdit(TStore& store, QWidget* parent) : TEdit
     connect(AdjStepComboBox, &QComboBox::activated, this, &TFormSearchBankEdit::AdjStepComboBoxChange);
     // textEdited comes from the user's typing only, never from loading the box.
     connect(DCR_WCEdit, &QLineEdit::textEdited, this, &TFormSearchBankEdit::DCR_WCEditChange);
+    Checks().Add(L_FreqEdit, [](const QString& t) { return editrules::FreqProblem(t, true); });
+    Checks().Add(U_FreqEdit, [](const QString& t) { return editrules::FreqProblem(t, true); });
     AddExitHandler(L_FreqEdit, [this] { L_FreqEditExit(); });
     AddExitHandler(U_FreqEdit, [this] { U_FreqEditExit(); });
 }
@@ -175,5 +177,8 @@ void TFormSearchBankEdit::AdjStepComboBoxChange(int index)
 
 void TFormSearchBankEdit::DCR_WCEditChange()
 {
+    // A keystroke that leaves a refused number keeps the stored one; the box is marked.
+    if (Checks().Refused(DCR_WCEdit))
+        return;
     ApplyWcBox();
 }

@@ -138,24 +138,24 @@ void GroupPage::BuildControls(QWidget* page)
     settings->addWidget(LinkClearButton);
     settings->addStretch();
 
+    // The operation buttons on top and Abort at the top right, as on the bank tabs.
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ReadButton, AllReadButton, WriteButton, AllWriteButton}) {
-        b->setMinimumWidth(110);
-        buttons->addWidget(b);
-    }
-    buttons->addSpacing(24);
-    AbortButton->setMinimumWidth(90);
-    buttons->addWidget(AbortButton);
-    buttons->addStretch();
+    buttons->addWidget(ReadButton);
+    buttons->addWidget(AllReadButton);
+    buttons->addSpacing(16);
+    buttons->addWidget(WriteButton);
+    buttons->addWidget(AllWriteButton);
+    buttons->addStretch(1);
+    buttons->addWidget(AbortButton, 0, Qt::AlignTop | Qt::AlignRight);
 
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
+    column->setContentsMargins(8, 6, 8, 8);
+    column->setSpacing(12);
+    column->addLayout(buttons);
     column->addLayout(top);
     column->addLayout(linkRow);
     column->addLayout(settings);
     column->addStretch();
-    column->addLayout(buttons);
 }
 
 void GroupPage::ConnectControls()

@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,20 +58,19 @@ TMemoryTab::~TMemoryTab() = default;
 
 QWidget* TMemoryTab::BuildTop(QWidget* page)
 {
-    Panel1 = kwidgets::MakePanel(page, "Panel1", 70);
+    Panel1 = kwidgets::MakePanel(page, "Panel1");
 
     MemBankComboBox = new QComboBox(Panel1);
     MemBankComboBox->setObjectName(QStringLiteral("MemBankComboBox"));
     for (int b = 0; b < kMemBankCount; ++b)
         MemBankComboBox->addItem(QStringLiteral("MemBank %1").arg(b, 2, 10, QLatin1Char('0')));
     MemBankComboBox->setCurrentIndex(0);
-    MemBankComboBox->setGeometry(13, 8, 130, 22);
     connect(MemBankComboBox, &QComboBox::currentIndexChanged, this, [this] { MemBankComboBoxChange(); });
 
-    Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("BankTitle:"), 13, 35);
+    Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("BankTitle:"));
     MemBankTitleEdit = new QLineEdit(Panel1);
     MemBankTitleEdit->setObjectName(QStringLiteral("MemBankTitleEdit"));
-    MemBankTitleEdit->setGeometry(66, 33, 110, 16);
+    MemBankTitleEdit->setMinimumWidth(MemBankTitleEdit->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWWWW")));
     // The bank header as read: the receiver takes no bank header over the line, so an
     // edit here could never reach it.
     MemBankTitleEdit->setReadOnly(true);
@@ -77,19 +78,40 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     Label1->setBuddy(MemBankTitleEdit);
     MemBankProtectCheckBox = new QCheckBox(QStringLiteral("MemBankProtect"), Panel1);
     MemBankProtectCheckBox->setObjectName(QStringLiteral("MemBankProtectCheckBox"));
-    MemBankProtectCheckBox->move(16, 49);
     MemBankProtectCheckBox->setEnabled(false);
 
-    MemChDetailReadButton = MakeButton(Panel1, "MemChDetailReadButton", "1Ch Read", 230, 2, 95, 22);
-    MemBankDetailReadButton = MakeButton(Panel1, "MemBankDetailReadButton", "1 Bank Read", 330, 2, 95, 22);
-    AllBankDetailReadButton = MakeButton(Panel1, "AllBankDetailReadButton", "All Banks Read", 430, 2, 105, 22);
-    MemChWriteButton = MakeButton(Panel1, "MemChWriteButton", "1Ch Write", 230, 36, 95, 22);
-    MemBankWriteButton = MakeButton(Panel1, "MemBankWriteButton", "1 Bank Write", 330, 36, 95, 22);
-    AllBankWriteButton = MakeButton(Panel1, "AllBankWriteButton", "All Banks Write", 430, 36, 105, 22);
+    MemChDetailReadButton = MakeButton(Panel1, "MemChDetailReadButton", "1Ch Read");
+    MemBankDetailReadButton = MakeButton(Panel1, "MemBankDetailReadButton", "1 Bank Read");
+    AllBankDetailReadButton = MakeButton(Panel1, "AllBankDetailReadButton", "All Banks Read");
+    MemChWriteButton = MakeButton(Panel1, "MemChWriteButton", "1Ch Write");
+    MemBankWriteButton = MakeButton(Panel1, "MemBankWriteButton", "1 Bank Write");
+    AllBankWriteButton = MakeButton(Panel1, "AllBankWriteButton", "All Banks Write");
     const QString note = QStringLiteral("(Takes several min.)");
-    AllBankReadNoteLabel = MakeLabel(Panel1, "AllBankReadNoteLabel", note, 435, 24);
-    AllBankWriteNoteLabel = MakeLabel(Panel1, "AllBankWriteNoteLabel", note, 435, 58);
-    MemBankAbortButton = MakeButton(Panel1, "MemBankAbortButton", "Abort", 667, 1, 49, 17);
+    AllBankReadNoteLabel = MakeLabel(Panel1, "AllBankReadNoteLabel", note);
+    AllBankWriteNoteLabel = MakeLabel(Panel1, "AllBankWriteNoteLabel", note);
+    MemBankAbortButton = MakeButton(Panel1, "MemBankAbortButton", "Abort");
+
+    // Bank, title and protect on the left; reads above writes, each "All Banks" button
+    // with its note under it; Abort top right.
+    QHBoxLayout* row = kwidgets::MakeTopRow(Panel1, MemBankAbortButton);
+    auto* bank = new QGridLayout;
+    bank->addWidget(MemBankComboBox, 0, 0, 1, 2);
+    bank->addWidget(Label1, 1, 0);
+    bank->addWidget(MemBankTitleEdit, 1, 1);
+    bank->addWidget(MemBankProtectCheckBox, 2, 0, 1, 2);
+    row->addLayout(bank);
+    row->addSpacing(16);
+    auto* ops = new QGridLayout;
+    ops->setVerticalSpacing(2);
+    QWidget* const reads[] = {MemChDetailReadButton, MemBankDetailReadButton, AllBankDetailReadButton};
+    QWidget* const writes[] = {MemChWriteButton, MemBankWriteButton, AllBankWriteButton};
+    for (int c = 0; c < 3; ++c) {
+        ops->addWidget(reads[c], 0, c);
+        ops->addWidget(writes[c], 2, c);
+    }
+    ops->addWidget(AllBankReadNoteLabel, 1, 2, Qt::AlignHCenter | Qt::AlignTop);
+    ops->addWidget(AllBankWriteNoteLabel, 3, 2, Qt::AlignHCenter | Qt::AlignTop);
+    row->addLayout(ops);
     return Panel1;
 }
 

@@ -6,6 +6,7 @@
 #include "SearchBankTableModel.h"
 #include "SearchBankTableText.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -46,14 +47,18 @@ TSearchBankTab::~TSearchBankTab() = default;
 
 QWidget* TSearchBankTab::BuildTop(QWidget* page)
 {
-    SearchBankTopPanel = kwidgets::MakePanel(page, "SearchBankTopPanel", 40);
-    SearchBankReadButton = MakeButton(SearchBankTopPanel, "SearchBankReadButton", "1 Bank Read", 13, 8, 95, 24);
-    SearchBankAllReadButton =
-        MakeButton(SearchBankTopPanel, "SearchBankAllReadButton", "All Banks Read", 113, 8, 105, 24);
-    SearchBankWriteButton = MakeButton(SearchBankTopPanel, "SearchBankWriteButton", "1 Bank Write", 250, 8, 95, 24);
-    SearchBankAllWriteButton =
-        MakeButton(SearchBankTopPanel, "SearchBankAllWriteButton", "All Banks Write", 350, 8, 105, 24);
-    SearchBankAbortButton = MakeButton(SearchBankTopPanel, "SearchBankAbortButton", "Abort", 667, 8, 60, 24);
+    SearchBankTopPanel = kwidgets::MakePanel(page, "SearchBankTopPanel");
+    SearchBankReadButton = MakeButton(SearchBankTopPanel, "SearchBankReadButton", "1 Bank Read");
+    SearchBankAllReadButton = MakeButton(SearchBankTopPanel, "SearchBankAllReadButton", "All Banks Read");
+    SearchBankWriteButton = MakeButton(SearchBankTopPanel, "SearchBankWriteButton", "1 Bank Write");
+    SearchBankAllWriteButton = MakeButton(SearchBankTopPanel, "SearchBankAllWriteButton", "All Banks Write");
+    SearchBankAbortButton = MakeButton(SearchBankTopPanel, "SearchBankAbortButton", "Abort");
+    QHBoxLayout* row = kwidgets::MakeTopRow(SearchBankTopPanel, SearchBankAbortButton);
+    row->addWidget(SearchBankReadButton);
+    row->addWidget(SearchBankAllReadButton);
+    row->addSpacing(16);
+    row->addWidget(SearchBankWriteButton);
+    row->addWidget(SearchBankAllWriteButton);
     return SearchBankTopPanel;
 }
 
@@ -76,7 +81,8 @@ QWidget* TSearchBankTab::BuildBottom(QWidget* page)
          SearchBankCopyFreqLabel, SearchBankRegionRadioGroup},
         this, [this] { SearchBankCopyButtonClick(); }, [this] { SearchBankPasteButtonClick(); });
     // The title gets a line of its own.
-    SearchBankCopyTitleLabel = MakeLabel(SearchBankBottomPanel, "SearchBankCopyTitleLabel", QString(), 100, 48, 260);
+    SearchBankCopyTitleLabel = MakeLabel(SearchBankBottomPanel, "SearchBankCopyTitleLabel", QString());
+    kwidgets::AddCopyPanelLine(SearchBankBottomPanel, SearchBankCopyTitleLabel);
     return SearchBankBottomPanel;
 }
 

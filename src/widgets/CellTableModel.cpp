@@ -3,7 +3,47 @@
 
 #include "CellRoles.h"
 
+#include <QHash>
+
 namespace kwidgets {
+
+QString HeadingToolTip(const QString& heading)
+{
+    static const QHash<QString, QString> full{
+        {QStringLiteral("Freq (MHz)"), QStringLiteral("Receive frequency in MHz")},
+        {QStringLiteral("L Freq (MHz)"), QStringLiteral("Lower edge of the search range in MHz")},
+        {QStringLiteral("U Freq (MHz)"), QStringLiteral("Upper edge of the search range in MHz")},
+        {QStringLiteral("F-AU"), QStringLiteral("F-AU: settings follow the band plan")},
+        {QStringLiteral("MODE"), QStringLiteral("Mode")},
+        {QStringLiteral("IFBW"), QStringLiteral("IF bandwidth")},
+        {QStringLiteral("Step Freq"), QStringLiteral("Step frequency in kHz")},
+        {QStringLiteral("Step Adj"), QStringLiteral("Step adjust in kHz")},
+        {QStringLiteral("Protect"), QStringLiteral("Protect")},
+        {QStringLiteral("Pass"), QStringLiteral("Pass (skipped while scanning)")},
+        {QStringLiteral("AMP/ATT"), QStringLiteral("AMP/ATT: RF amplifier or attenuator")},
+        {QStringLiteral("Offset"), QStringLiteral("Offset: direction, entry of the offset list (offset in MHz)")},
+        {QStringLiteral("SQ Type"), QStringLiteral("SQ Type: squelch type")},
+        {QStringLiteral("NR"), QStringLiteral("NR: noise reduction")},
+        {QStringLiteral("AGC"), QStringLiteral("AGC: automatic gain control")},
+        {QStringLiteral("SQL"), QStringLiteral("SQL: tone or code squelch")},
+        {QStringLiteral("CTCSS"), QStringLiteral("CTCSS tone")},
+        {QStringLiteral("V.SCR"), QStringLiteral("V.SCR: voice scrambler in Hz")},
+        {QStringLiteral("DCS"), QStringLiteral("DCS code")},
+        {QStringLiteral("Dig."), QStringLiteral("Dig.: digital decode")},
+        {QStringLiteral("IF Dir"), QStringLiteral("IF Dir: IF direction")},
+        {QStringLiteral("ENC"), QStringLiteral("ENC: DCR encryption code")},
+        {QStringLiteral("WC"), QStringLiteral("WC: DCR white code (000 = auto)")},
+        {QStringLiteral("RAN Mute"), QStringLiteral("RAN Mute: NXDN RAN code mute")},
+        {QStringLiteral("RAN Code"), QStringLiteral("RAN Code: NXDN RAN code")},
+        {QStringLiteral("DMR Slot"), QStringLiteral("DMR Slot")},
+        {QStringLiteral("ColorMute"), QStringLiteral("ColorMute: DMR colour code mute")},
+        {QStringLiteral("ColorCode"), QStringLiteral("ColorCode: DMR colour code")},
+        {QStringLiteral("NAC Mute"), QStringLiteral("NAC Mute: P25 NAC mute")},
+        {QStringLiteral("NAC Code"), QStringLiteral("NAC Code: P25 network access code (hexadecimal)")},
+        {QStringLiteral("T-TC Slot"), QStringLiteral("T-TC Slot: TETRA slot")},
+    };
+    return full.value(heading, heading);
+}
 
 CellTableModel::CellTableModel(int rows, int columns, TCells cells, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), columns_(columns), cells_(std::move(cells))
@@ -40,6 +80,10 @@ QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return cells_.heading(section);
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section >= 0 && section < columns_) {
+        const QString tip = HeadingToolTip(cells_.heading(section));
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

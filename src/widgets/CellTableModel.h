@@ -16,6 +16,10 @@ struct TCells {
     std::function<QString(int col)> heading;
 };
 
+// The full name of a column heading, shown as the heading's tooltip; an unknown heading is
+// its own name.
+QString HeadingToolTip(const QString& heading);
+
 class CellTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -2,7 +2,11 @@
 #include "FrozenColumnsView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace kwidgets {
 
@@ -27,6 +31,9 @@ FrozenColumnsView::FrozenColumnsView(int frozenColumns, int rowHeight, QWidget* 
     viewport()->stackUnder(frozen_);
 
     setEditTriggers(NoEditTriggers);
+    // Tab moves on to the next control instead of from cell to cell.
+    setTabKeyNavigation(false);
+    frozen_->setTabKeyNavigation(false);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setHorizontalScrollMode(ScrollPerPixel);
@@ -43,6 +50,8 @@ FrozenColumnsView::FrozenColumnsView(int frozenColumns, int rowHeight, QWidget* 
     connect(this, &QObject::objectNameChanged, frozen_,
             [this](const QString& name) { frozen_->setObjectName(name + QStringLiteral("FixedColumns")); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!fitting_)
+            userSized_.insert(section);
         if (section < frozenCount_) {
             frozen_->setColumnWidth(section, size);
             UpdateFrozenGeometry();
@@ -79,8 +88,55 @@ void FrozenColumnsView::SetCellDelegate(QAbstractItemDelegate* delegate)
 void FrozenColumnsView::FitColumnsToSamples(const QStringList& samples)
 {
     const QFontMetrics metrics(font());
-    for (int c = 0; c < samples.size(); ++c)
-        setColumnWidth(c, metrics.horizontalAdvance(samples[c]));
+    const QFontMetrics headingMetrics(horizontalHeader()->font());
+    // The heading's text plus the room the style gives a section around it.
+    const int headingMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 4;
+    fitting_ = true;
+    for (int c = 0; c < samples.size(); ++c) {
+        if (userSized_.contains(c))
+            continue;
+        const QString heading = model() ? model()->headerData(c, Qt::Horizontal).toString() : QString();
+        const int headingWidth = heading.isEmpty() ? 0 : headingMetrics.horizontalAdvance(heading) + headingMargin;
+        setColumnWidth(c, std::max(metrics.horizontalAdvance(samples[c]), headingWidth));
+    }
+    fitting_ = false;
+}
+
+QList<int> FrozenColumnsView::ColumnWidths() const
+{
+    QList<int> widths;
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+        widths << columnWidth(c);
+    return widths;
+}
+
+void FrozenColumnsView::SetColumnWidths(const QList<int>& widths)
+{
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns && c < widths.size(); ++c) {
+        if (widths[c] > 0)
+            setColumnWidth(c, widths[c]);  // counts as the user's width
+    }
+}
+
+void FrozenColumnsView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            if (currentIndex().isValid())
+                emit RowActivated();
+            event->accept();
+            return;
+        }
+        break;
+    default: break;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void FrozenColumnsView::resizeEvent(QResizeEvent* event)

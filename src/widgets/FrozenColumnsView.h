@@ -5,6 +5,7 @@
 // in place.
 #pragma once
 
+#include <QSet>
 #include <QTableView>
 
 namespace kwidgets {
@@ -20,10 +21,20 @@ public:
     QTableView* Frozen() const { return frozen_; }
     // Both views draw their cells with delegate.
     void SetCellDelegate(QAbstractItemDelegate* delegate);
-    // Column c as wide as samples[c] in the view's font.
+    // Column c as wide as samples[c] in the view's font, and never narrower than its
+    // heading; a column the user has resized (or SetColumnWidths restored) keeps its width.
     void FitColumnsToSamples(const QStringList& samples);
+    // The widths of all columns, to remember them, and back; 0 or a missing entry leaves
+    // a column as it is.
+    QList<int> ColumnWidths() const;
+    void SetColumnWidths(const QList<int>& widths);
+
+signals:
+    // Return, Enter, F2 or Space on the current row: what a double-click does.
+    void RowActivated();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint) override;
 
@@ -33,6 +44,8 @@ private:
 
     QTableView* frozen_ = nullptr;
     int frozenCount_ = 0;
+    bool fitting_ = false;
+    QSet<int> userSized_;
 };
 
 }  // namespace kwidgets

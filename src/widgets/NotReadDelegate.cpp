@@ -8,7 +8,31 @@
 
 namespace kwidgets {
 
+namespace {
+
+// a moved the fraction part/255 of the way to b.
+QColor Blend(const QColor& a, const QColor& b, int part)
+{
+    const auto mix = [part](int x, int y) { return x + (y - x) * part / 255; };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
+}
+
+}  // namespace
+
 NotReadDelegate::NotReadDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QColor NotReadDelegate::NotReadBackground(const QPalette& palette)
+{
+    // About a quarter of the way from the cells' base to their text: white and black
+    // give silver (192, 192, 192), a dark base a lighter grey.
+    return Blend(palette.color(QPalette::Base), palette.color(QPalette::Text), 63);
+}
+
+QColor NotReadDelegate::NotReadText(const QPalette& palette)
+{
+    // Further towards the text, so it reads on the grey but stays apart from read cells.
+    return Blend(palette.color(QPalette::Base), palette.color(QPalette::Text), 170);
+}
 
 void NotReadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -16,8 +40,8 @@ void NotReadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     painter->setClipRect(option.rect);
     if (index.data(kNotReadRole).toBool()) {
-        painter->fillRect(option.rect, QColor(192, 192, 192));
-        painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
+        painter->fillRect(option.rect, NotReadBackground(option.palette));
+        painter->setPen(NotReadText(option.palette));
     } else {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);

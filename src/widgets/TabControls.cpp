@@ -6,37 +6,52 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace kwidgets {
 
-QWidget* MakePanel(QWidget* page, const char* name, int height)
+QWidget* MakePanel(QWidget* page, const char* name)
 {
     auto* panel = new QWidget(page);
     panel->setObjectName(QString::fromLatin1(name));
-    panel->setFixedHeight(height);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return panel;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
     return b;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int minWidth)
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->move(x, y);
-    if (minWidth > 0)
-        l->setMinimumWidth(minWidth);
     return l;
+}
+
+QHBoxLayout* MakeTopRow(QWidget* panel, QPushButton* abort)
+{
+    auto* outer = new QHBoxLayout(panel);
+    outer->setContentsMargins(8, 6, 8, 6);
+    auto* own = new QHBoxLayout;
+    outer->addLayout(own);
+    outer->addStretch(1);
+    outer->addWidget(abort, 0, Qt::AlignTop | Qt::AlignRight);
+    return own;
+}
+
+void AddCopyPanelLine(QWidget* panel, QLabel* line)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
+        grid->addWidget(line, grid->rowCount(), 1);
 }
 
 int TRegionRadios::Checked() const
@@ -64,7 +79,6 @@ TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QS
     TRegionRadios r;
     r.box = new QGroupBox(QStringLiteral("Region"), parent);
     r.box->setObjectName(boxName);
-    r.box->setGeometry(420, 4, 260, 60);
     auto* row = new QHBoxLayout(r.box);
     r.buttons = new QButtonGroup(owner);
     const char* const items[] = {"USA", "JAPAN", "EURO."};
@@ -87,16 +101,29 @@ TRegionRadios MakeCopyPanel(QWidget* page, const char* panelName, const QString&
                             std::function<void()> onCopy, std::function<void()> onPaste)
 {
     const auto name = [&prefix](const char* part) { return (prefix + QLatin1String(part)).toLatin1(); };
-    out.panel = MakePanel(page, panelName, 73);
-    out.copy = MakeButton(out.panel, name("CopyButton").constData(), copyCaption, 13, 8, 80, 22);
-    out.source = MakeLabel(out.panel, name("CopyLabel").constData(), QStringLiteral("Copy Src : "), 100, 12, 120);
-    out.freq = MakeLabel(out.panel, name("CopyFreqLabel").constData(), QString(), 100, 30, 260);
-    out.paste = MakeButton(out.panel, name("PasteButton").constData(), pasteCaption, 13, 40, 80, 22);
+    out.panel = MakePanel(page, panelName);
+    out.copy = MakeButton(out.panel, name("CopyButton").constData(), copyCaption);
+    out.source = MakeLabel(out.panel, name("CopyLabel").constData(), QStringLiteral("Copy Src : "));
+    out.freq = MakeLabel(out.panel, name("CopyFreqLabel").constData(), QString());
+    out.paste = MakeButton(out.panel, name("PasteButton").constData(), pasteCaption);
     out.paste->setEnabled(false);
     ConnectClicks(owner, {{out.copy, std::move(onCopy)}, {out.paste, std::move(onPaste)}});
     const TRegionRadios region = MakeRegionRadios(out.panel, prefix + QStringLiteral("RegionRadioGroup"),
                                                   prefix + QStringLiteral("RegionRadio"), owner);
     out.region = region.box;
+
+    // Buttons on the left, the copy labels beside them, the region on the right; the
+    // region box spans every line so a further line (AddCopyPanelLine) keeps it whole.
+    auto* grid = new QGridLayout(out.panel);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->addWidget(out.copy, 0, 0);
+    grid->addWidget(out.paste, 1, 0);
+    grid->addWidget(out.source, 0, 1);
+    grid->addWidget(out.freq, 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(out.region, 0, 2, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
+    // Long copied titles are cut at the label, not by widening the window.
+    out.freq->setMinimumWidth(1);
     return region;
 }
 
@@ -111,11 +138,16 @@ FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& shape, QAbstractItem
     if (!shape.widthSamples.isEmpty())
         grid->FitColumnsToSamples(shape.widthSamples);
     grid->setCurrentIndex(model->index(0, 0));
+    // At its smallest the window still shows the heading and a few rows.
+    constexpr int kRowsAtLeast = 5;
+    grid->setMinimumHeight((kRowsAtLeast + 1) * shape.rowHeight + 2 * grid->frameWidth() +
+                           grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
 
     QObject::connect(grid->Frozen(), &QTableView::clicked, context,
                      [frozenCellClick](const QModelIndex& index) { frozenCellClick(index.column(), index.row() + 1); });
     QObject::connect(grid->Frozen(), &QTableView::doubleClicked, context, [doubleClick] { doubleClick(); });
     QObject::connect(grid, &QTableView::doubleClicked, context, [doubleClick] { doubleClick(); });
+    QObject::connect(grid, &FrozenColumnsView::RowActivated, context, [doubleClick] { doubleClick(); });
     return grid;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Controls the memory and search bank tabs place on their panels: buttons and labels at
-// fixed positions, the read-only region display and the table grid over its model.
+// Controls the memory and search bank tabs place on their panels: buttons and labels in
+// layouts, the read-only region display and the table grid over its model.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,7 @@
 class QAbstractItemModel;
 class QButtonGroup;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QObject;
 class QPushButton;
@@ -22,11 +23,13 @@ namespace kwidgets {
 
 class FrozenColumnsView;
 
-// A panel of fixed height for controls at fixed positions.
-QWidget* MakePanel(QWidget* page, const char* name, int height);
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h);
-// A minWidth of 0 leaves the label's minimum width alone.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int minWidth = 0);
+// A panel that takes the height its layout needs.
+QWidget* MakePanel(QWidget* page, const char* name);
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
+// The top row of a tab: the tab's own controls (left), then its Abort button at the top
+// right, where every tab has it.
+QHBoxLayout* MakeTopRow(QWidget* panel, QPushButton* abort);
 
 // The receiver's region: "USA", "JAPAN", "EURO." (ids 0 to 2), shown but not chosen here.
 struct TRegionRadios {
@@ -41,6 +44,9 @@ struct TRegionRadios {
 };
 // The box is named boxName, its radios radioPrefix0 to 2; owner owns the button group.
 TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QString& radioPrefix, QObject* owner);
+
+// A further line under the copy labels of a panel MakeCopyPanel built.
+void AddCopyPanelLine(QWidget* panel, QLabel* line);
 
 // Where a tab keeps the controls of the panel under its table.
 struct TCopyPanelSlots {
@@ -67,7 +73,7 @@ struct TGridSpec {
 };
 // A grid on page over model, which it takes over, with greyed not-read cells and the first
 // cell current. A click on a frozen cell reports its column and its row counting the
-// heading row as 0; a double-click on either view reports.
+// heading row as 0; a double-click on either view, or Return, F2 or Space on a row, reports.
 FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& shape, QAbstractItemModel* model, QObject* context,
                             std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick);
 // Connects each button's click to its handler while context lives.

@@ -11,6 +11,8 @@
 #include "WindowWait.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -60,6 +62,9 @@ private slots:
     void commandSend_data();
     void commandSend();
     void historyKeptBySend();
+    void enterSendsWhileThePortIsOpen();
+    void autoScrollShowsTheEnd();
+    void errorBoxTakesEnterOnOk();
     void logEntryKinds();
     void clearKeepsPartLine();
     void logSave_data();
@@ -256,9 +261,22 @@ void FormsTest::discoveryListsVirtualPorts()
     QCOMPARE(main_->CommX1.PortNo(), PortNumberFromEntry(have.last()));
     QVERIFY(messages_.isEmpty());
 
+    // A port plugged in since is the one offered, not the highest-numbered one.
+    TestPty third;
+    QVERIFY(third.ok());
+    QVERIFY(ports_->link(kGoodPort + 3, third.slavePath()));
+    main_->ComSearchButton->click();
+    QCOMPARE(main_->ComPortComboBox->currentText(), PortEntryText(kGoodPort + 3, third.slavePath()));
+    QCOMPARE(main_->CommX1.PortNo(), kGoodPort + 3);
+    // With nothing new, the chosen port stays chosen.
+    main_->ComPortComboBox->setCurrentIndex(main_->ComPortComboBox->findText(PortEntryText(kGoodPort, pty_->slavePath())));
+    main_->ComSearchButton->click();
+    QCOMPARE(main_->CommX1.PortNo(), kGoodPort);
+
     // A second search rebuilds the list, without the port that went away.
     ports_->unlinkAll();
     QVERIFY(ports_->link(kGoodPort, pty_->slavePath()));
+    main_->ComPortComboBox->setCurrentIndex(main_->ComPortComboBox->count() - 1);
     main_->ComSearchButton->click();
     QCOMPARE(main_->ComPortComboBox->findText(PortEntryText(kGoodPort + 6, second.slavePath())), -1);
     QCOMPARE(main_->ComPortComboBox->currentIndex(), main_->ComPortComboBox->count() - 1);
@@ -350,7 +368,9 @@ void FormsTest::labelOpensTerminalAndButtonOpensDataWindow()
     QVERIFY(term_->isHidden());
     QTest::mouseClick(main_->Label1, Qt::LeftButton);
     QVERIFY(term_->isVisible());
-    QCOMPARE(term_->windowTitle(), main_->ComPortComboBox->currentText());
+    // Distinct from the other windows, naming the chosen port.
+    QCOMPARE(term_->windowTitle(), QStringLiteral("Kestrel DataUtility \u2014 Terminal (COM%1)")
+                                       .arg(PortNumberFromEntry(main_->ComPortComboBox->currentText())));
 
     QVERIFY(data_.isHidden());
     QTest::mouseClick(main_->MemoryButton, Qt::LeftButton);
@@ -534,6 +554,82 @@ void FormsTest::historyKeptBySend()
         have << term_->CommandComboBox->itemText(i);
     QCOMPARE(have, (QStringList{"mr4", "MR10", "MR9", "MR8", "MR7", "MR6", "MR5", "MR3", "MR2", "MR1"}));
     QCOMPARE(term_->CommandComboBox->currentText(), QStringLiteral("mr4"));
+}
+
+// Enter in the command box is "Command Send"; with the port closed it sends nothing.
+void FormsTest::enterSendsWhileThePortIsOpen()
+{
+    term_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(term_.get()));
+    QLineEdit* line = term_->CommandComboBox->lineEdit();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("AZ"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(term_->CommandComboBox->count(), 0);
+    QVERIFY(term_->RichEdit1->toPlainText().trimmed().isEmpty());
+
+    openPort();
+    pty_->readAvailable();
+    line->setFocus();
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("MR0001"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QByteArray got;
+    QTRY_VERIFY((got += pty_->readAvailable()).size() >= 8);
+    QCOMPARE(got, QByteArray("MR0001\r\n"));
+    QCOMPARE(term_->CommandComboBox->itemText(0), QStringLiteral("MR0001"));
+    term_->CloseButtonClick();
+}
+
+// "Auto Scroll" starts ticked and keeps the newest line in view; ticking it again after
+// reading back through the log jumps to the end.
+void FormsTest::autoScrollShowsTheEnd()
+{
+    term_->resize(600, 300);
+    term_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(term_.get()));
+    QVERIFY(term_->BottomScrollCheckBox->isChecked());
+    QScrollBar* bar = term_->RichEdit1->verticalScrollBar();
+    for (int i = 0; i < 200; ++i)
+        term_->TerminalLog_Add(QStringLiteral("%1 / 200").arg(i), Qt::black);
+    term_->FlushLogView();  // the view catches up with the log at most ten times a second
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    term_->BottomScrollCheckBox->setChecked(false);
+    bar->setValue(0);
+    term_->TerminalLog_Add(QStringLiteral("more"), Qt::black);
+    QCOMPARE(bar->value(), 0);  // unticked: the view stays where the user left it
+    term_->BottomScrollCheckBox->click();
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+// The default error box (no test hook) has the focus on OK, not on "Show Details...",
+// so Enter closes it.
+void FormsTest::errorBoxTakesEnterOnOk()
+{
+    UiPrompts::setMessageHook({});
+    QString focused;
+    bool closed = false;
+    QTimer::singleShot(100, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() +
+                                                    QApplication::focusWidget()->property("text").toString()
+                                              : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+        closed = !box->isVisible();
+    });
+    // Should Return not close it, the box is closed anyway so the test ends.
+    QTimer::singleShot(3000, this, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    UiPrompts::showError(main_.get(), QStringLiteral("Can not open the COM port"), QStringLiteral("COM9: busy"));
+    UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) { messages_.append(m); });
+    QVERIFY2(focused.contains(QStringLiteral("OK")), qPrintable(focused));
+    QVERIFY(closed);
 }
 
 // ---- terminal: log ----

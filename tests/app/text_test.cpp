@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PortEntries.h"
+#include "ProgressText.h"
 #include "RxLineBuffer.h"
 
 #include <gtest/gtest.h>
@@ -169,3 +170,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The record the progress bar names, from the command just sent.
+TEST(ProgressText, RecordOfCommand)
+{
+    const struct {
+        const char* command;
+        const char* record;
+    } cases[] = {
+        {"MA1207", "bank 12 of 40, channel 07"},
+        {"MR3949", "bank 39 of 40, channel 49"},
+        {"MX0001 MP0 RF0145.500000 MD0", "bank 00 of 40, channel 01"},
+        {"MQ0550", "bank 05 of 40"},  // channel 50 does not exist
+        {"MW07", "bank 07 of 40, bank header"},
+        {"SR21", "search bank 21 of 40"},
+        {"SE05 L0430.000000", "search bank 05 of 40"},
+        {"MG3", "scan group 3"},
+        {"SG9 DL000", "search group 9"},
+        {"OL01 RF0.1", "offset entry 01"},
+        {"MA4000", ""},  // bank 40 does not exist
+        {"MAxx07", ""},
+        {"AZ", ""},
+        {"EX", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordOfCommand(c.command).toStdString(), c.record) << c.command;
+}
+
+TEST(ProgressText, TimeLeftFromTheRateSoFar)
+{
+    const struct {
+        int done, total;
+        std::int64_t elapsedMs;
+        const char* text;
+    } cases[] = {
+        {0, 100, 0, ""},                            // nothing to go by yet
+        {100, 100, 60000, ""},                      // finished
+        {10, 20, 10000, "about 10 s left"},         // 1 s a command, 10 to go
+        {1, 61, 1000, "about 1 min 00 s left"},
+        {40, 2040, 4000, "about 3 min 20 s left"},  // 0.1 s a command, 2000 to go
+        {1, 4000, 1000, "about 1 h 06 min left"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLeftText(c.done, c.total, c.elapsedMs).toStdString(), c.text) << c.done << "/" << c.total;
+}
+
+TEST(ProgressText, BarTextLeavesOutWhatIsUnknown)
+{
+    EXPECT_EQ(ProgressBarText(3, 10, {}, {}).toStdString(), "3 / 10");
+    EXPECT_EQ(ProgressBarText(12, 40, QStringLiteral("search bank 11 of 40"), QStringLiteral("about 5 s left")),
+              QStringLiteral("12 / 40 \u2013 search bank 11 of 40 \u2013 about 5 s left"));
+}

@@ -11,11 +11,16 @@
 #include "WindowWait.h"
 
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class EngineE2eTest : public QObject {
@@ -82,7 +87,21 @@ private slots:
         });
         QVERIFY2(started, qPrintable(errors.join(QLatin1Char('\n'))));
         QVERIFY(comm.isOpen());
+        // The bar counts the commands while they run; the status line says how it ended.
+        QSet<QString> barTexts;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] { barTexts << form.ProgressBar1->text(); });
+        watch.start(5);
+        QCOMPARE(form.StatusLine->currentMessage(), QStringLiteral("Running..."));
         QVERIFY(testwait::WaitFor([&] { return !form.Engine().TabRunning(OpTab::MemCh); }, 20000));
+        watch.stop();
+        QVERIFY2(std::any_of(barTexts.cbegin(), barTexts.cend(),
+                             [](const QString& t) { return t.contains(QStringLiteral(" / 4")); }),
+                 qPrintable(QStringList(barTexts.values()).join(QLatin1Char('|'))));
+        // The operation's own account: the empty command's refusal is expected, the rest
+        // were answered.
+        QCOMPARE(form.StatusLine->currentMessage(), QStringLiteral("MemCh: 1Ch Read: done, 3 commands answered."));
+        QVERIFY(form.ProgressBar1->text().isEmpty());
         QVERIFY(!comm.isOpen());  // memory-tab operations close the port at the end
 
         const QStringList log = sim->LogLines();

@@ -10,6 +10,7 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -93,8 +94,8 @@ private slots:
     void frameStartsOnSearchBankPage()
     {
         TFormMemory& f = rig->form;
-        QCOMPARE(f.windowTitle(), QStringLiteral("Kestrel DataUtility"));
-        QCOMPARE(f.size(), QSize(770, 480));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Kestrel DataUtility \u2014 Data"));
+        QCOMPARE(f.size(), QSize(900, 600));
         QCOMPARE(f.PageControl1->currentWidget(), f.SearchBankPage());
         QCOMPARE(f.PageControl1->tabText(f.PageControl1->currentIndex()), QStringLiteral("SearchBank"));
         QCOMPARE(f.findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), f.ProgressBar1);
@@ -177,6 +178,25 @@ private slots:
         }
         QVERIFY(!abort->isEnabled());
         QCOMPARE(f.PageControl1->property("Tag").toInt(), -1);
+    }
+
+    // A start whose port does not open gives the tab back at once (no Abort needed) and
+    // says so in the status line; an operation's own outcome replaces that line.
+    void failedStartReturnsToIdleAndSaysSo()
+    {
+        TFormMemory& f = rig->form;
+        const QList<QPushButton*> buttons = AddTabButtons(OpTab::MemCh);
+        QVERIFY(!f.Engine().StartOperation(OpButton::AllBankDetailReadButton, 1, {},
+                                           [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); }));
+        QTRY_COMPARE(f.PageControl1->property("Tag").toInt(), -1);
+        for (QPushButton* b : buttons)
+            QVERIFY(b->isEnabled());
+        QVERIFY(!f.AbortButton(OpTab::MemCh)->isEnabled());
+        QCOMPARE(f.StatusLine->currentMessage(), QStringLiteral("Not started: the port could not be opened."));
+        QVERIFY(f.ProgressBar1->text().isEmpty());
+
+        f.ShowOutcome(QStringLiteral("3 channels written, 1 refused"));
+        QCOMPARE(f.StatusLine->currentMessage(), QStringLiteral("3 channels written, 1 refused"));
     }
 
     void groupStartWhileBusyShowsNowBusy()

@@ -7,6 +7,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <memory>
@@ -309,6 +312,50 @@ TEST_F(CommTest, SecondComponentOnTheSameDeviceIsRefused)
     EXPECT_NO_THROW(other.PortOpen());
     EXPECT_TRUE(other.isOpen());
     other.PortClose();
+}
+
+// A refused open names who holds the device: this program itself (an earlier descriptor
+// never closed, as after a receiver was unplugged in use) or another program.
+TEST_F(CommTest, BusyRefusalNamesTheHolder)
+{
+    dir.link(kPort, pty.slave());
+    comm.setPortNo(kPort);
+    const auto detailOfRefusal = [this]() -> std::string {
+        try {
+            comm.PortOpen();
+        } catch (const ECommError& e) {
+            return e.detail();
+        }
+        return "opened";
+    };
+
+    const int ours = ::open(pty.slave().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(ours, 0);
+    ASSERT_EQ(::flock(ours, LOCK_EX | LOCK_NB), 0);
+    const std::string self = detailOfRefusal();
+    EXPECT_NE(self.find("already open in this program"), std::string::npos) << self;
+    ::close(ours);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int held = ::open(pty.slave().c_str(), O_RDWR | O_NOCTTY);
+        const char ok = (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();  // holds the device until killed
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    const std::string other = detailOfRefusal();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_NE(other.find("in use by another program"), std::string::npos) << other;
 }
 
 // The refusal keeps the call that failed: open (TIOCEXCL keeps users out) or flock (root).

@@ -160,26 +160,32 @@ private slots:
         QVERIFY(kit::SameBytes(dlg->MemChEditData, r));
     }
 
+    // A refused frequency stays in the box, marked with the allowed range; the channel keeps
+    // its frequency and OK waits until the box holds something the channel can take.
     void rxFreqInput_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<qint64>("freq");
         QTest::addColumn<int>("registered");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("readState");
-        QTest::newRow("154.44375") << "154.44375" << qint64(154443750) << 1 << "0154.44375" << int(readstate::kUserMain);
-        QTest::newRow("0.05 below range") << "0.05" << qint64(0) << 0 << "" << 0;
-        QTest::newRow("3000.5 above range") << "3000.5" << qint64(0) << 0 << "" << 0;
-        QTest::newRow("3000.0 top of range") << "3000.0" << qint64(3000000000) << 1 << "3000.00000" << int(readstate::kUserMain);
-        QTest::newRow("blanks around fixed form") << "  0154.44375  " << qint64(154443750) << 1 << "0154.44375" << int(readstate::kUserMain);
-        QTest::newRow("blank inside digits") << "15 4.44375" << qint64(0) << 0 << "" << 0;
-        QTest::newRow("no point") << "145" << qint64(145000000) << 1 << "0145.00000" << int(readstate::kUserMain);
-        QTest::newRow("no point above range") << "5000" << qint64(0) << 0 << "" << 0;
-        QTest::newRow("emptied") << "" << qint64(0) << 0 << "" << 0;
+        QTest::newRow("154.44375") << "154.44375" << false << qint64(154443750) << 1 << "0154.44375" << int(readstate::kUserMain);
+        QTest::newRow("0.05 below range") << "0.05" << true << qint64(0) << 0 << "" << 0;
+        QTest::newRow("3000.5 above range") << "3000.5" << true << qint64(0) << 0 << "" << 0;
+        QTest::newRow("3000.0 top of range") << "3000.0" << false << qint64(3000000000) << 1 << "3000.00000" << int(readstate::kUserMain);
+        QTest::newRow("blanks around fixed form")
+            << "  0154.44375  " << false << qint64(154443750) << 1 << "0154.44375" << int(readstate::kUserMain);
+        QTest::newRow("blank inside digits") << "15 4.44375" << true << qint64(0) << 0 << "" << 0;
+        QTest::newRow("no point") << "145" << false << qint64(145000000) << 1 << "0145.00000" << int(readstate::kUserMain);
+        QTest::newRow("no point above range") << "5000" << true << qint64(0) << 0 << "" << 0;
+        QTest::newRow("3500 as a new user types it") << "3500" << true << qint64(0) << 0 << "" << 0;
+        QTest::newRow("emptied: no frequency") << "" << false << qint64(0) << 0 << "" << 0;
     }
     void rxFreqInput()
     {
         QFETCH(QString, typed);
+        QFETCH(bool, refused);
         QFETCH(qint64, freq);
         QFETCH(int, registered);
         QFETCH(QString, shown);
@@ -187,19 +193,71 @@ private slots:
         const TMemChElement start = AmChannel(145000000);
         Open(start);
         kit::TypeAndLeave(Edit("RxFreqEdit"), typed);
-        QCOMPARE(Edit("RxFreqEdit")->text(), shown);
+        QVERIFY(kit::SameBytes(Stored(), start));  // nothing reaches the store before OK
+        auto* problem = dlg->findChild<QLabel*>("ProblemLabel");
+        QVERIFY(problem);
 
+        if (refused) {
+            QCOMPARE(Edit("RxFreqEdit")->text(), typed);
+            QVERIFY(kit::SameBytes(dlg->MemChEditData, start));
+            QVERIFY(!Button("BitBtn1")->isEnabled());
+            QVERIFY(problem->isVisible());
+            QVERIFY2(problem->text().contains(QStringLiteral("0.1 to 3000 MHz")), qPrintable(problem->text()));
+            QCOMPARE(Edit("RxFreqEdit")->toolTip(), problem->text());
+            // Enter does not store the refused channel either.
+            QTest::keyClick(Edit("RxFreqEdit"), Qt::Key_Return);
+            QVERIFY(dlg->isVisible());
+            QVERIFY(kit::SameBytes(Stored(), start));
+            // Fixing the text enables OK and stores the fixed frequency.
+            kit::TypeAndLeave(Edit("RxFreqEdit"), QStringLiteral("146.5"));
+            QVERIFY(Button("BitBtn1")->isEnabled());
+            QVERIFY(!problem->isVisible());
+            QCOMPARE(dlg->MemChEditData.RxFreq, std::int64_t(146500000));
+            return;
+        }
+        QCOMPARE(Edit("RxFreqEdit")->text(), shown);
+        QVERIFY(Button("BitBtn1")->isEnabled());
+        QVERIFY(!problem->isVisible());
         TMemChElement expected = start;
         expected.RxFreq = freq;
         expected.MemFlag_RegistedFlag = static_cast<std::uint8_t>(registered);
         expected.ReadState = static_cast<std::uint8_t>(readState);
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
-        QVERIFY(kit::SameBytes(Stored(), start));  // nothing reaches the store before OK
 
         kit::Click(Button("BitBtn1"));
         QVERIFY(!dlg->isVisible());
         QCOMPARE(storedCalls, 1);
         QVERIFY(kit::SameBytes(Stored(), expected));
+    }
+
+    // Loading another channel drops the marks of a refused box and enables OK again.
+    void loadingClearsARefusedBox()
+    {
+        Open(AmChannel(145000000));
+        kit::TypeAndLeave(Edit("V_SCREdit"), QStringLiteral("99999"));
+        QVERIFY(!Button("BitBtn1")->isEnabled());
+        Open(AmChannel(146000000));
+        QVERIFY(Button("BitBtn1")->isEnabled());
+        QVERIFY(Edit("V_SCREdit")->toolTip().isEmpty());
+        QVERIFY(!dlg->findChild<QLabel*>("ProblemLabel")->isVisible());
+    }
+
+    // Tab walks the dialog as it reads: frequency, F-AU, title, then on through the lists;
+    // Delete, OK and CANCEL come last instead of right after the frequency.
+    void tabFollowsTheLayout()
+    {
+        // The next control a Tab reaches (the chain also holds labels and group boxes).
+        const auto next = [this](const char* name) {
+            QWidget* w = dlg->findChild<QWidget*>(QLatin1String(name))->nextInFocusChain();
+            while (w && !(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
+            return w ? w->objectName() : QString();
+        };
+        QCOMPARE(next("RxFreqEdit"), QStringLiteral("F_AUCheckBox"));
+        QCOMPARE(next("F_AUCheckBox"), QStringLiteral("TitleEdit"));
+        QCOMPARE(next("DeleteButton"), QStringLiteral("BitBtn1"));
+        QCOMPARE(next("BitBtn1"), QStringLiteral("BitBtn2"));
+        QVERIFY(next("PassCheckBox") != QStringLiteral("DeleteButton"));
     }
 
     void typedBoxCompletesBeforeOk_data()
@@ -302,20 +360,24 @@ private slots:
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
     }
 
+    // Out-of-range or unreadable numbers are refused at the box (text kept, OK disabled,
+    // the field keeps its value); accepted ones are stored as before.
     void voiceScrambler_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("1999 below") << "1999" << 200 << "2000";
-        QTest::newRow("7005 cut, typed text stays") << "7005" << 700 << "7005";
-        QTest::newRow("7010 above") << "7010" << 200 << "2000";
-        QTest::newRow("2345 cut") << "2345" << 234 << "2345";
-        QTest::newRow("not a number") << "x" << 200 << "2000";
+        QTest::newRow("1999 below") << "1999" << true << 500 << "1999";
+        QTest::newRow("7005 cut, typed text stays") << "7005" << false << 700 << "7005";
+        QTest::newRow("7010 above") << "7010" << true << 500 << "7010";
+        QTest::newRow("2345 cut") << "2345" << false << 234 << "2345";
+        QTest::newRow("not a number") << "x" << true << 500 << "x";
     }
     void voiceScrambler()
     {
         QFETCH(QString, typed);
+        QFETCH(bool, refused);
         QFETCH(int, stored);
         QFETCH(QString, shown);
         TMemChElement start = AmChannel(145000000);
@@ -324,49 +386,46 @@ private slots:
         QCOMPARE(Edit("V_SCREdit")->text(), QString("5000"));
         kit::TypeAndLeave(Edit("V_SCREdit"), typed);
         QCOMPARE(Edit("V_SCREdit")->text(), shown);
+        QCOMPARE(Button("BitBtn1")->isEnabled(), !refused);
         TMemChElement expected = start;
         expected.VoiceSCR = static_cast<std::uint16_t>(stored);
-        expected.ReadState = readstate::kUserMain;
+        if (!refused)
+            expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
+        if (refused)
+            QVERIFY(Edit("V_SCREdit")->toolTip().contains(QStringLiteral("2000 to 7000")));
     }
 
     void numberBoxes_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("NAC abc is hexadecimal") << "P25_NACEdit"
-                                                << "abc" << 2748 << "ABC";
-        QTest::newRow("NAC 1000 above 0xFFF") << "P25_NACEdit"
-                                              << "1000" << 0 << "000";
-        QTest::newRow("NAC fff") << "P25_NACEdit"
-                                 << "fff" << 4095 << "FFF";
-        QTest::newRow("WC 512 above") << "DCR_WCEdit"
-                                      << "512" << 0 << "0";
-        QTest::newRow("WC 511") << "DCR_WCEdit"
-                                << "511" << 511 << "511";
-        QTest::newRow("ENC -1") << "DCR_EncCodeEdit"
-                                << "-1" << 0 << "0";
-        QTest::newRow("ENC 32767") << "DCR_EncCodeEdit"
-                                   << "32767" << 32767 << "32767";
-        QTest::newRow("ENC trailing blank") << "DCR_EncCodeEdit"
-                                            << "12 " << 0 << "0";
-        QTest::newRow("RAN 65 above") << "NXDN_RANEdit"
-                                      << "65" << 0 << "0";
-        QTest::newRow("RAN leading blank") << "NXDN_RANEdit"
-                                           << " 64" << 64 << "64";
-        QTest::newRow("ColorCode 16") << "DMR_ColorEdit"
-                                      << "16" << 16 << "16";
-        QTest::newRow("ColorCode 17 above") << "DMR_ColorEdit"
-                                            << "17" << 0 << "0";
+        QTest::addColumn<QString>("range");
+        QTest::newRow("NAC abc is hexadecimal") << "P25_NACEdit" << "abc" << false << 2748 << "ABC" << "";
+        QTest::newRow("NAC 1000 above 0xFFF") << "P25_NACEdit" << "1000" << true << 0x123 << "1000" << "000 to FFF";
+        QTest::newRow("NAC fff") << "P25_NACEdit" << "fff" << false << 4095 << "FFF" << "";
+        QTest::newRow("WC 512 above") << "DCR_WCEdit" << "512" << true << 7 << "512" << "0 to 511";
+        QTest::newRow("WC 511") << "DCR_WCEdit" << "511" << false << 511 << "511" << "";
+        QTest::newRow("ENC -1") << "DCR_EncCodeEdit" << "-1" << true << 9 << "-1" << "0 to 32767";
+        QTest::newRow("ENC 32767") << "DCR_EncCodeEdit" << "32767" << false << 32767 << "32767" << "";
+        QTest::newRow("ENC trailing blank") << "DCR_EncCodeEdit" << "12 " << true << 9 << "12 " << "0 to 32767";
+        QTest::newRow("ENC emptied") << "DCR_EncCodeEdit" << "" << true << 9 << "" << "0 to 32767";
+        QTest::newRow("RAN 65 above") << "NXDN_RANEdit" << "65" << true << 11 << "65" << "0 to 64";
+        QTest::newRow("RAN leading blank") << "NXDN_RANEdit" << " 64" << false << 64 << "64" << "";
+        QTest::newRow("ColorCode 16") << "DMR_ColorEdit" << "16" << false << 16 << "16" << "";
+        QTest::newRow("ColorCode 17 above") << "DMR_ColorEdit" << "17" << true << 13 << "17" << "0 to 16";
     }
     void numberBoxes()
     {
         QFETCH(QString, box);
         QFETCH(QString, typed);
+        QFETCH(bool, refused);
         QFETCH(int, value);
         QFETCH(QString, shown);
+        QFETCH(QString, range);
         TMemChElement start = AmChannel(145000000);
         start.P25_NACCode = 0x123;
         start.DCR_WHITE = 7;
@@ -377,9 +436,12 @@ private slots:
         QLineEdit* edit = Edit(box.toLatin1().constData());
         kit::TypeAndLeave(edit, typed);
         QCOMPARE(edit->text(), shown);
+        QCOMPARE(Button("BitBtn1")->isEnabled(), !refused);
+        QCOMPARE(edit->toolTip().contains(range) && !range.isEmpty(), refused);
 
         TMemChElement expected = start;
-        expected.ReadState = readstate::kUserMain;
+        if (!refused)
+            expected.ReadState = readstate::kUserMain;
         const auto v = static_cast<std::uint16_t>(value);
         if (box == "P25_NACEdit")
             expected.P25_NACCode = v;

@@ -78,20 +78,22 @@ private slots:
         QTest::addColumn<int>("defined");
         QTest::addColumn<qint64>("low");
         QTest::addColumn<qint64>("high");
+        QTest::addColumn<bool>("refused");  // then the bank keeps what it held, and OK waits
         QTest::newRow("L 430, U 440") << false << "430"
                                       << "440"
                                       << "0430.00000"
-                                      << "0440.00000" << 1 << qint64(430000000) << qint64(440000000);
+                                      << "0440.00000" << 1 << qint64(430000000) << qint64(440000000) << false;
         QTest::newRow("emptying U") << true << QString() << ""
                                     << "0430.00000"
-                                    << "" << 0 << qint64(430000000) << qint64(0);
+                                    << "" << 0 << qint64(430000000) << qint64(0) << false;
         QTest::newRow("invalid U 3000.5") << true << QString() << "3000.5"
                                           << "0430.00000"
-                                          << "" << 0 << qint64(430000000) << qint64(0);
+                                          << "3000.5" << 1 << qint64(430000000) << qint64(440000000) << true;
         QTest::newRow("L above U stored as typed") << true << "450" << QString() << "0450.00000"
-                                                   << "0440.00000" << 1 << qint64(450000000) << qint64(440000000);
-        QTest::newRow("invalid L 0.05") << true << "0.05" << QString() << ""
-                                        << "0440.00000" << 0 << qint64(0) << qint64(440000000);
+                                                   << "0440.00000" << 1 << qint64(450000000) << qint64(440000000)
+                                                   << false;
+        QTest::newRow("invalid L 0.05") << true << "0.05" << QString() << "0.05"
+                                        << "0440.00000" << 1 << qint64(430000000) << qint64(440000000) << true;
     }
     void rangeEdges()
     {
@@ -103,6 +105,7 @@ private slots:
         QFETCH(int, defined);
         QFETCH(qint64, low);
         QFETCH(qint64, high);
+        QFETCH(bool, refused);
         const TSearchBankElement start = startDefined ? Bank(430000000, 440000000) : Bank(0, 0);
         Open(start);
         if (!lowTyped.isNull())
@@ -115,10 +118,11 @@ private slots:
         QCOMPARE(int(r.Flags_RegistedFlag), defined);
         QCOMPARE(r.LowFreq, low);
         QCOMPARE(r.HighFreq, high);
+        QCOMPARE(Button("BitBtn1")->isEnabled(), !refused);
 
         kit::Click(Button("BitBtn1"));
-        QCOMPARE(storedCalls, 1);
-        QVERIFY(kit::SameBytes(Stored(), dlg->SearchBankEditData));
+        QCOMPARE(storedCalls, refused ? 0 : 1);
+        QVERIFY(kit::SameBytes(Stored(), refused ? start : dlg->SearchBankEditData));
     }
 
     void bandPlanOnLowerEdgeLeavesStepListAlone()
@@ -230,6 +234,8 @@ private slots:
         QVERIFY(kit::SameBytes(dlg->SearchBankEditData, start));
     }
 
+    // Every keystroke is checked: a number the field takes is stored at once; one it cannot
+    // take (empty, above 511) is marked and keeps the last stored value.
     void wcCheckedOnEveryKeystroke()
     {
         TSearchBankElement start = Bank(430000000, 440000000);
@@ -237,21 +243,28 @@ private slots:
         Open(start);
         QLineEdit* wc = Edit("DCR_WCEdit");
         kit::TypeInto(wc, QString());
-        QCOMPARE(wc->text(), QString("0"));  // emptied: "0" at once
-        QCOMPARE(int(dlg->SearchBankEditData.DCR_WHITE), 0);
-        QCOMPARE(int(dlg->SearchBankEditData.ReadState), int(readstate::kUserMain));
-        QTest::keyClick(wc, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(wc->text(), QString());
+        QCOMPARE(int(dlg->SearchBankEditData.DCR_WHITE), 5);
+        QVERIFY(!Button("BitBtn1")->isEnabled());
         struct Key {
-            char digit;
+            Qt::Key key;
             int stored;
             const char* shown;
+            bool refused;
         };
-        const Key keys[] = {{'6', 6, "6"}, {'0', 60, "60"}, {'0', 0, "0"}, {'5', 5, "5"}};
+        const Key keys[] = {{Qt::Key_6, 6, "6", false},
+                            {Qt::Key_0, 60, "60", false},
+                            {Qt::Key_0, 60, "600", true},
+                            {Qt::Key_Backspace, 60, "60", false},
+                            {Qt::Key_5, 60, "605", true},
+                            {Qt::Key_Backspace, 60, "60", false}};
         for (const Key& k : keys) {
-            QTest::keyClick(wc, k.digit);
+            QTest::keyClick(wc, k.key);
             QCOMPARE(int(dlg->SearchBankEditData.DCR_WHITE), k.stored);
             QCOMPARE(wc->text(), QString(k.shown));
+            QCOMPARE(Button("BitBtn1")->isEnabled(), !k.refused);
         }
+        QCOMPARE(int(dlg->SearchBankEditData.ReadState), int(readstate::kUserMain));
     }
 };
 

@@ -69,8 +69,8 @@ private slots:
         QStringList captions;
         for (QAction* a : forms_->memory.findChild<QMenu*>("FileMenu")->actions())
             captions << a->text();
-        QCOMPARE(captions, (QStringList{"Open Image...", "Save Image...", "Export Channels (CSV)...",
-                                        "Import Channels (CSV)..."}));
+        QCOMPARE(captions, (QStringList{"&Open Image...", "&Save Image...", "&Export Channels (CSV)...",
+                                        "&Import Channels (CSV)...", QString(), "&Quit"}));
     }
 
     void openingShowsTheImageEverywhere()

@@ -274,6 +274,17 @@ void MemoryTableTest::fixedCellClickAndDoubleClick()
     QCOMPARE(t.tab->CurrentRow(), 50);
     QVERIFY(!edits.empty());
     QCOMPARE(edits.back(), std::make_pair(4, 49));
+
+    // From the keyboard: Return, Enter, F2 and Space open the row's dialog like a double-click.
+    t.tab->SetCurrentRow(8);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2, Qt::Key_Space}) {
+        edits.clear();
+        QTest::keyClick(g, key);
+        QCOMPARE(edits.size(), std::size_t(1));
+        QCOMPARE(edits.back(), std::make_pair(4, 7));
+    }
+    // Tab leaves the table instead of walking its cells.
+    QVERIFY(!g->tabKeyNavigation());
 }
 
 void MemoryTableTest::offsetDialogEntryRules()
@@ -296,21 +307,38 @@ void MemoryTableTest::offsetDialogEntryRules()
         const char* typed;
         const char* shown;
         std::int32_t stored;
-    } cases[] = {{1, "0.1", "0000.10000", 100000},
-                 {5, "999.999999", "0999.99999", 999999990},  // the receiver keeps 10 Hz steps
-                 {6, "1000", "1000", 0},
-                 {7, "abc", "abc", 0},
-                 {8, "5000", "5000", 0}};
+        bool refused;  // marked with the allowed range, OK disabled
+    } cases[] = {{1, "0.1", "0000.10000", 100000, false},
+                 {5, "999.999999", "0999.99999", 999999990, false},  // the receiver keeps 10 Hz steps
+                 {6, "1000", "1000", 0, true},
+                 {7, "abc", "abc", 0, true},
+                 {8, "5000", "5000", 0, true},
+                 {9, "", "", 0, true}};
     for (const auto& c : cases) {
         QLineEdit* edit = dlg.OFEdits[c.nn];
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        if (!*c.typed)
+            QTest::keyClick(edit, Qt::Key_Delete);  // emptied
         dlg.OFEdits[c.nn + 1]->setFocus();  // leaving the box applies it
         QTRY_COMPARE(edit->text(), QString::fromLatin1(c.shown));
         QCOMPARE(dlg.OffsetTmp[c.nn], c.stored);
+        QCOMPARE(edit->toolTip().contains(QStringLiteral("0 to 999.999999 MHz")), c.refused);
+        QCOMPARE(dlg.BitBtn1->isEnabled(), c.nn < 6);  // from the first refusal on
     }
+    // OK waits until the last refused entry is fixed.
+    for (int nn : {6, 7, 8, 9}) {
+        QVERIFY(!dlg.BitBtn1->isEnabled());
+        QLineEdit* edit = dlg.OFEdits[nn];
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("1.5"));
+    }
+    QVERIFY(dlg.BitBtn1->isEnabled());
+    dlg.OFEdits[1]->setFocus();
+    QTRY_COMPARE(dlg.OffsetTmp[9], 1500000);
 
     // CANCEL discards; the next show displays the stored values again.
     QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);

@@ -150,6 +150,32 @@ private slots:
         QVERIFY(t.Background(&t.view, 2, 5) != kSilver);
     }
 
+    // The greyed cells follow the palette: silver in the light default, and in a dark
+    // palette a grey apart from both the read cells and its own text.
+    void notReadColoursReadInLightAndDarkPalettes_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("dark Fusion") << QColor(30, 30, 32) << QColor(230, 230, 230);
+        QTest::newRow("dark, pure") << QColor(Qt::black) << QColor(Qt::white);
+    }
+    void notReadColoursReadInLightAndDarkPalettes()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QPalette palette;
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        const QColor background = kwidgets::NotReadDelegate::NotReadBackground(palette);
+        const QColor pen = kwidgets::NotReadDelegate::NotReadText(palette);
+        if (base == QColor(Qt::white))
+            QCOMPARE(background, kSilver);
+        const auto gap = [](const QColor& a, const QColor& b) { return std::abs(a.lightness() - b.lightness()); };
+        QVERIFY2(gap(background, base) >= 40, "greyed cells stand apart from read ones");
+        QVERIFY2(gap(pen, background) >= 80, "their text reads on the grey");
+    }
+
     // A text wider than its cell is cut at the edge, never shortened with an ellipsis, and
     // nothing is drawn outside the cell.
     void longTextIsClippedNotElided_data()
