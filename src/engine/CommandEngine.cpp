@@ -456,12 +456,8 @@ void CommandEngine::MemoryCommandExec_Next()
 void CommandEngine::EndOperation()
 {
     SetMode(kTimerIdle);
-    if (TabRunning(OpTab::MemCh)) {
-        host_.ClickComClose();
-        ResetTab(OpTab::MemCh);
-    }
-    if (TabRunning(OpTab::ScanGroup))
-        ResetTab(OpTab::ScanGroup);
+    // The search bank tab's last command goes out first: the port must stay open for it,
+    // also when a memory operation ended with it.
     if (TabRunning(OpTab::SearchBank)) {
         if (const EndHook& hook = endHooks_[Index(OpTab::SearchBank)]) {
             if (std::optional<TQueuedCommand> last = hook()) {
@@ -470,8 +466,15 @@ void CommandEngine::EndOperation()
                 return;
             }
         }
-        ResetTab(OpTab::SearchBank);
     }
+    if (TabRunning(OpTab::MemCh)) {
+        host_.ClickComClose();
+        ResetTab(OpTab::MemCh);
+    }
+    if (TabRunning(OpTab::ScanGroup))
+        ResetTab(OpTab::ScanGroup);
+    if (TabRunning(OpTab::SearchBank))
+        ResetTab(OpTab::SearchBank);
     if (TabRunning(OpTab::SearchGroup))
         ResetTab(OpTab::SearchGroup);
 

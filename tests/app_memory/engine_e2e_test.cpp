@@ -100,7 +100,7 @@ private slots:
                  qPrintable(QStringList(barTexts.values()).join(QLatin1Char('|'))));
         // The operation's own account: the empty command's refusal is expected, the rest
         // were answered.
-        QCOMPARE(form.StatusLine->currentMessage(), QStringLiteral("MemCh: 1Ch Read: done, 3 commands answered."));
+        QCOMPARE(form.StatusLine->currentMessage(), QStringLiteral("MemCh: 1Ch Read: done, 4 commands answered."));
         QVERIFY(form.ProgressBar1->text().isEmpty());
         QVERIFY(!comm.isOpen());  // memory-tab operations close the port at the end
 
