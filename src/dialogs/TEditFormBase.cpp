@@ -103,6 +103,8 @@ void TEditFormBase::CreateControls()
 
     F_AUCheckBox = MakeCheck("F_AUCheckBox", QStringLiteral("F-AU"));
     TitleEdit = MakeEdit("TitleEdit");
+    // The dialogs store 12 characters: the box takes no more, so nothing typed is cut unseen.
+    TitleEdit->setMaxLength(protocol::kTitleChars);
     ModeComboBox = MakeList("ModeComboBox", ModeItems);
     ModeComboBox->setCurrentIndex(-1);
     IFBWComboBox = MakeList("IFBWComboBox", {});
