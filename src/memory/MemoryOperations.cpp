@@ -4,6 +4,7 @@
 #include "CommandEngine.h"
 #include "AnswerLine.h"
 #include "MemoryWrite.h"
+#include "WriteAnswers.h"
 
 TMemoryOperations::TMemoryOperations(CommandEngine& engine, TStore& store)
     : engine_(engine), store_(store), read_(store, shared_)
@@ -88,20 +89,7 @@ bool TMemoryOperations::MemoryReadRes_1Line(std::string_view RxString)
 
 bool TMemoryOperations::MemoryWriteRes_1Line(std::string_view RxString)
 {
-    if (const auto at = protocol::FindKeyAt(RxString, "AZ")) {
-        bool taken = false;
-        if (auto stop = WriteRegionAnswer(RxString.substr(*at), store_, taken))
-            engine_.StopOperation(*stop);
-        else if (taken && read_.RegionChanged)
-            read_.RegionChanged(store_.Region);
+    if (WriteFrameAnswer(RxString, engine_, store_, lastRecall_, read_.RegionChanged))
         return true;
-    }
-    const TQueuedCommand* current = engine_.Current();
-    if (current && current->Command == "RX" && protocol::FindKeyAt(RxString, "RX ")) {
-        if (!ReceiveStateNames(RxString, lastRecall_))
-            engine_.DropCurrentRecord("the receiver answered the recall with another record (\"" +
-                                      std::string(RxString) + "\")");
-        return true;
-    }
     return ::MemoryWriteRes_1Line(RxString);
 }

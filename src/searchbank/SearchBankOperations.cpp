@@ -4,7 +4,7 @@
 #include "CommandEngine.h"
 #include "AnswerLine.h"
 #include "SearchBankWrite.h"
-#include "WriteFrame.h"
+#include "WriteAnswers.h"
 
 namespace sbank {
 
@@ -124,21 +124,8 @@ bool TSearchBankOperations::SearchBankReadRes_1Line(std::string_view RxString)
 
 bool TSearchBankOperations::SearchBankWriteRes_1Line(std::string_view RxString)
 {
-    if (const auto at = protocol::FindKeyAt(RxString, "AZ")) {
-        bool taken = false;
-        if (auto stop = WriteRegionAnswer(RxString.substr(*at), store_, taken))
-            engine_.StopOperation(*stop);
-        else if (taken && read_.RegionChanged)
-            read_.RegionChanged(store_.Region);
+    if (WriteFrameAnswer(RxString, engine_, store_, lastRecall_, read_.RegionChanged))
         return true;
-    }
-    const TQueuedCommand* current = engine_.Current();
-    if (current && current->Command == "RX" && protocol::FindKeyAt(RxString, "RX ")) {
-        if (!ReceiveStateNames(RxString, lastRecall_))
-            engine_.DropCurrentRecord("the receiver answered the selection with another record (\"" +
-                                      std::string(RxString) + "\")");
-        return true;
-    }
     TLinkSave link = link_.Link();
     return sbank::SearchBankWriteRes_1Line(RxString, engine_.SendedCommand(), link);
 }
