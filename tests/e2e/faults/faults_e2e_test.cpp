@@ -350,7 +350,11 @@ private slots:
         QVERIFY(rig_.SelectPort(com));
         Tab()->MemBankComboBox->setCurrentIndex(39);
         Tab()->SetCurrentRow(1);
-        QVERIFY(rig_.Run(Tab()->MemChDetailReadButton, 60000));
+        // At the receiver's own pace: a loaded machine must not cost this read an answer.
+        CommandEngine::SetIntervalDivisor(1);
+        const bool read = rig_.Run(Tab()->MemChDetailReadButton, 60000);
+        CommandEngine::SetIntervalDivisor(kDivisor);
+        QVERIFY(read);
         QCOMPARE(int(rig_.Ch(39, 0).ReadState), 2);
         QCOMPARE(Differences(rig_.Ch(39, 0), Channels(again->Dump()).at({39, 0}), true), QStringList());
         rig_.messages.clear();
