@@ -105,40 +105,25 @@ void TOutcomeTracker::Queued(const TQueuedCommand& cmd)
 
 void TOutcomeTracker::Completed(const TQueuedCommand& cmd, CommandResult result)
 {
-    Record* r = Find(cmd.Record);
-    switch (result) {
-    case CommandResult::Answered:
+    if (result == CommandResult::Dropped)
+        return;
+    const bool failed = result == CommandResult::Refused || result == CommandResult::TimedOut;
+    if (result == CommandResult::Answered)
         ++outcome_.Answered;
-        if (r) {
-            ++r->answered;
-            ++r->started;
-        }
-        break;
-    case CommandResult::Refused:
+    else if (result == CommandResult::Refused)
         outcome_.Refused.push_back(cmd.Command);
-        if (r) {
-            r->failed = true;
-            ++r->started;
-        }
-        break;
-    case CommandResult::TimedOut:
+    else if (result == CommandResult::TimedOut)
         outcome_.TimedOut.push_back(cmd.Command);
-        if (r) {
-            r->failed = true;
-            ++r->started;
-        }
-        break;
-    case CommandResult::NotAwaited:
-    case CommandResult::PassedOver:
-        if (r) {
-            ++r->answered;
-            ++r->started;
-        }
-        break;
-    case CommandResult::Dropped: return;
+    Record* r = Find(cmd.Record);
+    if (!r)
+        return;
+    ++r->started;
+    if (failed) {
+        r->failed = true;
+        return;
     }
-    if (r && result != CommandResult::Refused && result != CommandResult::TimedOut && r->answered == r->queued &&
-        !r->failed) {
+    ++r->answered;
+    if (r->answered == r->queued && !r->failed) {
         ++outcome_.RecordsComplete;
         outcome_.LastComplete = r->name;
     }
