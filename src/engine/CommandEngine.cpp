@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -346,6 +347,7 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
                                    const std::function<void(CommandEngine&)>& queue)
 {
     const OpTab tab = TabOf(button);
+    std::string leftOut = std::exchange(leftOut_, {});
     if ((tab == OpTab::ScanGroup || tab == OpTab::SearchGroup) && busyMark_ != kBusyIdle) {
         host_.ShowBusyMessage();
         return false;
@@ -353,6 +355,8 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
     busyMark_ = busyValue;
     buttonTag_[Index(button)] = 1;
     tracker_.Begin(OperationName(button), IsWriteFamily(FamilyOf(button)));
+    if (!leftOut.empty())
+        tracker_.AddInfo(std::move(leftOut));
     abortPresses_ = 0;
     for (OpButton b : ButtonsOf(tab))
         buttonEnabled_[Index(b)] = false;
@@ -551,9 +555,18 @@ void CommandEngine::AddOutcomeNote(std::string note)
     tracker_.AddNote(std::move(note));
 }
 
-void CommandEngine::AddOutcomeInfo(std::string info)
+bool CommandEngine::ConfirmLeftOut(const std::string& notice)
 {
-    tracker_.AddInfo(std::move(info));
+    leftOut_.clear();
+    std::string text = notice;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (text.empty())
+        return true;
+    if (!host_.Confirm(text + "\n\nGo on with the write?"))
+        return false;
+    leftOut_ = std::move(text);
+    return true;
 }
 
 void CommandEngine::StopNotes(bool lineLost)

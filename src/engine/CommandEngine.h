@@ -231,10 +231,12 @@ public:
     // closing frame is dropped; `why` goes into the outcome.
     void StopOperation(const std::string& why);
     void AddOutcomeNote(std::string note);
-    // A line for the outcome that is no problem (what a write deliberately left out).
-    void AddOutcomeInfo(std::string info);
     // Asks the user through the host.
     bool Confirm(const std::string& question) { return host_.Confirm(question); }
+    // Before a write that leaves records out (`notice` says which; empty: none): asks the
+    // user, and when the answer is to go on, the next operation started tells the notice in
+    // its outcome. False when the user cancels.
+    bool ConfirmLeftOut(const std::string& notice);
     // The outcome of the operation that ended last.
     const TOperationOutcome& LastOutcome() const { return lastOutcome_; }
 
@@ -295,5 +297,6 @@ private:
     TOperationOutcome lastOutcome_;
     bool refusedNow_ = false;  // the command in flight drew an error answer
     int abortPresses_ = 0;
+    std::string leftOut_;  // the notice the next operation's outcome tells
     std::vector<std::function<void(std::string_view)>> sentListeners_;
 };

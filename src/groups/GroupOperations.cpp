@@ -2,6 +2,7 @@
 #include "GroupOperations.h"
 
 #include "AnswerLine.h"
+#include "WritePlan.h"
 
 namespace groups {
 
@@ -106,21 +107,16 @@ bool GroupOperations::Start(GroupOp op)
         return false;
     int skipped = 0;
     GroupCommands(kind_, op, selected, data_, known_, &skipped);
-    std::string notice;
-    if (skipped > 0) {
-        notice = std::to_string(skipped) + (kind_ == GroupKind::Scan ? " scan" : " search") +
-                 (skipped == 1 ? " group" : " groups") +
-                 " not written: never read (the receiver keeps what it holds there).";
-        if (!engine_.Confirm(notice + "\n\nGo on with the write?"))
-            return false;
-    }
+    const bool scan = kind_ == GroupKind::Scan;
+    if (!engine_.ConfirmLeftOut(protocol::SkipNotice(protocol::TWriteTally{0, 0, 0, skipped},
+                                                     scan ? "scan group" : "search group",
+                                                     scan ? "scan groups" : "search groups")))
+        return false;
     const bool started = engine_.StartOperation(ButtonOf(op), BusyValue(), {}, [&](CommandEngine& e) {
         // The queue is taken when the port is open, so a write carries the store of
         // that moment.
         e.AppendCommands(GroupCommands(kind_, op, selected, data_, known_));
     });
-    if (started && !notice.empty())
-        engine_.AddOutcomeInfo(notice);
     // The scan group page logs the progress line of its one-group operations at once.
     if (started && kind_ == GroupKind::Scan && (op == GroupOp::ReadOne || op == GroupOp::WriteOne))
         engine_.LogProgressText();

@@ -34,17 +34,13 @@ bool TMemoryOperations::StartWrite(OpButton button, int busy,
 {
     protocol::TWriteTally tally;
     channels(&tally);
-    const std::string notice = protocol::SkipNotice(tally, "channel", "channels");
-    if (!notice.empty() && !engine_.Confirm(notice + "\nGo on with the write?"))
+    if (!engine_.ConfirmLeftOut(protocol::SkipNotice(tally, "channel", "channels")))
         return false;
     // The channels are taken when the port is open, so a write carries the store of that
     // moment.
-    const bool started = engine_.StartOperation(button, busy, nullptr, [&](CommandEngine& e) {
+    return engine_.StartOperation(button, busy, nullptr, [&](CommandEngine& e) {
         e.AppendCommands(WrapWriteCommands(channels(nullptr), shared_.OffsetFreqChanged, store_));
     });
-    if (started && !notice.empty())
-        engine_.AddOutcomeInfo(notice.substr(0, notice.size() - 1));
-    return started;
 }
 
 bool TMemoryOperations::ReadChannel(int bank, int ch)

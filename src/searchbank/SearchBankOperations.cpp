@@ -58,13 +58,9 @@ bool TSearchBankOperations::StartWrite(OpButton button,
     commands(&tally);
     std::swap(state, link_.SearchBankState);
     std::swap(changed, shared_.OffsetFreqChanged);
-    const std::string notice = protocol::SkipNotice(tally, "search bank", "search banks");
-    if (!notice.empty() && !engine_.Confirm(notice + "\nGo on with the write?"))
+    if (!engine_.ConfirmLeftOut(protocol::SkipNotice(tally, "search bank", "search banks")))
         return false;
-    const bool started = Start(button, [&] { return commands(nullptr); });
-    if (started && !notice.empty())
-        engine_.AddOutcomeInfo(notice.substr(0, notice.size() - 1));
-    return started;
+    return Start(button, [&] { return commands(nullptr); });
 }
 
 bool TSearchBankOperations::Start(OpButton button, const std::function<TCommandList()>& commands)
