@@ -2,7 +2,8 @@
 // A receiver read into the program, saved as an image, the program's forms started anew,
 // the image opened and written into an empty receiver: both receivers then hold the same.
 // The pause before each send runs at 1/100 (KESTREL_E2E_DIVISOR sets another divisor),
-// the waits for answers at 1/10, so that a loaded machine still answers in time.
+// the waits for answers stay whole: every command here is answered, so they cost nothing,
+// and a loaded machine (sanitizers, parallel tests) still answers in time.
 #include "ImageFile.h"
 #include "MemoryE2eRig.h"
 
@@ -24,7 +25,9 @@ class ExchangeE2eTest : public QObject {
         if (!rig_.Engine().TabRunning(tab))
             return false;
         testwait::WaitFor([&] { return !rig_.Engine().TabRunning(tab); }, timeoutMs);
-        return !rig_.Engine().TabRunning(tab) && rig_.Engine().BusyMark() == kBusyIdle;
+        // Every operation here ends well; one that went wrong says why.
+        return !rig_.Engine().TabRunning(tab) && rig_.Engine().BusyMark() == kBusyIdle &&
+               rig_.outcomes.isEmpty();
     }
 
     void Menu(const char* action, const QString& file)
@@ -61,7 +64,7 @@ private slots:
     {
         bool ok = false;
         const int divisor = qEnvironmentVariableIntValue("KESTREL_E2E_DIVISOR", &ok);
-        QVERIFY(rig_.Init(ok && divisor > 0 ? divisor : 100, 10));
+        QVERIFY(rig_.Init(ok && divisor > 0 ? divisor : 100, 1));
     }
 
     void imageCarriesOneReceiverIntoAnother()
@@ -72,7 +75,7 @@ private slots:
         constexpr int kLong = 20 * 60 * 1000;
         for (OpButton read : {OpButton::AllBankDetailReadButton, OpButton::SearchBankAllReadButton,
                               OpButton::ScanGrpAllReadButton, OpButton::SearchGrpAllReadButton})
-            QVERIFY2(RunOp(read, kLong), ButtonName(read));
+            QVERIFY2(RunOp(read, kLong), qPrintable(QString::fromLatin1(ButtonName(read)) + (rig_.outcomes + rig_.outcomeDetails).join('\n')));
         const QJsonObject source = rig_.sim->Dump();
         QVERIFY(!source.isEmpty());
 
@@ -91,7 +94,7 @@ private slots:
 
         for (OpButton write : {OpButton::AllBankWriteButton, OpButton::SearchBankAllWriteButton,
                                OpButton::ScanGrpAllWriteButton, OpButton::SearchGrpAllWriteButton})
-            QVERIFY2(RunOp(write, kLong), ButtonName(write));
+            QVERIFY2(RunOp(write, kLong), qPrintable(QString::fromLatin1(ButtonName(write)) + (rig_.outcomes + rig_.outcomeDetails).join('\n')));
         QJsonObject written = empty->Dump();
         QJsonObject expected = source;
         // A receiver takes no bank titles over the line; they stay the empty one's.

@@ -143,6 +143,7 @@ struct MemoryRig {
     std::unique_ptr<Forms> forms;
     QStringList messages;
     QStringList outcomes;  // the headlines of operations that went wrong
+    QStringList outcomeDetails;  // and what went wrong in them
 
     // Private port directory, scaled intervals, message boxes collected instead of shown.
     // answerWaitDivisor, when given, scales the waits for answers less than the pacing.
@@ -158,6 +159,8 @@ struct MemoryRig {
         // What operations report when they end is kept apart from the other boxes.
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) {
             (m.kind == UiMessage::Kind::Outcome ? outcomes : messages) << m.text;
+            if (m.kind == UiMessage::Kind::Outcome)
+                outcomeDetails << m.detail;
         });
         UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });  // writes go on
         return true;
@@ -168,6 +171,7 @@ struct MemoryRig {
         forms.reset();
         sim.reset();
         outcomes.clear();
+        outcomeDetails.clear();
         return std::exchange(messages, {});
     }
 

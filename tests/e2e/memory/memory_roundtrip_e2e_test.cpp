@@ -2,7 +2,8 @@
 // All Banks Read of a full receiver, then All Banks Write of the store into an empty one:
 // the second receiver ends up holding exactly what the first held.
 // The pause before each send runs at 1/100 (KESTREL_E2E_DIVISOR sets another divisor),
-// the waits for answers at 1/10, so that a loaded machine still answers in time.
+// the waits for answers stay whole: every command here is answered, so they cost nothing,
+// and a loaded machine (sanitizers, parallel tests) still answers in time.
 #include "MemoryE2eRig.h"
 
 using namespace memory_e2e;
@@ -16,13 +17,14 @@ private slots:
     {
         bool ok = false;
         const int divisor = qEnvironmentVariableIntValue("KESTREL_E2E_DIVISOR", &ok);
-        QVERIFY(rig_.Init(ok && divisor > 0 ? divisor : 100, 10));
+        QVERIFY(rig_.Init(ok && divisor > 0 ? divisor : 100, 1));
     }
 
     void fullReadThenFullWriteLosesNothing()
     {
         QVERIFY(rig_.StartAll({"--full"}));
         QVERIFY(rig_.Run(rig_.Tab()->AllBankDetailReadButton, 30 * 60 * 1000));
+        QVERIFY2(rig_.outcomes.isEmpty(), qPrintable((rig_.outcomes + rig_.outcomeDetails).join('\n')));
         const QJsonObject source = rig_.sim->Dump();
         const ChannelMap channels = Channels(source);
         QCOMPARE(channels.size(), size_t(kMemBankCount * kMemChPerBank));
@@ -38,6 +40,7 @@ private slots:
         QVERIFY(rig_.StartSim(empty, "empty", {"--empty"}));
         QVERIFY(rig_.SelectPort(empty->Com()));
         QVERIFY(rig_.Run(rig_.Tab()->AllBankWriteButton, 30 * 60 * 1000));
+        QVERIFY2(rig_.outcomes.isEmpty(), qPrintable((rig_.outcomes + rig_.outcomeDetails).join('\n')));
         const QJsonObject written = empty->Dump();
         const ChannelMap copies = Channels(written);
         QCOMPARE(copies.size(), channels.size());
