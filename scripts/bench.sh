@@ -9,6 +9,8 @@
 # current folder, and files changing there would be counted as the program's idle cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths relative to this clone, so that the compiler cache serves clones in other places.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 dir=${BUILD_DIR:-build}
 schedule_args=()
 case "${1:-}" in

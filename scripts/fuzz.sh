@@ -10,6 +10,8 @@
 #   FUZZ_BUILD_DIR=build-x bash scripts/fuzz.sh    # another build folder
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths relative to this clone, so that the compiler cache serves clones in other places.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 seconds=${1:-20}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 

@@ -6,6 +6,8 @@
 # Example: bash scripts/sanitize.sh thread -L serial
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths relative to this clone, so that the compiler cache serves clones in other places.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 mode=${1:-}
 shift || true
 case "$mode" in
