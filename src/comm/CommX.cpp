@@ -128,7 +128,7 @@ struct TCustomCommX::Impl {
     std::shared_ptr<ReceiveWatch> receiveWatch;
     std::uint64_t nextGeneration = 1;
 
-    // Writes a command-sized chunk from the window thread when nothing is queued or being
+    // Writes a chunk from the window thread when nothing is queued or being
     // written before it and no half-duplex switching is asked for; the bytes written
     // (0 when it cannot). Saves a wake-up of the transmit worker per command.
     std::int32_t writeAtOnce(PortSession& session, const TCommTransThread& trans, const std::uint8_t* data,
@@ -536,9 +536,10 @@ bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
             continue;
         }
         const std::int32_t size = std::min(remaining, d->bufLenTrans);
-        // The chunk goes out from here when nothing is ahead of it and the driver takes
-        // it whole; only what it leaves is handed to the transmit worker.
-        const std::int32_t written = remaining == size ? d->writeAtOnce(*session, *trans, src, size) : 0;
+        // A chunk goes out from here while nothing is ahead of it and the driver takes it;
+        // only what the driver leaves is handed to the transmit worker, and the chunks after
+        // that queue behind it. A long block so costs no thread hop until the driver is full.
+        const std::int32_t written = d->writeAtOnce(*session, *trans, src, size);
         if (written < size) {
             const std::int32_t rest = size - written;
             std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[rest]);
