@@ -161,20 +161,27 @@ void TFormMain::SearchAgain(bool quiet)
         before << ComPortComboBox->itemText(i);
     const QString chosen = ComPortComboBox->currentText();
     quietSearch_ = quiet;
-    ComSearchButtonClick();
+    const bool found = FillPortList();
     quietSearch_ = false;
+    if (!found)
+        return;
 
-    // A port that just appeared is the one the user is after; otherwise the chosen port
-    // stays chosen while it is there. The first search of all keeps its own choice.
+    // A port that just appeared is the one the user is after, unless the chosen port is
+    // open: an operation or the terminal is using it, and a search never takes it away.
+    // Otherwise the chosen port stays chosen while it is there. The first search of all
+    // keeps its own choice.
     int pick = -1;
-    for (int i = 0; i < ComPortComboBox->count() && pick < 0 && !before.isEmpty(); ++i) {
+    for (int i = 0; i < ComPortComboBox->count() && pick < 0 && !before.isEmpty() && !CommX1.isOpen(); ++i) {
         if (!before.contains(ComPortComboBox->itemText(i)))
             pick = i;
     }
     if (pick < 0)
         pick = ComPortComboBox->findText(chosen);
-    if (pick >= 0 && pick != ComPortComboBox->currentIndex())
-        ComPortComboBox->setCurrentIndex(pick);  // runs ComPortComboBoxChange
+    if (pick >= 0) {
+        const QSignalBlocker block(ComPortComboBox);
+        ComPortComboBox->setCurrentIndex(pick);
+    }
+    ComPortComboBoxChange();
     emit PortListChanged();
 }
 
@@ -189,6 +196,12 @@ bool TFormMain::SelectPortEntry(const QString& entry)
 
 void TFormMain::ComSearchButtonClick()
 {
+    if (FillPortList())
+        ComPortComboBoxChange();
+}
+
+bool TFormMain::FillPortList()
+{
     ComPortComboBox->clear();
     Memo1->clear();
     std::vector<PortEntry> ports;
@@ -197,26 +210,24 @@ void TFormMain::ComSearchButtonClick()
     } catch (const std::runtime_error&) {
         if (!quietSearch_)
             UiPrompts::showMessage(this, QStringLiteral("Failed in opening SERIALCOMM key!"));
-        return;
+        return false;
     }
     if (ports.empty()) {
         // A search the system started (a device went away) says nothing in a box.
         if (!quietSearch_)
             UiPrompts::showMessage(this, QStringLiteral("Can not find COM port!"));
-        return;
+        return false;
     }
-    {
-        // One change at the end, for the last entry, as a user's pick would give.
-        const QSignalBlocker block(ComPortComboBox);
-        for (const PortEntry& p : ports) {
-            Memo1->appendPlainText(QString::fromStdString(p.device));
-            const QString entry = PortEntryText(p.number, DeviceWithDescription(p));
-            ComPortComboBox->addItem(entry);
-            qCDebug(lcPorts).noquote() << "port entry" << entry;
-        }
-        ComPortComboBox->setCurrentIndex(ComPortComboBox->count() - 1);
+    // One change at the end, for the last entry, as a user's pick would give.
+    const QSignalBlocker block(ComPortComboBox);
+    for (const PortEntry& p : ports) {
+        Memo1->appendPlainText(QString::fromStdString(p.device));
+        const QString entry = PortEntryText(p.number, DeviceWithDescription(p));
+        ComPortComboBox->addItem(entry);
+        qCDebug(lcPorts).noquote() << "port entry" << entry;
     }
-    ComPortComboBoxChange();
+    ComPortComboBox->setCurrentIndex(ComPortComboBox->count() - 1);
+    return true;
 }
 
 void TFormMain::ComPortComboBoxChange()
@@ -226,6 +237,10 @@ void TFormMain::ComPortComboBoxChange()
         return;
     if (terminal_)
         terminal_->setWindowTitle(TerminalTitle());
+    // The same number again changes nothing: reopening the port would throw away the
+    // answers in flight.
+    if (n == CommX1.PortNo())
+        return;
     try {
         // Reopens the port on the new number when it is open.
         CommX1.setPortNo(n);

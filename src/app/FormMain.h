@@ -69,6 +69,9 @@ protected:
 private:
     void createControls();
     void FormCreate();
+    // Lists the system's ports with the last one current, without applying the choice;
+    // false (and a box unless quiet) when there are none.
+    bool FillPortList();
 
     TFormTerminal* terminal_ = nullptr;
     class PortWatch* portWatch_ = nullptr;

@@ -62,6 +62,46 @@ private slots:
         w.reset();
         UiPrompts::setMessageHook({});
     }
+
+    // While the chosen port is open (an operation or the terminal uses it), a port that
+    // appears is listed but does not take its place: the open port keeps its number and
+    // goes on receiving, a line begun before the search ending after it.
+    void openPortStaysWhenAnotherAppears()
+    {
+        WindowWait::scale = 0.0;
+        UiPrompts::setMessageHook([](QWidget*, const UiMessage&) {});
+        TestPortDir ports;
+        TestPty first, second;
+        QVERIFY(first.ok() && second.ok());
+        QVERIFY(ports.link(1901, first.slavePath()));
+        auto w = std::make_unique<AppWindows>();
+        TCustomCommX& comm = w->formMain.CommX1;
+        QCOMPARE(comm.PortNo(), 1901);
+        comm.PortOpen();
+        QVERIFY(comm.isOpen());
+        QByteArray received;
+        comm.OnReceive = [&received](TCustomCommX* c, std::int32_t size) {
+            QByteArray chunk(size, Qt::Uninitialized);
+            const std::int32_t n = c->ReceiveBlock(chunk.data(), size);
+            received += chunk.left(std::max(0, n));
+        };
+
+        QSignalSpy searched(&w->formMain, &TFormMain::PortListChanged);
+        QVERIFY(first.write("RX MR0001"));
+        QVERIFY(ports.link(1902, second.slavePath()));
+        QTRY_VERIFY_WITH_TIMEOUT(searched.count() >= 1, 5000);
+        QVERIFY(w->formMain.ComPortComboBox->findText(QStringLiteral("COM1902("), Qt::MatchStartsWith) >= 0);
+        QVERIFY(first.write("\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("RX MR0001\r\n"), 5000);
+        QVERIFY(comm.isOpen());
+        QCOMPARE(comm.PortNo(), 1901);
+        QCOMPARE(PortNumberFromEntry(w->formMain.ComPortComboBox->currentText()), 1901);
+
+        comm.OnReceive = nullptr;
+        comm.PortClose();
+        w.reset();
+        UiPrompts::setMessageHook({});
+    }
 };
 
 QTEST_MAIN(PortWatchTest)
