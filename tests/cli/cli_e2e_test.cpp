@@ -336,6 +336,18 @@ TEST_F(CliE2e, BusyPortEndsWithExitCode3AndTheReason)
     EXPECT_TRUE(sim->Commands().isEmpty());
 }
 
+TEST_F(CliE2e, PortLostMidReadEndsWithExitCode3AndNoImage)
+{
+    auto sim = Sim(QStringLiteral("sim"), {QStringLiteral("--disconnect-after"), QStringLiteral("40")});
+    ASSERT_TRUE(sim);
+    const QString image = Path(QStringLiteral("none.json"));
+    const CliResult r = Read(sim->Com(), image);
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("kestrel-datautility: COM%1").arg(sim->Com()))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("unplugged"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(image)) << "a read cut off from its port is no backup";
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
