@@ -171,6 +171,8 @@ protected:
         return WriteJson(path, dump) ? path : QString();
     }
 
+    void StopMidSearchBankRead(int sig);
+
     CliResult Read(int com, const QString& image, const QStringList& extra = {})
     {
         return RunCli(runtime.path(), QStringList{QStringLiteral("read")} + Port(com) + kFastPace +
@@ -292,9 +294,17 @@ TEST_F(CliE2e, DiffTellsEqualFromUnequalAndAMissingFile)
     EXPECT_TRUE(gone.err.contains(missing)) << gone.err.toStdString();
 }
 
-TEST_F(CliE2e, CtrlCStopsAsAbortAndPutsTheSearchLinkListBack)
+TEST_F(CliE2e, CtrlCOrTermStopsAsAbortAndPutsTheSearchLinkListBack)
 {
-    auto sim = Sim(QStringLiteral("sim"), {QStringLiteral("--full")});
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+        StopMidSearchBankRead(sig);
+    }
+}
+
+void CliE2e::StopMidSearchBankRead(int sig)
+{
+    auto sim = Sim(QStringLiteral("sim%1").arg(sig), {QStringLiteral("--full")});
     ASSERT_TRUE(sim);
     const QJsonValue links = sim->Dump().value("SearchLink");
     ASSERT_FALSE(links.toArray().isEmpty());
@@ -309,7 +319,7 @@ TEST_F(CliE2e, CtrlCStopsAsAbortAndPutsTheSearchLinkListBack)
         QThread::msleep(5);
     ASSERT_TRUE(sim->Commands().contains(QStringLiteral("BK99")));
     ASSERT_EQ(p->state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(p->processId()), SIGINT);
+    ::kill(static_cast<pid_t>(p->processId()), sig);
     const CliResult r = Finish(*p);
     EXPECT_EQ(r.exitCode, 130) << r.err.toStdString();
     EXPECT_EQ(sim->Dump().value("SearchLink"), links);
