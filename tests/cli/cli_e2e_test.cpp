@@ -327,6 +327,43 @@ void CliE2e::StopMidSearchBankRead(int sig)
     EXPECT_FALSE(QFile::exists(image)) << "an interrupted read is no backup";
 }
 
+TEST_F(CliE2e, CtrlCInAWriteFinishesTheRecordAndClosesTheFrame)
+{
+    const QString memory = SourceMemory();
+    ASSERT_FALSE(memory.isEmpty());
+    auto source = Sim(QStringLiteral("source"), {QStringLiteral("--load"), memory});
+    ASSERT_TRUE(source);
+    const QString image = Path(QStringLiteral("backup.json"));
+    ASSERT_EQ(Read(source->Com(), image, {QStringLiteral("--quiet"), QStringLiteral("--what"),
+                                          QStringLiteral("memory")}).exitCode, 0);
+
+    auto empty = Sim(QStringLiteral("empty"), {QStringLiteral("--empty")});
+    ASSERT_TRUE(empty);
+    auto p = StartCli(runtime.path(), QStringList{QStringLiteral("write")} + Port(empty->Com()) +
+                                          QStringList{QStringLiteral("--test-pace"), QStringLiteral("10,1"),
+                                                      QStringLiteral("--yes"), image});
+    const auto channelWrites = [&] {
+        int n = 0;
+        for (const QString& c : empty->Commands())
+            n += c.startsWith(QLatin1String("MX")) ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 3000 && channelWrites() < 3; ++i)
+        QThread::msleep(5);
+    ASSERT_GE(channelWrites(), 3);
+    ASSERT_EQ(p->state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(p->processId()), SIGINT);
+    const CliResult r = Finish(*p);
+    EXPECT_EQ(r.exitCode, 130) << r.err.toStdString();
+    const QStringList sent = empty->Commands();
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent.mid(sent.size() - 2), (QStringList{QStringLiteral("IX0"), QStringLiteral("EX")}));
+    EXPECT_LT(channelWrites(), kReadBanks * 50) << "stopped before the last channel";
+    // No later part of the image went out after the stop.
+    for (const QString& c : sent)
+        EXPECT_FALSE(c.startsWith(QLatin1String("SE")) || c.startsWith(QLatin1String("MG"))) << c.toStdString();
+}
+
 TEST_F(CliE2e, BusyPortEndsWithExitCode3AndTheReason)
 {
     auto sim = Sim(QStringLiteral("sim"), {});
