@@ -26,19 +26,6 @@
 // so a headless run can show what the program found without reading pixels.
 Q_LOGGING_CATEGORY(lcPorts, "kestrel.ports", QtInfoMsg)
 
-namespace {
-
-// The device part of an entry: the device node, then what the platform knows of the
-// product, so that a USB converter can be told apart from another by name.
-QString DeviceWithDescription(const PortEntry& p)
-{
-    const QString device = QString::fromStdString(p.device);
-    const QString description = QString::fromStdString(p.description).simplified();
-    return description.isEmpty() ? device : device + QLatin1Char(' ') + description;
-}
-
-}  // namespace
-
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
@@ -222,7 +209,7 @@ bool TFormMain::FillPortList()
     const QSignalBlocker block(ComPortComboBox);
     for (const PortEntry& p : ports) {
         Memo1->appendPlainText(QString::fromStdString(p.device));
-        const QString entry = PortEntryText(p.number, DeviceWithDescription(p));
+        const QString entry = PortEntryText(p);
         ComPortComboBox->addItem(entry);
         qCDebug(lcPorts).noquote() << "port entry" << entry;
     }

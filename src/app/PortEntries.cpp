@@ -10,6 +10,13 @@ QString PortEntryText(int number, const QString& device)
     return QStringLiteral("COM%1(%2)").arg(number).arg(device);
 }
 
+QString PortEntryText(const PortEntry& port)
+{
+    const QString device = QString::fromStdString(port.device);
+    const QString description = QString::fromStdString(port.description).simplified();
+    return PortEntryText(port.number, description.isEmpty() ? device : device + QLatin1Char(' ') + description);
+}
+
 std::int32_t PortNumberFromEntry(const QString& text)
 {
     const qsizetype at = text.indexOf(QLatin1String("COM"));

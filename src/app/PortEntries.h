@@ -2,6 +2,8 @@
 // Text forms of the port list and the command history of the terminal.
 #pragma once
 
+#include "PortMap.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,9 @@
 
 // "COM<n>(<device>)", the entry shown in the port list.
 QString PortEntryText(int number, const QString& device);
+// The entry of a listed port: the device node, then what the platform knows of the product,
+// so that a USB converter can be told apart from another by name.
+QString PortEntryText(const PortEntry& port);
 
 // The port number of an entry or typed text: the digits after the first "COM", up to the
 // first "(". 0 when there is no "COM" or no readable number.

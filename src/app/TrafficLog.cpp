@@ -48,22 +48,6 @@ void pageDown(QPlainTextEdit& log)
     log.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
 }
 
-void forEachLine(QStringView text, const std::function<void(QStringView)>& line)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool crlf = c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
-        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == 0xfdd0 || c == 0xfdd1) {
-            line(text.mid(start, i - start));
-            if (crlf)
-                ++i;
-            start = i + 1;
-        }
-    }
-    line(text.mid(start));
-}
-
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
@@ -213,26 +197,7 @@ void History::forEach(const std::function<void(const Entry&)>& f) const
 QByteArray History::plainText() const
 {
     QByteArray out;
-    QString line;
-    forEach([&](const Entry& e) {
-        line.clear();
-        forEachLine(e.text, [&line](QStringView piece) {
-            line += piece;
-            line += u'\n';
-        });
-        line.chop(1);
-        // What the text box's plain text makes of the separators it keeps in a line.
-        for (QChar& c : line) {
-            if (c == QChar::Nbsp)
-                c = u' ';
-            else if (c == QChar::LineSeparator)
-                c = u'\n';
-        }
-        if (e.endMark)
-            line += kEndMark;
-        line += u'\n';
-        out += line.toUtf8();
-    });
+    forEach([&](const Entry& e) { out += plainEntry(e.text, e.endMark); });
     return out;
 }
 

@@ -6,6 +6,8 @@
 // the latest lines, and the log files are written from the History.
 #pragma once
 
+#include "TrafficLogText.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringView>
@@ -25,7 +27,6 @@ inline const QColor kProgressColour{0, 0, 0};
 inline const QColor kSentColour{0, 0, 255};
 inline const QColor kReceivedColour{255, 0, 0};
 
-inline const QString kEndMark = QStringLiteral("~");
 inline const QString kEndMarkFont = QStringLiteral("Webdings");
 constexpr int kSymbolCharset = 2;
 
@@ -47,10 +48,6 @@ struct Entry {
     QRgb colour = 0;
     bool endMark = false;
 };
-
-// The lines a text becomes in the log: a text box starts a new line at CR LF, CR, LF and
-// the paragraph and frame separators. Calls line(piece) for each, in order.
-void forEachLine(QStringView text, const std::function<void(QStringView)>& line);
 
 // Every entry of the session, packed: a colour index, a flag byte, the length and the
 // characters (one byte each when they all fit, else two), in blocks that are never moved.

@@ -31,6 +31,7 @@ expected=(
   $doc/CHANGELOG.md $doc/README.md $doc/changelog.gz $doc/copyright $doc/exchange-formats.md
   $doc/kestrel-receiver-sim.md
   usr/share/icons/hicolor/scalable/apps/kestrel-datautility.svg
+  usr/share/bash-completion/completions/kestrel-datautility
 )
 for size in "${icon_sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/kestrel-datautility.png")
@@ -91,6 +92,18 @@ for prog in kestrel-datautility kestrel-receiver-sim; do
 done
 check "Debian changelog does not start with a kestrel-datautility entry" \
   bash -c 'zcat "$1" | head -n1 | grep -q "^kestrel-datautility ("' _ "$stage/$doc/changelog.gz"
+
+# The completion offers the subcommands and each one's options, with or without
+# bash-completion's helpers.
+complete_line() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kestrel_datautility; echo "${COMPREPLY[*]}"' \
+    _ "$stage/usr/share/bash-completion/completions/kestrel-datautility" "$@"
+}
+check "completion does not offer the subcommands" test "$(complete_line kestrel-datautility '')" = \
+  "ports read write diff export-csv import-csv --help --version"
+check "completion does not offer write's options" test "$(complete_line kestrel-datautility write --c)" = "--changes-only"
+check "completion does not offer the parts to read" test "$(complete_line kestrel-datautility read --what memory,se)" = \
+  "memory,searchbanks"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

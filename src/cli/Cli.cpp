@@ -1,0 +1,600 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Cli.h"
+
+#include "ChannelCsv.h"
+#include "CliArgs.h"
+#include "ConsoleProgress.h"
+#include "ExchangeFiles.h"
+#include "ImageDiff.h"
+#include "ImageFile.h"
+#include "PortEntries.h"
+#include "PortMap.h"
+#include "ReceiverSession.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+const char* const kProgram = "kestrel-datautility";
+
+struct TSubcommand {
+    const char* name;
+    const char* synopsis;
+    const char* description;
+};
+
+const TSubcommand kSubcommands[] = {
+    {"ports", "ports", "Lists the serial ports as the main window's port list shows them, one per line."},
+    {"read", "read --port COM<n> [--what PARTS] [--banks FIRST-LAST] [--summary-only] --output FILE",
+     "Reads the receiver's memory into an image file (the data window's Save Image format)."},
+    {"write", "write --port COM<n> [--changes-only] [--no-verify] [--yes] FILE",
+     "Writes an image file to the receiver, with the rules of the data window's writes."},
+    {"diff", "diff IMAGE-A IMAGE-B | diff IMAGE --port COM<n>",
+     "Compares two images, or an image and the receiver: one line per differing record and field."},
+    {"export-csv", "export-csv [--bank NN] IMAGE CSV", "Writes the memory channels of an image as CSV."},
+    {"import-csv", "import-csv IMAGE CSV --output IMAGE2",
+     "Reads channels from CSV into an image and saves the result as a new image."},
+};
+
+const TSubcommand* Find(const QString& name)
+{
+    for (const TSubcommand& s : kSubcommands)
+        if (name == QLatin1String(s.name))
+            return &s;
+    return nullptr;
+}
+
+void Out(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+}
+
+void Err(const QString& text)
+{
+    const QByteArray bytes = QByteArray(kProgram) + ": " + text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
+// --- Ctrl+C: the signal handler only writes a byte; the event loop does the rest ---
+
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void OnStopSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+class TStopSignals {
+public:
+    explicit TStopSignals(std::function<void()> stop) : stop_(std::move(stop))
+    {
+        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        notifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            char buf[16];
+            while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+            }
+            stop_();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;  // no restart: a question waiting for its answer ends at once
+        ::sigaction(SIGINT, &sa, nullptr);
+        ::sigaction(SIGTERM, &sa, nullptr);
+    }
+    ~TStopSignals()
+    {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        notifier_.reset();
+        for (int& fd : g_signalPipe) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    }
+
+private:
+    std::function<void()> stop_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// --- options ---
+
+struct TCommon {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this text.")};
+    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("The receiver's port, e.g. COM5."),
+                            QStringLiteral("COM<n>")};
+    QCommandLineOption log{QStringLiteral("log"),
+                           QStringLiteral("Write the traffic log to FILE (the terminal window's Text Log Save format)."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress on standard error.")};
+    // Test seam, hidden from --help: divides the engine's pacing (and, after the comma, its
+    // waits for answers) as CommandEngine::SetIntervalDivisor does inside the program's
+    // tests, so that end-to-end tests of this process run in seconds.
+    QCommandLineOption testPace{QStringLiteral("test-pace"), QStringLiteral("test seam"), QStringLiteral("D[,A]")};
+
+    TCommon()
+    {
+        testPace.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(help);
+    }
+    void AddPortOptions()
+    {
+        parser.addOption(port);
+        parser.addOption(log);
+        parser.addOption(quiet);
+        parser.addOption(testPace);
+    }
+};
+
+// Usage text of one subcommand.
+QString Usage(const TSubcommand& sub, QCommandLineParser& parser)
+{
+    QString text = parser.helpText();
+    // The parser's first line names the program only.
+    const qsizetype eol = text.indexOf(QLatin1Char('\n'));
+    text = text.mid(eol + 1);
+    return QStringLiteral("Usage: %1 %2\n%3\n%4").arg(QLatin1String(kProgram), QLatin1String(sub.synopsis),
+                                                      QLatin1String(sub.description), text);
+}
+
+// Parses; prints --help or the error. Returns -1 to go on, else the exit code.
+int Parse(const TSubcommand& sub, TCommon& c, const QStringList& args, int minPositional, int maxPositional)
+{
+    c.parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!c.parser.parse(args)) {
+        Err(QStringLiteral("%1: %2 (see %3 %1 --help)").arg(QLatin1String(sub.name), c.parser.errorText(),
+                                                            QLatin1String(kProgram)));
+        return kExitUsage;
+    }
+    if (c.parser.isSet(c.help)) {
+        Out(Usage(sub, c.parser).trimmed());
+        return kExitDone;
+    }
+    const qsizetype n = c.parser.positionalArguments().size();
+    if (n < minPositional || n > maxPositional) {
+        Err(QStringLiteral("%1: %2 (see %3 %1 --help)")
+                .arg(QLatin1String(sub.name),
+                     n < minPositional ? QStringLiteral("a file name is missing")
+                                       : QStringLiteral("unexpected argument \"%1\"")
+                                             .arg(c.parser.positionalArguments().value(maxPositional)),
+                     QLatin1String(kProgram)));
+        return kExitUsage;
+    }
+    return -1;
+}
+
+bool ApplyTestPace(TCommon& c, double& waitScale)
+{
+    if (!c.parser.isSet(c.testPace))
+        return true;
+    const QStringList parts = c.parser.value(c.testPace).split(QLatin1Char(','));
+    bool ok1 = false, ok2 = true;
+    const int pace = parts.value(0).toInt(&ok1);
+    const int answers = parts.size() > 1 ? parts[1].toInt(&ok2) : 0;
+    if (!ok1 || !ok2 || pace < 1 || answers < 0)
+        return false;
+    CommandEngine::SetIntervalDivisor(pace);
+    CommandEngine::SetAnswerWaitDivisor(answers);
+    TCustomCommX::SetOpenCloseWaitDivisor(20);
+    waitScale = 0.05;
+    return true;
+}
+
+bool LoadImage(const QString& path, TStore& store)
+{
+    QByteArray bytes;
+    QString error;
+    if (!exchange::ReadWholeFile(path, bytes, error)) {
+        Err(error);
+        return false;
+    }
+    if (!exchange::ReadImage(bytes, store, error)) {
+        Err(QStringLiteral("%1: %2").arg(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool Save(const QString& path, const QByteArray& data)
+{
+    QString error;
+    if (exchange::SaveFileAtomically(path, data, error))
+        return true;
+    Err(error);
+    return false;
+}
+
+std::unique_ptr<TStore> EmptyStore()
+{
+    auto store = std::make_unique<TStore>();
+    store->EmptyData_Init();
+    return store;
+}
+
+// A port subcommand's session: the port, the log, Ctrl+C and the exit code.
+struct TPortRun {
+    TCommon& common;
+    std::unique_ptr<TConsoleProgress> progress;
+    std::unique_ptr<TReceiverSession> session;
+    std::unique_ptr<TStopSignals> stopSignals;
+
+    // Returns -1 when the session is ready, else the exit code.
+    int Open(const QString& sub, TStore& store, bool assumeYes)
+    {
+        if (!common.parser.isSet(common.port)) {
+            Err(QStringLiteral("%1: --port is missing (see %2 ports)").arg(sub, QLatin1String(kProgram)));
+            return kExitUsage;
+        }
+        QString error;
+        TReceiverSession::TOptions options;
+        options.assumeYes = assumeYes;
+        if (!ParsePortName(common.parser.value(common.port), options.port, error)) {
+            Err(sub + QStringLiteral(": ") + error);
+            return kExitUsage;
+        }
+        if (!ApplyTestPace(common, options.waitScale)) {
+            Err(sub + QStringLiteral(": --test-pace: not a divisor"));
+            return kExitUsage;
+        }
+        progress = std::make_unique<TConsoleProgress>(TConsoleProgress::ModeFor(stderr, common.parser.isSet(common.quiet)));
+        session = std::make_unique<TReceiverSession>(store, options, *progress);
+        stopSignals = std::make_unique<TStopSignals>([this] { session->Interrupt(); });
+        return -1;
+    }
+
+    // Closes the port, writes the log; the exit code of what happened on the line, or -1
+    // when nothing stopped the subcommand.
+    int Finish()
+    {
+        // A Ctrl+C that ended a question is still waiting in the event queue.
+        QCoreApplication::processEvents();
+        session->Close();
+        if (common.parser.isSet(common.log) && !Save(common.parser.value(common.log), session->Log()))
+            return kExitUsage;
+        if (session->Interrupted())
+            return kExitInterrupted;
+        if (session->PortFailed()) {
+            Err(session->PortError());
+            return kExitPort;
+        }
+        return -1;
+    }
+};
+
+// --- reading ---
+
+struct TReadChoice {
+    TReadParts parts = TReadParts::All();
+    int first = 0;
+    int last = kMemBankCount - 1;
+    bool summaryOnly = false;
+};
+
+struct TReadOptions {
+    QCommandLineOption what{QStringLiteral("what"),
+                            QStringLiteral("What to read, comma-separated: memory, banks (the bank headers), "
+                                           "searchbanks, groups, offsets (default: all)."),
+                            QStringLiteral("PARTS")};
+    QCommandLineOption banks{QStringLiteral("banks"),
+                             QStringLiteral("The memory banks to read, e.g. 00-01 (default 00-39)."),
+                             QStringLiteral("FIRST-LAST")};
+    QCommandLineOption summaryOnly{
+        QStringLiteral("summary-only"),
+        QStringLiteral("Main answers only where the windows have such a read; they have none, so the "
+                       "read is in full.")};
+
+    void Add(QCommandLineParser& p)
+    {
+        p.addOption(what);
+        p.addOption(banks);
+        p.addOption(summaryOnly);
+    }
+    bool Take(const QCommandLineParser& p, const QString& sub, TReadChoice& choice)
+    {
+        QString error;
+        if (p.isSet(what) && !ParseReadParts(p.value(what), choice.parts, error)) {
+            Err(sub + QStringLiteral(": ") + error);
+            return false;
+        }
+        if (p.isSet(banks) && !ParseBankRange(p.value(banks), choice.first, choice.last, error)) {
+            Err(sub + QStringLiteral(": ") + error);
+            return false;
+        }
+        choice.summaryOnly = p.isSet(summaryOnly);
+        return true;
+    }
+};
+
+QString Two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The data window's reads, one after another. The bank headers come with the channel read
+// of their bank, the offset list with the first record that holds data.
+void ReadReceiver(TReceiverSession& s, TConsoleProgress& progress, const TReadChoice& c)
+{
+    const TReadParts& p = c.parts;
+    if (c.summaryOnly)
+        progress.Info(QStringLiteral("The windows have no summary-only read; reading in full."));
+    if (p.memory || p.banks) {
+        if (c.first == 0 && c.last == kMemBankCount - 1)
+            s.Run(QStringLiteral("Memory banks 00-%1").arg(c.last), [&] { return s.Memory().ReadAllBanks(); });
+        else
+            for (int b = c.first; b <= c.last; ++b)
+                s.Run(QStringLiteral("Memory bank %1").arg(Two(b)), [&] { return s.Memory().ReadBank(b); });
+    }
+    // The offset list alone has no read of its own: the search bank read brings it.
+    if (p.searchBanks || (p.offsets && !p.memory && !p.banks))
+        s.Run(QStringLiteral("Search banks"), [&] { return s.SearchBanks().ReadAllBanks(); });
+    if (p.groups) {
+        s.Run(QStringLiteral("Scan groups"), [&] { return s.ScanGroups().Start(groups::GroupOp::ReadAll); });
+        s.Run(QStringLiteral("Search groups"), [&] { return s.SearchGroups().Start(groups::GroupOp::ReadAll); });
+    }
+}
+
+// The offset list was asked for but came with no record; told once, counted as not done.
+bool OffsetsMissing(const TReadChoice& c, const TReceiverSession& s, const TStore& store, TConsoleProgress& progress)
+{
+    const bool missing =
+        c.parts.offsets && !s.Interrupted() && !s.PortFailed() &&
+        std::none_of(std::begin(store.Known.Offset), std::end(store.Known.Offset), [](bool k) { return k; });
+    if (missing)
+        progress.Say(QStringLiteral("The offset list was not read: no channel or search bank read holds data."));
+    return missing;
+}
+
+// --- subcommands ---
+
+int Ports(const TSubcommand& sub, const QStringList& args)
+{
+    TCommon c;
+    if (const int r = Parse(sub, c, args, 0, 0); r >= 0)
+        return r;
+    std::vector<PortEntry> ports;
+    try {
+        ports = ListPorts();
+    } catch (const std::runtime_error& e) {
+        Err(QStringLiteral("ports: the device database could not be read: %1").arg(QString::fromUtf8(e.what())));
+        return kExitPort;
+    }
+    if (ports.empty())
+        Err(QStringLiteral("ports: no serial port found"));
+    for (const PortEntry& p : ports)
+        Out(PortEntryText(p));
+    return kExitDone;
+}
+
+int Read(const TSubcommand& sub, const QStringList& args)
+{
+    TCommon c;
+    c.AddPortOptions();
+    TReadOptions r;
+    r.Add(c.parser);
+    const QCommandLineOption output{QStringLiteral("output"), QStringLiteral("The image file to write."),
+                                    QStringLiteral("FILE")};
+    c.parser.addOption(output);
+    if (const int code = Parse(sub, c, args, 0, 0); code >= 0)
+        return code;
+    TReadChoice choice;
+    if (!r.Take(c.parser, QStringLiteral("read"), choice))
+        return kExitUsage;
+    if (!c.parser.isSet(output)) {
+        Err(QStringLiteral("read: --output is missing"));
+        return kExitUsage;
+    }
+    auto store = EmptyStore();
+    TPortRun run{c, {}, {}, {}};
+    if (const int code = run.Open(QStringLiteral("read"), *store, false); code >= 0)
+        return code;
+    ReadReceiver(*run.session, *run.progress, choice);
+    if (const int code = run.Finish(); code >= 0)
+        return code;  // an interrupted or failed read is no backup: no image is written
+    if (!Save(c.parser.value(output), exchange::WriteImage(*store)))
+        return kExitUsage;
+    run.progress->Info(QStringLiteral("Image saved to %1.").arg(c.parser.value(output)));
+    const bool offsetsMissing = OffsetsMissing(choice, *run.session, *store, *run.progress);
+    return run.session->WentWrong() || offsetsMissing ? kExitProblems : kExitDone;
+}
+
+int Write(const TSubcommand& sub, const QStringList& args)
+{
+    TCommon c;
+    c.AddPortOptions();
+    const QCommandLineOption changesOnly{QStringLiteral("changes-only"),
+                                         QStringLiteral("Write only what changed (needs change tracking).")};
+    const QCommandLineOption noVerify{QStringLiteral("no-verify"),
+                                      QStringLiteral("Do not read the written records back to check them.")};
+    const QCommandLineOption yes{QStringLiteral("yes"),
+                                 QStringLiteral("Answer the questions before a write with yes.")};
+    c.parser.addOptions({changesOnly, noVerify, yes});
+    if (const int code = Parse(sub, c, args, 1, 1); code >= 0)
+        return code;
+    if (c.parser.isSet(changesOnly)) {
+        // A full write in its place would send what the user did not mean to send.
+        Err(QStringLiteral("write: --changes-only needs change tracking, which this build does not have; "
+                           "nothing was written"));
+        return kExitUsage;
+    }
+    auto store = EmptyStore();
+    if (!LoadImage(c.parser.positionalArguments().at(0), *store))
+        return kExitUsage;
+    TPortRun run{c, {}, {}, {}};
+    if (const int code = run.Open(QStringLiteral("write"), *store, c.parser.isSet(yes)); code >= 0)
+        return code;
+    TReceiverSession& s = *run.session;
+    bool declined = false;
+    const auto step = [&](const QString& title, const std::function<bool()>& start) {
+        if (!declined && !s.Run(title, start) && s.Declined())
+            declined = true;
+    };
+    step(QStringLiteral("Memory channels"), [&] { return s.Memory().WriteAllBanks(); });
+    step(QStringLiteral("Search banks"), [&] { return s.SearchBanks().WriteAllBanks(); });
+    step(QStringLiteral("Scan groups"), [&] { return s.ScanGroups().Start(groups::GroupOp::WriteAll); });
+    step(QStringLiteral("Search groups"), [&] { return s.SearchGroups().Start(groups::GroupOp::WriteAll); });
+    if (const int code = run.Finish(); code >= 0)
+        return code;
+    if (declined) {
+        run.progress->Say(QStringLiteral("Stopped at your answer: the rest of the image was not written."));
+        return kExitProblems;
+    }
+    if (!c.parser.isSet(noVerify))
+        run.progress->Info(QStringLiteral("Not verified: reading the written records back needs change tracking, "
+                                          "which this build does not have."));
+    return s.WentWrong() ? kExitProblems : kExitDone;
+}
+
+int Diff(const TSubcommand& sub, const QStringList& args)
+{
+    TCommon c;
+    c.AddPortOptions();
+    TReadOptions r;
+    r.Add(c.parser);
+    if (const int code = Parse(sub, c, args, 1, 2); code >= 0)
+        return code;
+    const QStringList files = c.parser.positionalArguments();
+    const bool receiver = c.parser.isSet(c.port);
+    if (receiver == (files.size() == 2)) {
+        Err(QStringLiteral("diff: give two images, or one image and --port"));
+        return kExitUsage;
+    }
+    TReadChoice choice;
+    if (!r.Take(c.parser, QStringLiteral("diff"), choice))
+        return kExitUsage;
+    auto before = EmptyStore();
+    auto after = EmptyStore();
+    if (!LoadImage(files[0], *before))
+        return kExitUsage;
+    if (receiver) {
+        TPortRun run{c, {}, {}, {}};
+        if (const int code = run.Open(QStringLiteral("diff"), *after, false); code >= 0)
+            return code;
+        ReadReceiver(*run.session, *run.progress, choice);
+        if (const int code = run.Finish(); code >= 0)
+            return code;
+    } else if (!LoadImage(files[1], *after)) {
+        return kExitUsage;
+    }
+    const QStringList lines = DiffStores(*before, *after);
+    for (const QString& line : lines)
+        Out(line);
+    return lines.isEmpty() ? kExitDone : kExitProblems;
+}
+
+int ExportCsv(const TSubcommand& sub, const QStringList& args)
+{
+    TCommon c;
+    const QCommandLineOption bank{QStringLiteral("bank"), QStringLiteral("Only this memory bank (00-39)."),
+                                  QStringLiteral("NN")};
+    c.parser.addOption(bank);
+    if (const int code = Parse(sub, c, args, 2, 2); code >= 0)
+        return code;
+    int first = -1, last = -1;
+    QString error;
+    if (c.parser.isSet(bank) &&
+        (!ParseBankRange(c.parser.value(bank), first, last, error) || first != last)) {
+        Err(QStringLiteral("export-csv: --bank: \"%1\" is not one bank 00-39").arg(c.parser.value(bank)));
+        return kExitUsage;
+    }
+    auto store = EmptyStore();
+    const QStringList files = c.parser.positionalArguments();
+    if (!LoadImage(files[0], *store) || !Save(files[1], exchange::ExportChannelsCsv(*store, first)))
+        return kExitUsage;
+    return kExitDone;
+}
+
+int ImportCsv(const TSubcommand& sub, const QStringList& args)
+{
+    TCommon c;
+    const QCommandLineOption output{QStringLiteral("output"), QStringLiteral("The image file to write."),
+                                    QStringLiteral("FILE")};
+    c.parser.addOption(output);
+    if (const int code = Parse(sub, c, args, 2, 2); code >= 0)
+        return code;
+    if (!c.parser.isSet(output)) {
+        Err(QStringLiteral("import-csv: --output is missing"));
+        return kExitUsage;
+    }
+    const QStringList files = c.parser.positionalArguments();
+    auto store = EmptyStore();
+    if (!LoadImage(files[0], *store))
+        return kExitUsage;
+    QByteArray bytes;
+    QString error;
+    if (!exchange::ReadWholeFile(files[1], bytes, error)) {
+        Err(error);
+        return kExitUsage;
+    }
+    const exchange::CsvImportResult result = exchange::ImportChannelsCsv(bytes, *store);
+    if (!result.Ok()) {
+        for (const exchange::CsvImportError& e : result.errors)
+            Err(QStringLiteral("%1: %2").arg(files[1], e.Text()));
+        Err(QStringLiteral("import-csv: %1 error(s); nothing was written").arg(result.errors.size()));
+        return kExitUsage;
+    }
+    if (!Save(c.parser.value(output), exchange::WriteImage(*store)))
+        return kExitUsage;
+    std::fprintf(stderr, "%d rows read, %d channel(s) changed.\n", result.rows, result.changedChannels);
+    return kExitDone;
+}
+
+}  // namespace
+
+bool IsSubcommand(const char* arg)
+{
+    return arg && Find(QString::fromLocal8Bit(arg));
+}
+
+QStringList Subcommands()
+{
+    QStringList out;
+    for (const TSubcommand& s : kSubcommands)
+        out << QStringLiteral("  %1\n      %2").arg(QLatin1String(s.synopsis), QLatin1String(s.description));
+    return out;
+}
+
+int Run(const QStringList& args)
+{
+    const TSubcommand* sub = Find(args.value(1));
+    if (!sub)
+        return kExitUsage;
+    // The parser wants the program first: "kestrel-datautility read" stands for it.
+    QStringList rest = args.mid(2);
+    rest.prepend(QStringLiteral("%1 %2").arg(QLatin1String(kProgram), QLatin1String(sub->name)));
+    const QString name = QLatin1String(sub->name);
+    if (name == QLatin1String("ports"))
+        return Ports(*sub, rest);
+    if (name == QLatin1String("read"))
+        return Read(*sub, rest);
+    if (name == QLatin1String("write"))
+        return Write(*sub, rest);
+    if (name == QLatin1String("diff"))
+        return Diff(*sub, rest);
+    if (name == QLatin1String("export-csv"))
+        return ExportCsv(*sub, rest);
+    return ImportCsv(*sub, rest);
+}
+
+}  // namespace cli

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Progress of the command line's operations on standard error: a bar with the counts, the
+// record and the time left on a terminal, a plain line at every tenth otherwise, nothing
+// with --quiet.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace cli {
+
+class TConsoleProgress {
+public:
+    enum class Mode { Quiet, Lines, Bar };
+    // Bar when `stream` is a terminal, else Lines; Quiet when asked.
+    static Mode ModeFor(std::FILE* stream, bool quiet);
+
+    explicit TConsoleProgress(Mode mode, std::FILE* stream = stderr);
+
+    Mode mode() const { return mode_; }
+    void Begin(const QString& title);
+    void Update(std::int32_t position, std::int32_t maximum, const QString& record);
+    void End();
+    // A line of its own (a note, an outcome, a question), the bar taken away first. Shown
+    // in every mode.
+    void Say(const QString& text);
+    // Like Say, but not in Quiet mode.
+    void Info(const QString& text);
+
+private:
+    void ClearBar();
+    void Write(const QString& text);
+
+    Mode mode_;
+    std::FILE* stream_;
+    QString title_;
+    QElapsedTimer clock_;
+    QElapsedTimer lastDraw_;
+    bool barShown_ = false;
+    int lastTenth_ = -1;
+    std::int32_t position_ = 0;
+    std::int32_t maximum_ = 0;
+};
+
+}  // namespace cli

@@ -1,0 +1,403 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line against the receiver simulator, run as a script runs it: the real
+// executable as a child process, with no display. A backup read equals the simulator's
+// memory, its image written into an empty receiver makes the same memory, diff tells equal
+// from unequal, Ctrl+C stops as Abort does and puts the search link list back, and a busy
+// port ends with exit code 3 and the reason.
+#include "CliRun.h"
+#include "RecordingSim.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kReadBanks = 2;  // banks 00-01 keep each read to seconds
+
+QJsonObject JsonFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+bool WriteJson(const QString& path, const QJsonObject& o)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(o).toJson()) > 0;
+}
+
+std::map<int, QJsonObject> ByKey(const QJsonArray& records, const char* key, const char* key2 = nullptr)
+{
+    std::map<int, QJsonObject> out;
+    for (const QJsonValue& v : records) {
+        const QJsonObject o = v.toObject();
+        out[o.value(key).toInt() * 100 + (key2 ? o.value(key2).toInt() : 0)] = o;
+    }
+    return out;
+}
+
+// Every field the simulator keeps must stand in the image with the same value; the image's
+// own fields (read marks and the like) are not the simulator's business.
+void SameFields(const QString& what, const QJsonObject& sim, const QJsonObject& image, QStringList& out)
+{
+    for (const QString& k : sim.keys()) {
+        if (k == "bank" || k == "channel" || k == "group" || k == "Mode")  // places; "Mode" is a text form
+            continue;
+        if (!image.contains(k))
+            out << QStringLiteral("%1: %2 missing in the image").arg(what, k);
+        else if (image.value(k) != sim.value(k))
+            out << QStringLiteral("%1: %2 image %3, simulator %4")
+                       .arg(what, k, QString::fromUtf8(QJsonDocument(QJsonArray{image.value(k)}).toJson(QJsonDocument::Compact)),
+                            QString::fromUtf8(QJsonDocument(QJsonArray{sim.value(k)}).toJson(QJsonDocument::Compact)));
+    }
+}
+
+// Where a read image of banks 00..lastBank, search banks and groups differs from the
+// simulator's memory.
+QStringList ReadMismatches(const QJsonObject& image, const QJsonObject& dump, int lastBank)
+{
+    QStringList out;
+    const auto channels = ByKey(dump.value("MemChData").toArray(), "bank", "channel");
+    const QJsonArray memory = image.value("memory").toArray();
+    for (int b = 0; b < 40; ++b) {
+        const QJsonArray chs = memory.at(b).toObject().value("channels").toArray();
+        for (int c = 0; c < 50; ++c) {
+            const QJsonObject ic = chs.at(c).toObject();
+            const QString what = QStringLiteral("channel %1-%2").arg(b).arg(c);
+            const bool read = ic.value("ReadState").toInt() != 0;
+            if (b > lastBank) {
+                if (read)
+                    out << what + QStringLiteral(": read though outside --banks");
+                continue;
+            }
+            if (!read)
+                out << what + QStringLiteral(": not read");
+            const auto sim = channels.find(b * 100 + c);
+            if (sim != channels.end())
+                SameFields(what, sim->second, ic, out);
+            else if (ic.value("RxFreq").toInt() != 0)
+                out << what + QStringLiteral(": empty in the simulator, not in the image");
+        }
+    }
+    const auto headers = ByKey(dump.value("MemBankData").toArray(), "bank");
+    for (int b = 0; b <= lastBank; ++b) {
+        const QJsonObject h = memory.at(b).toObject().value("header").toObject();
+        if (h.value("MemBankFlag_ProtectFlag") != headers.at(b * 100).value("MemBankFlag_ProtectFlag"))
+            out << QStringLiteral("bank %1 header protect flag").arg(b);
+    }
+    const auto banks = ByKey(dump.value("SearchBankData").toArray(), "bank");
+    const QJsonArray sbanks = image.value("searchBanks").toArray();
+    for (int n = 0; n < 40; ++n) {
+        const QJsonObject ib = sbanks.at(n).toObject();
+        const auto sim = banks.find(n * 100);
+        if (sim != banks.end())
+            SameFields(QStringLiteral("search bank %1").arg(n), sim->second, ib, out);
+        else if (ib.value("LowFreq").toInt() != 0)
+            out << QStringLiteral("search bank %1: empty in the simulator, not in the image").arg(n);
+    }
+    for (const auto& [simKey, imageKey] : {std::pair{"ScanGrpData", "scanGroups"}, std::pair{"SearchGrpData", "searchGroups"}}) {
+        const QJsonArray groups = image.value(imageKey).toArray();
+        for (const auto& [key, sim] : ByKey(dump.value(simKey).toArray(), "group"))
+            SameFields(QStringLiteral("%1 %2").arg(imageKey).arg(key / 100), sim, groups.at(key / 100).toObject(), out);
+    }
+    if (image.value("Region") != dump.value("Region"))
+        out << QStringLiteral("region");
+    const QJsonArray known = image.value("known").toObject().value("OffsetFreqTable").toArray();
+    for (int i = 1; i < 20; ++i) {
+        if (!known.at(i).toBool())
+            out << QStringLiteral("offset %1 not read").arg(i);
+        else if (image.value("OffsetFreqTable").toArray().at(i) != dump.value("OffsetFreqTable").toArray().at(i))
+            out << QStringLiteral("offset %1").arg(i);
+    }
+    return out;
+}
+
+QStringList Port(int com)
+{
+    return {QStringLiteral("--port"), QStringLiteral("COM%1").arg(com)};
+}
+
+}  // namespace
+
+class CliE2e : public testing::Test {
+protected:
+    QTemporaryDir runtime;
+
+    void SetUp() override { ASSERT_TRUE(runtime.isValid()); }
+
+    QString Path(const QString& name) const { return runtime.filePath(name); }
+
+    std::unique_ptr<RecordingSim> Sim(const QString& name, const QStringList& args)
+    {
+        auto sim = std::make_unique<RecordingSim>(runtime.path(), name);
+        if (!sim->Start(args))
+            return nullptr;
+        return sim;
+    }
+
+    // A receiver with every search bank and group holding data and channels only in the banks
+    // a short read covers, so that the read image holds all of it.
+    QString SourceMemory()
+    {
+        auto full = Sim(QStringLiteral("full"), {QStringLiteral("--full")});
+        if (!full)
+            return {};
+        QJsonObject dump = full->Dump();
+        QJsonArray kept;
+        for (const QJsonValue& ch : dump.value("MemChData").toArray())
+            if (ch.toObject().value("bank").toInt() < kReadBanks)
+                kept.append(ch);
+        dump["MemChData"] = kept;
+        const QString path = Path(QStringLiteral("source-memory.json"));
+        return WriteJson(path, dump) ? path : QString();
+    }
+
+    void StopMidSearchBankRead(int sig);
+
+    CliResult Read(int com, const QString& image, const QStringList& extra = {})
+    {
+        return RunCli(runtime.path(), QStringList{QStringLiteral("read")} + Port(com) + kFastPace +
+                                          QStringList{QStringLiteral("--banks"), QStringLiteral("00-01"),
+                                                      QStringLiteral("--output"), image} +
+                                          extra);
+    }
+};
+
+TEST_F(CliE2e, ReadWritesTheReceiversMemoryAsImageAndLogsTheTraffic)
+{
+    auto sim = Sim(QStringLiteral("sim"), {});  // the demo receiver: few channels, groups, links
+    ASSERT_TRUE(sim);
+
+    const CliResult ports = RunCli(runtime.path(), {QStringLiteral("ports")});
+    EXPECT_EQ(ports.exitCode, 0) << ports.err.toStdString();
+    const QString device = QFileInfo(Path(QStringLiteral("kestrel-ports/COM%1").arg(sim->Com()))).symLinkTarget();
+    EXPECT_TRUE(ports.out.split(QLatin1Char('\n')).contains(QStringLiteral("COM%1(%2)").arg(sim->Com()).arg(device)))
+        << ports.out.toStdString();
+
+    const QString image = Path(QStringLiteral("backup.json"));
+    const QString log = Path(QStringLiteral("traffic.log"));
+    const CliResult r = Read(sim->Com(), image, {QStringLiteral("--log"), log});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList mismatches = ReadMismatches(JsonFile(image), sim->Dump(), kReadBanks - 1);
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+
+    // The terminal's text log: sent commands plain, answers with the end mark.
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("MA0000"))) << "sent command";
+    EXPECT_TRUE(lines.contains(QStringLiteral("AZ0~"))) << "answer with its end mark";
+    EXPECT_FALSE(lines.contains(QStringLiteral("MA0200"))) << "bank 02 lies outside --banks";
+}
+
+TEST_F(CliE2e, ImageWrittenIntoAnEmptyReceiverMakesTheSameMemory)
+{
+    const QString memory = SourceMemory();
+    ASSERT_FALSE(memory.isEmpty());
+    auto source = Sim(QStringLiteral("source"), {QStringLiteral("--load"), memory});
+    ASSERT_TRUE(source);
+    const QString image = Path(QStringLiteral("backup.json"));
+    const CliResult read = Read(source->Com(), image, {QStringLiteral("--quiet")});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    const QJsonObject expected = source->Dump();
+
+    auto empty = Sim(QStringLiteral("empty"), {QStringLiteral("--empty")});
+    ASSERT_TRUE(empty);
+    const QStringList write = QStringList{QStringLiteral("write")} + Port(empty->Com()) + kFastPace;
+
+    // Banks 02-39 were not read, so the write leaves them out and asks first: a "no" on the
+    // terminal writes nothing at all.
+    const CliResult no = RunCli(runtime.path(), write + QStringList{image}, "n\n");
+    EXPECT_EQ(no.exitCode, 1) << no.err.toStdString();
+    EXPECT_TRUE(no.err.contains(QLatin1String("Go on?"))) << no.err.toStdString();
+    EXPECT_TRUE(empty->Commands().isEmpty()) << empty->Commands().join(' ').toStdString();
+
+    // With --yes it goes on; records left out make it "done with skipped records".
+    const CliResult yes = RunCli(runtime.path(), write + QStringList{QStringLiteral("--yes"), image});
+    EXPECT_EQ(yes.exitCode, 1) << yes.err.toStdString();
+    EXPECT_TRUE(yes.err.contains(QLatin1String("(--yes)"))) << yes.err.toStdString();
+    QJsonObject written = empty->Dump();
+    QJsonObject want = expected;
+    // Bank titles do not go over the line; the live search link list is the receiver's own
+    // state, saved and put back around the search bank write.
+    want["MemBankData"] = written.value("MemBankData");
+    want["SearchLink"] = written.value("SearchLink");
+    for (const QString& key : want.keys())
+        EXPECT_EQ(written.value(key), want.value(key)) << key.toStdString();
+    EXPECT_EQ(written.keys(), want.keys());
+
+    // --changes-only needs change tracking: refused, never a full write in its place.
+    const int sent = empty->Commands().size();
+    const CliResult changes = RunCli(runtime.path(), write + QStringList{QStringLiteral("--changes-only"), image});
+    EXPECT_EQ(changes.exitCode, 2);
+    EXPECT_TRUE(changes.err.contains(QLatin1String("--changes-only"))) << changes.err.toStdString();
+    EXPECT_EQ(empty->Commands().size(), sent);
+}
+
+TEST_F(CliE2e, DiffTellsEqualFromUnequalAndAMissingFile)
+{
+    auto sim = Sim(QStringLiteral("sim"), {});
+    ASSERT_TRUE(sim);
+    const QString a = Path(QStringLiteral("a.json"));
+    const CliResult read = Read(sim->Com(), a, {QStringLiteral("--quiet")});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+
+    // The receiver as it stands against its backup.
+    const CliResult same = RunCli(runtime.path(), QStringList{QStringLiteral("diff"), a} + Port(sim->Com()) +
+                                                      kFastPace + QStringList{QStringLiteral("--banks"), QStringLiteral("00-01")});
+    EXPECT_EQ(same.exitCode, 0) << same.err.toStdString();
+    EXPECT_TRUE(same.out.isEmpty()) << same.out.toStdString();
+
+    QJsonObject changed = JsonFile(a);
+    QJsonArray memory = changed["memory"].toArray();
+    QJsonObject bank = memory[0].toObject();
+    QJsonArray channels = bank["channels"].toArray();
+    QJsonObject ch = channels[0].toObject();
+    const qint64 was = ch["RxFreq"].toInteger();
+    ch["RxFreq"] = was + 12500;
+    channels[0] = ch;
+    bank["channels"] = channels;
+    memory[0] = bank;
+    changed["memory"] = memory;
+    const QString b = Path(QStringLiteral("b.json"));
+    ASSERT_TRUE(WriteJson(b, changed));
+
+    const CliResult equal = RunCli(runtime.path(), {QStringLiteral("diff"), a, a});
+    EXPECT_EQ(equal.exitCode, 0);
+    EXPECT_TRUE(equal.out.isEmpty());
+    const CliResult unequal = RunCli(runtime.path(), {QStringLiteral("diff"), a, b});
+    EXPECT_EQ(unequal.exitCode, 1);
+    EXPECT_EQ(unequal.out, QStringLiteral("bank 00 channel 00: RxFreq: %1 \u2192 %2\n").arg(was).arg(was + 12500));
+
+    const QString missing = Path(QStringLiteral("missing.json"));
+    const CliResult gone = RunCli(runtime.path(), {QStringLiteral("diff"), a, missing});
+    EXPECT_EQ(gone.exitCode, 2);
+    EXPECT_TRUE(gone.err.contains(missing)) << gone.err.toStdString();
+}
+
+TEST_F(CliE2e, CtrlCOrTermStopsAsAbortAndPutsTheSearchLinkListBack)
+{
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+        StopMidSearchBankRead(sig);
+    }
+}
+
+void CliE2e::StopMidSearchBankRead(int sig)
+{
+    auto sim = Sim(QStringLiteral("sim%1").arg(sig), {QStringLiteral("--full")});
+    ASSERT_TRUE(sim);
+    const QJsonValue links = sim->Dump().value("SearchLink");
+    ASSERT_FALSE(links.toArray().isEmpty());
+    const QString image = Path(QStringLiteral("partial.json"));
+    // Slower pacing: forty search bank chains take seconds, so the signal lands mid-read.
+    auto p = StartCli(runtime.path(), QStringList{QStringLiteral("read")} + Port(sim->Com()) +
+                                          QStringList{QStringLiteral("--test-pace"), QStringLiteral("10,1"),
+                                                      QStringLiteral("--what"), QStringLiteral("searchbanks"),
+                                                      QStringLiteral("--output"), image});
+    // Wait until the read has replaced the receiver's link list.
+    for (int i = 0; i < 3000 && !sim->Commands().contains(QStringLiteral("BK99")); ++i)
+        QThread::msleep(5);
+    ASSERT_TRUE(sim->Commands().contains(QStringLiteral("BK99")));
+    ASSERT_EQ(p->state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(p->processId()), sig);
+    const CliResult r = Finish(*p);
+    EXPECT_EQ(r.exitCode, 130) << r.err.toStdString();
+    EXPECT_EQ(sim->Dump().value("SearchLink"), links);
+    EXPECT_EQ(sim->Commands().last(), QStringLiteral("EX"));
+    EXPECT_FALSE(QFile::exists(image)) << "an interrupted read is no backup";
+}
+
+TEST_F(CliE2e, CtrlCInAWriteFinishesTheRecordAndClosesTheFrame)
+{
+    const QString memory = SourceMemory();
+    ASSERT_FALSE(memory.isEmpty());
+    auto source = Sim(QStringLiteral("source"), {QStringLiteral("--load"), memory});
+    ASSERT_TRUE(source);
+    const QString image = Path(QStringLiteral("backup.json"));
+    ASSERT_EQ(Read(source->Com(), image, {QStringLiteral("--quiet"), QStringLiteral("--what"),
+                                          QStringLiteral("memory")}).exitCode, 0);
+
+    auto empty = Sim(QStringLiteral("empty"), {QStringLiteral("--empty")});
+    ASSERT_TRUE(empty);
+    auto p = StartCli(runtime.path(), QStringList{QStringLiteral("write")} + Port(empty->Com()) +
+                                          QStringList{QStringLiteral("--test-pace"), QStringLiteral("10,1"),
+                                                      QStringLiteral("--yes"), image});
+    const auto channelWrites = [&] {
+        int n = 0;
+        for (const QString& c : empty->Commands())
+            n += c.startsWith(QLatin1String("MX")) ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 3000 && channelWrites() < 3; ++i)
+        QThread::msleep(5);
+    ASSERT_GE(channelWrites(), 3);
+    ASSERT_EQ(p->state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(p->processId()), SIGINT);
+    const CliResult r = Finish(*p);
+    EXPECT_EQ(r.exitCode, 130) << r.err.toStdString();
+    const QStringList sent = empty->Commands();
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent.mid(sent.size() - 2), (QStringList{QStringLiteral("IX0"), QStringLiteral("EX")}));
+    EXPECT_LT(channelWrites(), kReadBanks * 50) << "stopped before the last channel";
+    // No later part of the image went out after the stop.
+    for (const QString& c : sent)
+        EXPECT_FALSE(c.startsWith(QLatin1String("SE")) || c.startsWith(QLatin1String("MG"))) << c.toStdString();
+}
+
+TEST_F(CliE2e, BusyPortEndsWithExitCode3AndTheReason)
+{
+    auto sim = Sim(QStringLiteral("sim"), {});
+    ASSERT_TRUE(sim);
+    // Another program holds the port, as the serial component itself holds it.
+    const QString link = Path(QStringLiteral("kestrel-ports/COM%1").arg(sim->Com()));
+    const int fd = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const QString image = Path(QStringLiteral("none.json"));
+    const CliResult r = Read(sim->Com(), image);
+    ::close(fd);
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("COM%1").arg(sim->Com()))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("busy"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(image));
+    EXPECT_TRUE(sim->Commands().isEmpty());
+}
+
+TEST_F(CliE2e, PortLostMidReadEndsWithExitCode3AndNoImage)
+{
+    auto sim = Sim(QStringLiteral("sim"), {QStringLiteral("--disconnect-after"), QStringLiteral("40")});
+    ASSERT_TRUE(sim);
+    const QString image = Path(QStringLiteral("none.json"));
+    const CliResult r = Read(sim->Com(), image);
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("kestrel-datautility: COM%1").arg(sim->Com()))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("unplugged"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(image)) << "a read cut off from its port is no backup";
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

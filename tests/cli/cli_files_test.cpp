@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line's file subcommands run as a script runs them (child process, no display):
+// CSV export and import through the windows' exchange code, and usage errors.
+#include "CliRun.h"
+#include "ImageFile.h"
+#include "StoreSamples.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class CliFiles : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString image;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        image = dir.filePath(QStringLiteral("image.json"));
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(exchange::WriteImage(*samples::Realistic()));
+    }
+    CliResult Run(const QStringList& args) { return RunCli(dir.path(), args); }
+    QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+};
+
+TEST_F(CliFiles, CsvExportThenImportChangesNothingAndAnEditShowsInDiff)
+{
+    const QString csv = Path("channels.csv");
+    const CliResult out = Run({QStringLiteral("export-csv"), image, csv});
+    ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.startsWith("Bank,Channel,Freq (MHz),Title"));
+
+    const QString same = Path("same.json");
+    const CliResult in = Run({QStringLiteral("import-csv"), image, csv, QStringLiteral("--output"), same});
+    ASSERT_EQ(in.exitCode, 0) << in.err.toStdString();
+    EXPECT_TRUE(in.err.contains(QLatin1String("0 channel(s) changed"))) << in.err.toStdString();
+    EXPECT_EQ(Run({QStringLiteral("diff"), image, same}).exitCode, 0);
+
+    // Channel 00-00 of the sample is 145.5 MHz; the spreadsheet moves it.
+    ASSERT_TRUE(text.contains("\n00,00,145.50000,"));
+    text.replace("\n00,00,145.50000,", "\n00,00,145.52500,");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    const QString moved = Path("moved.json");
+    ASSERT_EQ(Run({QStringLiteral("import-csv"), image, csv, QStringLiteral("--output"), moved}).exitCode, 0);
+    const CliResult diff = Run({QStringLiteral("diff"), image, moved});
+    EXPECT_EQ(diff.exitCode, 1);
+    EXPECT_EQ(diff.out, QStringLiteral("bank 00 channel 00: RxFreq: 145500000 \u2192 145525000\n"));
+}
+
+TEST_F(CliFiles, FileAndUsageErrorsNameThePlaceAndExitWith2)
+{
+    const QString csv = Path("bad.csv");
+    ASSERT_EQ(Run({QStringLiteral("export-csv"), QStringLiteral("--bank"), QStringLiteral("00"), image, csv}).exitCode, 0);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    ASSERT_TRUE(text.contains("\n00,00,145.50000,"));
+    EXPECT_FALSE(text.contains("\n01,00,")) << "--bank 00 exports bank 00 only";
+    text.replace("\n00,00,145.50000,", "\n00,00,not a frequency,");
+    f.resize(0);
+    f.write(text);
+    f.close();
+    const QString never = Path("never.json");
+    const CliResult bad = Run({QStringLiteral("import-csv"), image, csv, QStringLiteral("--output"), never});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(csv + QStringLiteral(": line 2, column 3"))) << bad.err.toStdString();
+    EXPECT_FALSE(QFile::exists(never));
+
+    QFile broken(Path("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(exchange::WriteImage(*samples::Realistic()).replace("\"Region\": 2", "\"Region\": 7"));
+    broken.close();
+    const CliResult image2 = Run({QStringLiteral("export-csv"), broken.fileName(), Path("x.csv")});
+    EXPECT_EQ(image2.exitCode, 2);
+    EXPECT_TRUE(image2.err.contains(broken.fileName() + QStringLiteral(": Region"))) << image2.err.toStdString();
+
+    const struct {
+        QStringList args;
+        const char* says;
+    } usage[] = {
+        {{QStringLiteral("read"), QStringLiteral("--output"), never}, "--port"},
+        {{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("--banks"),
+          QStringLiteral("00-40"), QStringLiteral("--output"), never},
+         "--banks"},
+        {{QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("COM1")}, "missing"},
+        {{QStringLiteral("diff"), image}, "two images"},
+        {{QStringLiteral("ports"), QStringLiteral("--frobnicate")}, "frobnicate"},
+    };
+    for (const auto& u : usage) {
+        const CliResult r = Run(u.args);
+        EXPECT_EQ(r.exitCode, 2) << u.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(u.says))) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliFiles, EverySubcommandHasHelpWithoutADisplay)
+{
+    for (const char* sub : {"ports", "read", "write", "diff", "export-csv", "import-csv"}) {
+        const CliResult r = Run({QLatin1String(sub), QStringLiteral("--help")});
+        EXPECT_EQ(r.exitCode, 0) << sub;
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: kestrel-datautility %1").arg(QLatin1String(sub))))
+            << r.out.toStdString();
+    }
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
