@@ -302,8 +302,8 @@ struct TReadOptions {
                              QStringLiteral("FIRST-LAST")};
     QCommandLineOption summaryOnly{
         QStringLiteral("summary-only"),
-        QStringLiteral("Main answers only where the windows have such a read; they have none, so the "
-                       "read is in full.")};
+        QStringLiteral("Main answers only (frequency, mode, flags, title): much quicker; parameters, "
+                       "the offset list and groups are not read.")};
 
     void Add(QCommandLineParser& p)
     {
@@ -323,6 +323,14 @@ struct TReadOptions {
             return false;
         }
         choice.summaryOnly = p.isSet(summaryOnly);
+        if (choice.summaryOnly) {
+            // The offset list and the groups come only with a detail read.
+            if (p.isSet(what) && (choice.parts.offsets || choice.parts.groups)) {
+                Err(sub + QStringLiteral(": --summary-only reads no offsets and no groups"));
+                return false;
+            }
+            choice.parts.offsets = choice.parts.groups = false;
+        }
         return true;
     }
 };
@@ -337,8 +345,8 @@ QString Two(int n)
 void ReadReceiver(TReceiverSession& s, TConsoleProgress& progress, const TReadChoice& c)
 {
     const TReadParts& p = c.parts;
-    if (c.summaryOnly)
-        progress.Info(QStringLiteral("The windows have no summary-only read; reading in full."));
+    s.Memory().ReadFamily().MainAnswersOnly = c.summaryOnly;
+    s.SearchBanks().ReadFamily().MainAnswersOnly = c.summaryOnly;
     if (p.memory || p.banks) {
         if (c.first == 0 && c.last == kMemBankCount - 1)
             s.Run(QStringLiteral("Memory banks 00-%1").arg(c.last), [&] { return s.Memory().ReadAllBanks(); });

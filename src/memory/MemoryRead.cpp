@@ -124,6 +124,8 @@ void TMemoryReadFamily::MemoryRes_MX(std::string_view line, TCommandList& append
     AU_in_MX_Flag = au ? 1 : 0;
     store_.MemChData[bank][ch] = rec;
 
+    if (MainAnswersOnly)
+        return;
     const TCommandList chain =
         DetailChain(static_cast<int>(bank), static_cast<int>(ch), au, shared_.CmdOL_ReceivedFlag);
     appended.insert(appended.end(), chain.begin(), chain.end());

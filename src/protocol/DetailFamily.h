@@ -39,6 +39,10 @@ public:
     // Every command written to the port, so that a recall re-aims the chain guard.
     void CommandSent(std::string_view command);
 
+    // A quick read: main answers only, no detail chain (and so no parameter queries, no
+    // offset list, no search link list change). Records stay "main answer read".
+    bool MainAnswersOnly = false;
+
 protected:
     // The record (bank * channelsPerBank + ch, or bank) that text beginning with `key`
     // names; nothing when a number is missing or out of range.

@@ -121,6 +121,8 @@ void TSearchBankReadFamily::SearchBankRes_SE(std::string_view line, TCommandList
     AU_in_SE_Flag = au ? 1 : 0;
     store_.SearchBankData[bank] = rec;
 
+    if (MainAnswersOnly)
+        return;
     const TCommandList chain =
         DetailChain(static_cast<int>(bank), au, link_.SearchBankState, shared_.CmdOL_ReceivedFlag);
     appended.insert(appended.end(), chain.begin(), chain.end());

@@ -209,6 +209,42 @@ TEST_F(CliE2e, ReadWritesTheReceiversMemoryAsImageAndLogsTheTraffic)
     EXPECT_FALSE(lines.contains(QStringLiteral("MA0200"))) << "bank 02 lies outside --banks";
 }
 
+// --summary-only asks main answers only: the channels and search banks hold what those
+// carry and count as "main answer read", and nothing recalls a record or touches the
+// receiver's search link list.
+TEST_F(CliE2e, SummaryOnlyReadAsksMainAnswersOnly)
+{
+    auto sim = Sim(QStringLiteral("sim"), {QStringLiteral("--full")});
+    ASSERT_TRUE(sim);
+    const QJsonObject before = sim->Dump();
+    const QString image = Path(QStringLiteral("summary.json"));
+    const CliResult r = Read(sim->Com(), image, {QStringLiteral("--summary-only"), QStringLiteral("--quiet")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const QString& cmd : sim->Commands())
+        for (const char* detail : {"MR", "SS", "BK", "RX", "OL"})
+            EXPECT_FALSE(cmd.startsWith(QLatin1String(detail))) << cmd.toStdString();
+    EXPECT_EQ(sim->Dump().value("SearchLink"), before.value("SearchLink"));
+
+    const QJsonObject read = JsonFile(image);
+    const auto channels = ByKey(before.value("MemChData").toArray(), "bank", "channel");
+    const QJsonArray memory = read.value("memory").toArray();
+    for (int b = 0; b < kReadBanks; ++b)
+        for (int c = 0; c < 50; ++c) {
+            const QJsonObject ch = memory.at(b).toObject().value("channels").toArray().at(c).toObject();
+            EXPECT_EQ(ch.value("ReadState").toInt(), 1) << b << "-" << c;
+            const auto sim = channels.find(b * 100 + c);
+            ASSERT_NE(sim, channels.end());
+            EXPECT_EQ(ch.value("RxFreq"), sim->second.value("RxFreq")) << b << "-" << c;
+        }
+    EXPECT_EQ(read.value("searchBanks").toArray().at(0).toObject().value("ReadState").toInt(), 1);
+
+    // The offset list and the groups come only with a detail read.
+    const CliResult refused = Read(sim->Com(), image, {QStringLiteral("--summary-only"), QStringLiteral("--what"),
+                                                       QStringLiteral("memory,offsets")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("--summary-only"))) << refused.err.toStdString();
+}
+
 TEST_F(CliE2e, ImageWrittenIntoAnEmptyReceiverMakesTheSameMemory)
 {
     const QString memory = SourceMemory();
