@@ -251,6 +251,25 @@ private slots:
         auto* grid = Memory().findChild<sbank::TSearchBankTab*>("SearchBankTab")->SearchBankStringGrid;
         QVERIFY(!grid->model()->index(kSearchBank, 1).data(kwidgets::kChangedRole).toString().isEmpty());
     }
+
+    void aWriteThatIsNotReadBackStaysMarked()
+    {
+        // The bank read asks 50 channels; the check after the write asks 02-01, then
+        // 02-04, whose answer is lost.
+        QVERIFY(Start({"--lose", "MA:52"}));
+        ReadAndChange();
+        QStringList questions;
+        WriteAll(&questions);
+
+        TChangeTracker& changes = Memory().Changes();
+        QVERIFY2(changes.Counts() == (TChangeCounts{1, 0, 0, 0, 0}), qPrintable(details_.join("\n")));
+        QVERIFY(changes.IsChanged(ChannelId(kBank, kChA)));
+        QVERIFY2(details_.join("\n").contains("channel 02-04 was not read back"), qPrintable(details_.join("\n")));
+        // The user's value stays in the store; the receiver took the write.
+        QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), QStringLiteral("CHANGED A"));
+        QCOMPARE(Channels(rig_.sim->Dump()).at({kBank, kChA}).value("Title").toString().trimmed(),
+                 QStringLiteral("CHANGED A"));
+    }
 };
 
 QTEST_MAIN(ChangesE2eTest)
