@@ -169,6 +169,7 @@ private slots:
         memChEdit_.reset();
         searchBankEdit_.reset();
         details_.clear();
+        UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });
         const QStringList messages = rig_.Reset();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(", ")));
     }
@@ -231,6 +232,20 @@ private slots:
                 links << l.toInt();
             QVERIFY2(links.contains(21), qPrintable(QJsonDocument(o).toJson()));
         }
+        // An edit after the write can be undone until a read replaces the record: then the
+        // history goes, and the menu says why. The read asked first about the change.
+        SetTitleText(Store().MemChData[kBank][kChA].Title, u"AFTER WRITE ");
+        Memory().StoreEdited(QStringLiteral("Edit Channel"));
+        QVERIFY(Memory().UndoMenu->isEnabled());
+        questions.clear();
+        QVERIFY(ClickAndWait(rig_.Tab()->MemBankDetailReadButton));
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains("1 changed record(s)"), qPrintable(questions[0]));
+        QVERIFY(!Memory().UndoMenu->isEnabled());
+        QVERIFY2(Memory().UndoMenu->text().contains("a read replaced edited records"),
+                 qPrintable(Memory().UndoMenu->text()));
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), QStringLiteral("CHANGED A"));
     }
 
     void aRefusedRecordStaysMarkedAndIsNamed()
