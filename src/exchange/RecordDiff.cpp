@@ -63,10 +63,19 @@ void Compare(const R& a, const R& b, FieldSet set, Visit visit, std::vector<TFie
     });
 }
 
+// The receiver pads a title with spaces; padding is no difference of the text.
+std::u16string TitleWithoutPadding(const char16_t (&title)[kTitleLen])
+{
+    std::u16string t = TitleText(title);
+    while (!t.empty() && t.back() == u' ')
+        t.pop_back();
+    return t;
+}
+
 template <class R>
 void CompareTitles(const R& a, const R& b, std::vector<TFieldChange>& out)
 {
-    if (std::memcmp(a.Title, b.Title, sizeof a.Title) != 0)
+    if (TitleWithoutPadding(a.Title) != TitleWithoutPadding(b.Title))
         out.push_back({"Title", TitleQuoted(a.Title), TitleQuoted(b.Title)});
 }
 

@@ -17,8 +17,8 @@ struct TFieldChange {
     std::string New;
 };
 
-// Which fields take part: all the user can set, or only those a write's main command
-// carries (a record written without its parameters). The ReadState and the reserved
+// Titles differ only in their text, not in the padding after it. Which fields take part:
+// all the user can set, or only those a write's main command carries (a record written without its parameters). The ReadState and the reserved
 // fields no operation sets never take part.
 enum class FieldSet { All, MainOnly };
 

@@ -142,6 +142,21 @@ private slots:
         QCOMPARE(Action("UndoMenu")->text(), QStringLiteral("&Undo Open Image"));
     }
 
+    void everyTabHasWriteChangesAndTellsWhenNothingIsToBeWritten()
+    {
+        QStringList told;
+        UiPrompts::setMessageHook([&told](QWidget*, const UiMessage& m) { told << m.text; });
+        for (const char* name : {"MemChWriteChangesButton", "ScanGrpWriteChangesButton",
+                                 "SearchBankWriteChangesButton", "SearchGrpWriteChangesButton"}) {
+            auto* button = Memory().findChild<QPushButton*>(QLatin1String(name));
+            QVERIFY2(button && button->isEnabled(), name);
+            button->click();
+        }
+        QCOMPARE(told.size(), 4);
+        QVERIFY(told[0].startsWith("Nothing to write"));
+        QCOMPARE(Action("WriteAllChangesMenu")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    }
+
     void quittingWithChangesAsksFirst()
     {
         ReadAndPaste();

@@ -39,6 +39,12 @@ TEST(RecordDiff, ComparesWhatTheWriteCarried)
     SetTitleText(back.Title, u"OTHER       ");
     EXPECT_EQ(Fields(FieldChanges(sent, back)), (std::vector<std::string>{"AMode", "CTCSS_CODE", "Title"}));
     EXPECT_EQ(Fields(FieldChanges(sent, back, FieldSet::MainOnly)), (std::vector<std::string>{"AMode", "Title"}));
+    // A title typed without its padding reads back padded: the same text.
+    SetTitleText(sent.Title, u"CALLING");
+    SetTitleText(back.Title, u"CALLING     ");
+    back.AMode = sent.AMode;
+    back.CTCSS_CODE = sent.CTCSS_CODE;
+    EXPECT_TRUE(FieldChanges(sent, back).empty());
 
     // A search bank's summary line carries its steps, a channel's main command does not.
     TSearchBankElement bank{};
