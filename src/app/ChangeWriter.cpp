@@ -260,6 +260,7 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
     if (!current_)
         return false;
     Stage& s = *current_;
+    const bool stopped = outcome.Aborted || !outcome.LineError.empty();
     if (s.step == Step::Write) {
         std::vector<TRecordId> ids = s.ids;
         if (s.withOffsets) {
@@ -281,6 +282,15 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         p_.tracker.Settle(offsetsWritten);
         if (!left.empty())
             outcome.Notes.push_back("Still marked changed (not written): " + Names(left) + ".");
+        // An Abort or a lost line stops the whole write of changes: what was answered stays
+        // marked unchecked (or is settled, with the check off), the rest is not sent.
+        if (stopped) {
+            if (!Verify)
+                p_.tracker.Settle(written);
+            outcome.Notes.push_back("The changes not yet sent were left as they are.");
+            p_.later([this] { Stop(); });
+            return true;
+        }
         if (Verify && !written.empty()) {
             s.step = Step::Verify;
             s.written = written;
@@ -356,6 +366,10 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
     p_.tracker.Settle(settled);
     if (!settled.empty())
         outcome.Info.push_back("Checked: " + std::to_string(settled.size()) + " record(s) read back as written.");
+    if (stopped) {
+        p_.later([this] { Stop(); });
+        return true;
+    }
     p_.later([this] { Next(); });
     return true;
 }

@@ -285,6 +285,26 @@ private slots:
         QCOMPARE(Channels(rig_.sim->Dump()).at({kBank, kChA}).value("Title").toString().trimmed(),
                  QStringLiteral("CHANGED A"));
     }
+
+    void abortStopsTheWholeWriteOfChanges()
+    {
+        QVERIFY(Start({}));
+        ReadAndChange();
+        const int before = rig_.sim->Commands().size();
+        Memory().WriteAllChangesMenu->trigger();
+        QVERIFY(Engine().TabRunning(OpTab::MemCh));  // the channels go first
+        for (int press = 0; press < 3; ++press)
+            rig_.Tab()->MemBankAbortButton->click();
+        QVERIFY(testwait::WaitFor([this] { return Idle(); }, 120000));
+
+        const QStringList sent = rig_.sim->Commands().mid(before);
+        for (const QString& c : sent)
+            QVERIFY2(!c.startsWith("SE") && !c.startsWith("MG"), qPrintable(sent.join(" | ")));
+        // Nothing was checked, so nothing is settled.
+        QCOMPARE(Memory().Changes().Counts(), (TChangeCounts{2, 1, 1, 0, 0}));
+        QVERIFY2(details_.join("\n").contains("The changes not yet sent were left as they are."),
+                 qPrintable(details_.join("\n")));
+    }
 };
 
 QTEST_MAIN(ChangesE2eTest)
