@@ -305,6 +305,25 @@ private slots:
         QVERIFY2(details_.join("\n").contains("The changes not yet sent were left as they are."),
                  qPrintable(details_.join("\n")));
     }
+
+    // "1Ch Write" of a changed channel: written, read back, settled.
+    void anOrdinaryWriteIsCheckedToo()
+    {
+        QVERIFY(Start({}));
+        rig_.Tab()->MemBankComboBox->setCurrentIndex(kBank);
+        QVERIFY(ClickAndWait(rig_.Tab()->MemBankDetailReadButton));
+        SetTitleText(Store().MemChData[kBank][kChA].Title, u"ONE CHANNEL ");
+        Memory().StoreEdited(QStringLiteral("Edit Channel"));
+        QVERIFY(Memory().Changes().IsChanged(ChannelId(kBank, kChA)));
+
+        const int before = rig_.sim->Commands().size();
+        rig_.Tab()->SetCurrentRow(kChA + 1);
+        QVERIFY(ClickAndWait(rig_.Tab()->MemChWriteButton));
+        const QStringList sent = rig_.sim->Commands().mid(before);
+        QVERIFY2(sent.indexOf(QRegularExpression("MX0204.*")) < sent.lastIndexOf("MA0204"), qPrintable(sent.join(" | ")));
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QVERIFY2(rig_.outcomes.isEmpty(), qPrintable(details_.join("\n")));
+    }
 };
 
 QTEST_MAIN(ChangesE2eTest)
