@@ -20,7 +20,7 @@ case "${1:-}" in
 esac
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(kestrel-bench-tables kestrel-bench-schedule kestrel-receiver-sim)
+targets=(kestrel-bench-tables kestrel-bench-schedule kestrel-bench-changes kestrel-receiver-sim)
 if cmake --build "$dir" --target help | grep -q kestrel-bench-serial; then targets+=(kestrel-bench-serial); fi
 cmake --build "$dir" -j"${JOBS:-2}" --target "${targets[@]}" >&2
 bin=$(cd "$dir/bin" && pwd)
@@ -28,5 +28,6 @@ quiet=$(mktemp -d)
 trap 'rm -rf "$quiet"' EXIT
 cd "$quiet"
 "$bin/kestrel-bench-tables"
+"$bin/kestrel-bench-changes"
 "$bin/kestrel-bench-schedule" "${schedule_args[@]}"
 if [ -x "$bin/kestrel-bench-serial" ]; then "$bin/kestrel-bench-serial"; fi

@@ -5,7 +5,8 @@
 
 bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Close && !data_.StopOperationsForQuit()) {
+    if (event->type() == QEvent::Close &&
+        (!data_.StopOperationsForQuit() || !data_.ResolvePendingChanges(QStringLiteral("Quitting")))) {
         event->ignore();
         return true;
     }
@@ -27,6 +28,7 @@ AppWindows::AppWindows()
       formOffsetFreq(formMain, formMemory.OffsetFreqChangedMark(), [this] {
           if (formMemory.OffsetListsRebuild)
               formMemory.OffsetListsRebuild();
+          formMemory.StoreEdited(QStringLiteral("Offset List"));
       })
 {
     formMain.setTerminal(&formTerminal);
@@ -45,6 +47,9 @@ AppWindows::AppWindows()
                                                       &formOffsetFreq})
         w->setAttribute(Qt::WA_QuitOnClose, false);
     formMain.installEventFilter(&quitGuard);
+    // Every window has filled the store by now (the offset list its defaults): nothing of
+    // it is a change of the user's yet.
+    formMemory.RebaseChanges();
 }
 
 AppWindows::~AppWindows()
@@ -58,6 +63,7 @@ namespace {
 const QString kPortKey = QStringLiteral("port/entry");
 const QString kAutoScrollKey = QStringLiteral("terminal/autoScroll");
 const QString kTabKey = QStringLiteral("data/tab");
+const QString kVerifyKey = QStringLiteral("data/verifyAfterWrite");
 
 QString GeometryKey(const QWidget& w)
 {
@@ -89,6 +95,7 @@ void AppWindows::RestoreSettings(QSettings& settings)
         grid->SetColumnWidths(widths);
     }
     formTerminal.BottomScrollCheckBox->setChecked(settings.value(kAutoScrollKey, true).toBool());
+    formMemory.SetVerifyAfterWrite(settings.value(kVerifyKey, true).toBool());
     if (auto* page = formMemory.PageControl1->findChild<QWidget*>(settings.value(kTabKey).toString())) {
         const int index = formMemory.PageControl1->indexOf(page);
         if (index >= 0 && formMemory.PageControl1->isTabVisible(index) && formMemory.PageControl1->isTabEnabled(index))
@@ -110,6 +117,7 @@ void AppWindows::SaveSettings(QSettings& settings) const
         settings.setValue(WidthsKey(*grid), widths);
     }
     settings.setValue(kAutoScrollKey, formTerminal.BottomScrollCheckBox->isChecked());
+    settings.setValue(kVerifyKey, formMemory.VerifyAfterWrite());
     if (const QWidget* page = formMemory.PageControl1->currentWidget())
         settings.setValue(kTabKey, page->objectName());
     desk::SaveFolders(settings);

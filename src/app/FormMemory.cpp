@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormMemory.h"
 
+#include "ChangeWriter.h"
 #include "ChannelCsv.h"
 #include "DeskLook.h"
 #include "CommX.h"
@@ -24,6 +25,10 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -105,7 +110,35 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         if (offsetTableChanged)
             memoryTab->Shared().OffsetFreqChanged = true;  // the next write sends the new list
     };
+    redrawGroups_ = [groupTabs] {
+        groupTabs->ScanGrp().TableDisplay(groupTabs->ScanGrp().SelectedGroup());
+        groupTabs->SearchGrp().TableDisplay(groupTabs->SearchGrp().SelectedGroup());
+    };
+    changes_ = std::make_unique<TChangeTracker>(store_);
+    undo_ = new QUndoStack(this);
+    undo_->setObjectName(QStringLiteral("UndoStack"));
+    undo_->setUndoLimit(200);
+    writer_ = std::make_unique<TChangeWriter>(TChangeWriter::Parts{
+        *engine_, store_, *changes_, memoryTab->Operations(), searchBankTab->Operations(), groupTabs->ScanGrp().Ops(),
+        groupTabs->SearchGrp().Ops(), memoryTab->Shared().OffsetFreqChanged,
+        [this](std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); },
+        [this](const std::string& text) { UiPrompts::showMessage(this, QString::fromStdString(text)); }});
+    writer_->Finished = [this] { RefreshChanges(); };
+    const auto edited = [this](const QString& what) { StoreEdited(what); };
+    memoryTab->Edited = edited;
+    searchBankTab->Edited = edited;
+    groupTabs->ScanGrp().Edited = edited;
+    groupTabs->SearchGrp().Edited = edited;
+    // Reads of a kind with changes not yet written ask first; the read-back of a write does not.
+    engine_->StartGuard = [this](OpButton button) {
+        const OpFamily family = FamilyOf(button);
+        if (IsWriteFamily(family) || writer_->Running())
+            return true;
+        return ResolvePendingChanges(QStringLiteral("This read"), false, TabOf(family));
+    };
     BuildFileMenu();
+    AddWriteChangesButtons();
+    RefreshChanges();
     PageControl1->setProperty("Tag", engine_->BusyMark());
     terminal_.OnRxLine = [this](std::string_view line) { MemoryRes_Rx1Line(line); };
     comm_.OnError = [this](TCustomCommX*, std::int32_t flags) {
@@ -120,14 +153,20 @@ void TFormMemory::ConnectDialogs(TFormMemChEdit& memChEdit, TFormSearchBankEdit&
         memChEdit.show();
         memChEdit.EditStart_MemCh(bank, ch, 0);
     };
-    memChEdit.SetStoredHook([this] { memoryTab_->MemoryBankTableDisplay(memoryTab_->SelectedBank()); });
+    memChEdit.SetStoredHook([this] {
+        memoryTab_->MemoryBankTableDisplay(memoryTab_->SelectedBank());
+        StoreEdited(QStringLiteral("Edit Channel"));
+    });
     memoryTab_->OffsetListComplete = [&memChEdit] { memChEdit.SetOffsetIndexComboBoxItems(); };
 
     searchBankTab_->EditSearchBank = [&searchBankEdit](int bank) {
         searchBankEdit.show();
         searchBankEdit.EditStart_SearchBank(bank, 0);
     };
-    searchBankEdit.SetStoredHook([this] { searchBankTab_->SearchBankTableDisplay(); });
+    searchBankEdit.SetStoredHook([this] {
+        searchBankTab_->SearchBankTableDisplay();
+        StoreEdited(QStringLiteral("Edit Search Bank"));
+    });
     searchBankTab_->OffsetListComplete = [&searchBankEdit] { searchBankEdit.SetOffsetIndexComboBoxItems(); };
 
     OffsetListsRebuild = [&memChEdit, &searchBankEdit] {
@@ -191,6 +230,9 @@ void TFormMemory::BuildPages()
     StatusLine = new QStatusBar(this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setSizeGripEnabled(true);
+    ChangesLabel = new QLabel(StatusLine);
+    ChangesLabel->setObjectName(QStringLiteral("ChangesLabel"));
+    StatusLine->addPermanentWidget(ChangesLabel);
     layout->addWidget(StatusLine);
 }
 
@@ -255,6 +297,8 @@ void TFormMemory::BuildFileMenu()
         if (QuitRequested)
             QuitRequested();
     });
+
+    BuildEditMenu();
 
     QMenu* window = FileMenuBar->addMenu(QStringLiteral("&Window"));
     window->setObjectName(QStringLiteral("WindowMenu"));
@@ -325,6 +369,8 @@ void TFormMemory::OpenImageMenuClick()
         ShowBusyMessage();
         return;
     }
+    if (!ResolvePendingChanges(QStringLiteral("Opening an image")))
+        return;
     const QString path =
         ChooseFile(this, false, QStringLiteral("Open Image"), {kImageFilter, kAllFilesFilter}, QStringLiteral("json"));
     if (path.isEmpty())
@@ -333,12 +379,16 @@ void TFormMemory::OpenImageMenuClick()
     QString error;
     std::int32_t offsets[kOffsetCount];
     std::memcpy(offsets, store_.OffsetFreqTable, sizeof offsets);
-    if (!exchange::ReadWholeFile(path, bytes, error) || !exchange::ReadImage(bytes, store_, error)) {
+    bool marksLoaded = false;
+    if (!exchange::ReadWholeFile(path, bytes, error) || !exchange::ReadImage(bytes, store_, error, &marksLoaded)) {
         UiPrompts::showError(this, QStringLiteral("The image was not opened; nothing changed.\n") + error);
         ShowStatus(QStringLiteral("The image was not opened; nothing changed."));
         return;
     }
     StoreLoaded(std::memcmp(offsets, store_.OffsetFreqTable, sizeof offsets) != 0);
+    // An image that keeps its marks says itself what was changed; an older one counts as
+    // changed wherever it differs from what the window held.
+    PushEdit(marksLoaded ? changes_->CommitLoaded() : changes_->CommitEdit(), QStringLiteral("Open Image"));
     ShowStatus(QStringLiteral("Image opened from %1.").arg(QDir::toNativeSeparators(path)));
 }
 
@@ -396,6 +446,7 @@ void TFormMemory::ImportChannelsMenuClick()
         return;
     }
     StoreLoaded(false);
+    StoreEdited(QStringLiteral("Import Channels"));
     const QString done =
         QStringLiteral("%1 rows read, %2 channel(s) changed.").arg(result.rows).arg(result.changedChannels);
     UiPrompts::showMessage(this, done);
@@ -645,8 +696,16 @@ void TFormMemory::ButtonsChanged(OpTab tab)
     FollowBusyMark();
 }
 
-void TFormMemory::ReportOutcome(const TOperationOutcome& outcome)
+void TFormMemory::ReportOutcome(const TOperationOutcome& engineOutcome)
 {
+    TOperationOutcome outcome = engineOutcome;
+    if (!writer_->Ended(outcome)) {
+        if (outcome.Write)
+            SettleWritten(outcome);
+        else
+            SettleRead();
+    }
+    RefreshChanges();
     const QString headline = QString::fromStdString(outcome.Headline());
     const QString summary = QString::fromStdString(outcome.Summary()).trimmed();
     const QColor colour = outcome.WentWrong() ? QColor(Qt::darkRed) : QColor(Qt::black);
@@ -727,4 +786,279 @@ void TFormMemory::FollowBusyMark()
         ShowStatus(QStringLiteral("Aborted after %1.").arg(took));
     else
         ShowStatus(QStringLiteral("Done: %1 commands in %2.").arg(lastMaximum_).arg(took));
+}
+
+// --- records changed since they were last read or written ---
+
+namespace {
+
+// One edit of the store: the records it touched, before and after.
+class StoreEditCommand : public QUndoCommand {
+public:
+    StoreEditCommand(TStoreEdit edit, const QString& text, std::function<void(const TStoreEdit&, bool)> apply)
+        : QUndoCommand(text), edit_(std::move(edit)), apply_(std::move(apply))
+    {
+    }
+    void undo() override { apply_(edit_, true); }
+    void redo() override
+    {
+        // Pushed after the edit was made.
+        if (std::exchange(first_, false))
+            return;
+        apply_(edit_, false);
+    }
+    const TStoreEdit& Edit() const { return edit_; }
+
+private:
+    TStoreEdit edit_;
+    std::function<void(const TStoreEdit&, bool)> apply_;
+    bool first_ = true;
+};
+
+std::vector<RecordKind> KindsOf(OpTab tab)
+{
+    switch (tab) {
+    case OpTab::MemCh: return {RecordKind::Channel, RecordKind::Offset};
+    case OpTab::SearchBank: return {RecordKind::SearchBank, RecordKind::Offset};
+    case OpTab::ScanGroup: return {RecordKind::ScanGroup};
+    case OpTab::SearchGroup: return {RecordKind::SearchGroup};
+    }
+    return {};
+}
+
+constexpr OpButton kWriteChangesButtons[kOpTabCount] = {
+    OpButton::MemChWriteChangesButton, OpButton::ScanGrpWriteChangesButton, OpButton::SearchBankWriteChangesButton,
+    OpButton::SearchGrpWriteChangesButton};
+
+const QString kUndoCleared = QStringLiteral("a read replaced edited records");
+
+}  // namespace
+
+void TFormMemory::BuildEditMenu()
+{
+    QMenu* edit = FileMenuBar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    UndoMenu = edit->addAction(QStringLiteral("&Undo"));
+    UndoMenu->setObjectName(QStringLiteral("UndoMenu"));
+    UndoMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(UndoMenu, &QAction::triggered, this, &TFormMemory::UndoMenuClick);
+    RedoMenu = edit->addAction(QStringLiteral("&Redo"));
+    RedoMenu->setObjectName(QStringLiteral("RedoMenu"));
+    RedoMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(RedoMenu, &QAction::triggered, this, &TFormMemory::RedoMenuClick);
+    edit->addSeparator();
+    WriteAllChangesMenu = edit->addAction(QStringLiteral("&Write All Changes"));
+    WriteAllChangesMenu->setObjectName(QStringLiteral("WriteAllChangesMenu"));
+    WriteAllChangesMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    connect(WriteAllChangesMenu, &QAction::triggered, this, &TFormMemory::WriteAllChangesMenuClick);
+    VerifyMenu = edit->addAction(QStringLiteral("&Verify After Write"));
+    VerifyMenu->setObjectName(QStringLiteral("VerifyMenu"));
+    VerifyMenu->setCheckable(true);
+    VerifyMenu->setChecked(true);
+    connect(VerifyMenu, &QAction::toggled, this, [this](bool on) { writer_->Verify = on; });
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { UpdateUndoTexts(); });
+    UpdateUndoTexts();
+}
+
+void TFormMemory::AddWriteChangesButtons()
+{
+    for (int t = 0; t < kOpTabCount; ++t) {
+        auto* box = qobject_cast<QBoxLayout*>(pages_[t]->layout());
+        if (!box)
+            continue;
+        auto* button = new QPushButton(QStringLiteral("Write Changes"), pages_[t]);
+        button->setToolTip(QStringLiteral("Writes only the records of this page changed since they were last read "
+                                          "or written (the offset list with channels and search banks)."));
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(button);
+        box->addLayout(row);
+        WriteChangesButtons[t] = button;
+        RegisterOperationButton(kWriteChangesButtons[t], button);
+        const auto tab = static_cast<OpTab>(t);
+        connect(button, &QPushButton::clicked, this, [this, tab] { WriteChangesClick(tab); });
+    }
+}
+
+void TFormMemory::RebaseChanges()
+{
+    changes_->Rebase();
+    RefreshChanges();
+}
+
+void TFormMemory::StoreEdited(const QString& what)
+{
+    PushEdit(changes_->CommitEdit(), what);
+}
+
+void TFormMemory::PushEdit(TStoreEdit edit, const QString& what)
+{
+    if (!edit.empty()) {
+        undoNote_.clear();
+        undo_->push(new StoreEditCommand(std::move(edit), what,
+                                         [this](const TStoreEdit& e, bool before) { ApplyEdit(e, before); }));
+    }
+    RefreshChanges();
+}
+
+void TFormMemory::ApplyEdit(const TStoreEdit& edit, bool before)
+{
+    changes_->Apply(edit, before);
+    const bool offsets = std::any_of(edit.begin(), edit.end(), [](const TRecordEdit& e) {
+        return e.Id.Kind == RecordKind::Offset;
+    });
+    if (offsets) {
+        OffsetFreqChangedMark() = true;  // the next write sends the list as it now stands
+        if (OffsetListsRebuild)
+            OffsetListsRebuild();
+    }
+    RefreshChanges();
+}
+
+void TFormMemory::UndoMenuClick()
+{
+    // Records under a running operation stay as the operation finds them.
+    if (engine_->BusyMark() != kBusyIdle) {
+        ShowBusyMessage();
+        return;
+    }
+    if (undo_->canUndo()) {
+        const QString text = undo_->undoText();
+        undo_->undo();
+        ShowStatus(QStringLiteral("Undone: %1.").arg(text));
+    }
+}
+
+void TFormMemory::RedoMenuClick()
+{
+    if (engine_->BusyMark() != kBusyIdle) {
+        ShowBusyMessage();
+        return;
+    }
+    if (undo_->canRedo()) {
+        const QString text = undo_->redoText();
+        undo_->redo();
+        ShowStatus(QStringLiteral("Redone: %1.").arg(text));
+    }
+}
+
+void TFormMemory::UpdateUndoTexts()
+{
+    if (!UndoMenu)
+        return;
+    UndoMenu->setEnabled(undo_->canUndo());
+    if (undo_->canUndo())
+        UndoMenu->setText(QStringLiteral("&Undo %1").arg(undo_->undoText()));
+    else if (!undoNote_.isEmpty())
+        UndoMenu->setText(QStringLiteral("&Undo (nothing: %1)").arg(undoNote_));
+    else
+        UndoMenu->setText(QStringLiteral("&Undo"));
+    RedoMenu->setEnabled(undo_->canRedo());
+    RedoMenu->setText(undo_->canRedo() ? QStringLiteral("&Redo %1").arg(undo_->redoText()) : QStringLiteral("&Redo"));
+}
+
+void TFormMemory::RefreshChanges()
+{
+    const TChangeCounts c = changes_->Counts();
+    const auto n = [&](RecordKind k) { return c[static_cast<int>(k)]; };
+    ChangesLabel->setText(QStringLiteral("Not yet written: %1 channels, %2 search banks, %3 groups, %4 offsets")
+                              .arg(n(RecordKind::Channel))
+                              .arg(n(RecordKind::SearchBank))
+                              .arg(n(RecordKind::ScanGroup) + n(RecordKind::SearchGroup))
+                              .arg(n(RecordKind::Offset)));
+    RedrawTables();
+    if (redrawGroups_)
+        redrawGroups_();
+    UpdateUndoTexts();
+}
+
+void TFormMemory::WriteChangesClick(OpTab tab)
+{
+    if (engine_->BusyMark() != kBusyIdle || writer_->Running()) {
+        ShowBusyMessage();
+        return;
+    }
+    writer_->Start(KindsOf(tab));
+}
+
+void TFormMemory::WriteAllChangesMenuClick()
+{
+    if (engine_->BusyMark() != kBusyIdle || writer_->Running()) {
+        ShowBusyMessage();
+        return;
+    }
+    writer_->Start({RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup, RecordKind::SearchGroup,
+                    RecordKind::Offset});
+}
+
+bool TFormMemory::VerifyAfterWrite() const
+{
+    return writer_->Verify;
+}
+
+void TFormMemory::SetVerifyAfterWrite(bool on)
+{
+    writer_->Verify = on;
+    if (VerifyMenu)
+        VerifyMenu->setChecked(on);
+}
+
+void TFormMemory::SettleWritten(const TOperationOutcome& outcome)
+{
+    std::vector<TRecordId> settle, check;
+    for (const std::string& name : outcome.RecordsDone) {
+        if (const auto id = RecordOfName(name))
+            (changes_->IsChanged(*id) && writer_->Verify ? check : settle).push_back(*id);
+    }
+    changes_->Settle(settle);
+    writer_->CheckWritten(check);
+}
+
+void TFormMemory::SettleRead()
+{
+    const std::vector<TRecordId> read = changes_->CommitRead();
+    if (read.empty() || undo_->count() == 0)
+        return;
+    // Undo steps over records the read replaced would put back values the receiver does not
+    // hold; the stack keeps no gaps, so it goes as a whole.
+    for (int i = 0; i < undo_->count(); ++i) {
+        const auto* cmd = dynamic_cast<const StoreEditCommand*>(undo_->command(i));
+        if (!cmd)
+            continue;
+        for (const TRecordEdit& e : cmd->Edit()) {
+            if (std::find(read.begin(), read.end(), e.Id) != read.end()) {
+                undo_->clear();
+                undoNote_ = kUndoCleared;
+                return;
+            }
+        }
+    }
+}
+
+bool TFormMemory::ResolvePendingChanges(const QString& what, bool anyKind, OpTab tab)
+{
+    int pending = 0;
+    if (anyKind) {
+        pending = changes_->Total();
+    } else {
+        for (RecordKind k : KindsOf(tab))
+            if (k != RecordKind::Offset)
+                pending += static_cast<int>(changes_->ChangedOf(k).size());
+    }
+    if (pending == 0)
+        return true;
+    const QString question =
+        QStringLiteral("%1 changed record(s) are not yet written to the receiver. %2 would replace what the program "
+                       "holds.\n\nWrite them first, discard the changes, or cancel?")
+            .arg(pending)
+            .arg(what);
+    switch (UiPrompts::askChoice(this, question,
+                                 {QStringLiteral("Write"), QStringLiteral("Discard"), QStringLiteral("Cancel")})) {
+    case 0:
+        // The write starts once the asking operation is out of the way.
+        QTimer::singleShot(0, this, [this] { WriteAllChangesMenuClick(); });
+        return false;
+    case 1: return true;
+    default: return false;
+    }
 }

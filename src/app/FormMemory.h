@@ -17,6 +17,7 @@
 //   - their click handlers call Engine().StartOperation(...).
 #pragma once
 
+#include "ChangeTracker.h"
 #include "CommandEngine.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenuBar;
+class QUndoStack;
+class TChangeWriter;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -119,6 +123,33 @@ public:
     // stay), then stops it as Abort does - a write closes its frame, a replaced search link
     // list goes back - and waits for that at most `waitMs`.
     bool StopOperationsForQuit(int waitMs = 5000);
+
+    // --- records changed since they were last read or written ---
+    TChangeTracker& Changes() { return *changes_; }
+    TChangeWriter& Writer() { return *writer_; }
+    QUndoStack* UndoStack() const { return undo_; }
+    // The user changed the store (`what` names the edit in the Edit menu): the records it
+    // touched are marked changed and the edit goes on the undo stack.
+    void StoreEdited(const QString& what);
+    // The store as it is now counts as unchanged (start-up, once every window filled it).
+    void RebaseChanges();
+    // The tab's "Write Changes" and Edit > "Write All Changes".
+    void WriteChangesClick(OpTab tab);
+    void WriteAllChangesMenuClick();
+    void UndoMenuClick();
+    void RedoMenuClick();
+    // Whether a write of changes is read back and checked (Edit > "Verify After Write").
+    bool VerifyAfterWrite() const;
+    void SetVerifyAfterWrite(bool on);
+    // Before `what` replaces records with changes not yet written: asks whether to write
+    // them first (the write starts; false), discard them (true) or cancel (false).
+    bool ResolvePendingChanges(const QString& what, bool anyKind = true, OpTab tab = OpTab::MemCh);
+    QLabel* ChangesLabel = nullptr;
+    QAction* UndoMenu = nullptr;
+    QAction* RedoMenu = nullptr;
+    QAction* WriteAllChangesMenu = nullptr;
+    QAction* VerifyMenu = nullptr;
+    std::array<QPushButton*, kOpTabCount> WriteChangesButtons{};
     void FormShow();
 
 public slots:
@@ -156,6 +187,17 @@ private:
     void FollowBusyMark();
     void BuildFileMenu();
     void StoreLoaded(bool offsetTableChanged);
+    void BuildEditMenu();
+    void AddWriteChangesButtons();
+    // Counts, marks, menu texts and tables after the marks changed.
+    void RefreshChanges();
+    void UpdateUndoTexts();
+    void ApplyEdit(const TStoreEdit& edit, bool before);
+    void PushEdit(TStoreEdit edit, const QString& what);
+    // After a write outside "Write Changes": what it wrote in full is settled (and checked).
+    void SettleWritten(const TOperationOutcome& outcome);
+    // After a read: what it brought is settled; undo steps over those records go.
+    void SettleRead();
 
     TStore& store_;
     TCustomCommX& comm_;
@@ -183,4 +225,9 @@ private:
     std::int32_t lastMaximum_ = 0;
     QString currentRecord_;
     QElapsedTimer clock_;
+    std::unique_ptr<TChangeTracker> changes_;
+    std::unique_ptr<TChangeWriter> writer_;
+    QUndoStack* undo_ = nullptr;
+    QString undoNote_;  // why the undo history is empty, when a read emptied it
+    std::function<void()> redrawGroups_;
 };

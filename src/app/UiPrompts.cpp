@@ -29,6 +29,12 @@ UiPrompts::QuestionHook& questionHook()
     return hook;
 }
 
+UiPrompts::ChoiceHook& choiceHook()
+{
+    static UiPrompts::ChoiceHook hook;
+    return hook;
+}
+
 void showDefaultBox(QWidget* parent, const UiMessage& m)
 {
     QMessageBox box(m.kind == UiMessage::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
@@ -58,6 +64,11 @@ void setFileDialogHook(FileDialogHook hook)
 void setQuestionHook(QuestionHook hook)
 {
     questionHook() = std::move(hook);
+}
+
+void setChoiceHook(ChoiceHook hook)
+{
+    choiceHook() = std::move(hook);
 }
 
 static void show(QWidget* parent, const UiMessage& m)
@@ -111,6 +122,25 @@ bool askToGoOn(QWidget* parent, const QString& question)
     box.setDefaultButton(cancel);
     box.exec();
     return box.clickedButton() == goOn;
+}
+
+int askChoice(QWidget* parent, const QString& question, const QStringList& choices)
+{
+    if (choiceHook())
+        return choiceHook()(parent, question, choices);
+    if (questionHook())
+        return questionHook()(parent, question) ? std::min<int>(1, int(choices.size()) - 1) : int(choices.size()) - 1;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kestrel DataUtility"), question, QMessageBox::NoButton,
+                    parent);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < choices.size(); ++i)
+        buttons << box.addButton(choices[i], i + 1 == choices.size() ? QMessageBox::RejectRole
+                                                                      : QMessageBox::AcceptRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.last());
+    box.exec();
+    const int index = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    return index;
 }
 
 QString runFileDialog(QFileDialog& dialog)

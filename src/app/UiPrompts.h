@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -27,11 +28,14 @@ using MessageHook = std::function<void(QWidget* parent, const UiMessage&)>;
 using FileDialogHook = std::function<QString(QFileDialog& dialog)>;
 // Returns true to go on.
 using QuestionHook = std::function<bool(QWidget* parent, const QString& question)>;
+// Returns the index of the chosen answer, or -1 when the box was closed.
+using ChoiceHook = std::function<int(QWidget* parent, const QString& question, const QStringList& choices)>;
 
 // Replace the default boxes (tests); an empty hook restores the default.
 void setMessageHook(MessageHook hook);
 void setFileDialogHook(FileDialogHook hook);
 void setQuestionHook(QuestionHook hook);
+void setChoiceHook(ChoiceHook hook);
 
 // A plain message box with one text.
 void showMessage(QWidget* parent, const QString& text);
@@ -45,6 +49,10 @@ void showCommError(QWidget* parent, const ECommError& e);
 void showOutcome(QWidget* parent, const QString& text, const QString& detail);
 // A question with "Go on" and "Cancel" (the default); true for "Go on".
 bool askToGoOn(QWidget* parent, const QString& question);
+// A question with several answers, the last of them "Cancel" (the default); the index of
+// the answer, -1 when the box was closed. Without a choice hook but with a question hook,
+// the question hook answers: going on is the second answer, not going on the last.
+int askChoice(QWidget* parent, const QString& question, const QStringList& choices);
 
 // Runs a file dialog; the chosen file or an empty text.
 QString runFileDialog(QFileDialog& dialog);

@@ -22,6 +22,8 @@ constexpr const char* kButtonNames[kOpButtonCount] = {
     "ScanGrpWriteButton",    "ScanGrpAllWriteButton",    "SearchBankReadButton",    "SearchBankAllReadButton",
     "SearchBankWriteButton", "SearchBankAllWriteButton", "SearchGrpReadButton",     "SearchGrpAllReadButton",
     "SearchGrpWriteButton",  "SearchGrpAllWriteButton",
+    "MemChWriteChangesButton", "ScanGrpWriteChangesButton", "SearchBankWriteChangesButton",
+    "SearchGrpWriteChangesButton",
 };
 
 constexpr OpFamily kButtonFamily[kOpButtonCount] = {
@@ -30,6 +32,7 @@ constexpr OpFamily kButtonFamily[kOpButtonCount] = {
     OpFamily::ScanGrpWrite,    OpFamily::ScanGrpWrite,    OpFamily::SearchBankRead, OpFamily::SearchBankRead,
     OpFamily::SearchBankWrite, OpFamily::SearchBankWrite, OpFamily::SearchGrpRead,  OpFamily::SearchGrpRead,
     OpFamily::SearchGrpWrite,  OpFamily::SearchGrpWrite,
+    OpFamily::MemoryWrite,     OpFamily::ScanGrpWrite,    OpFamily::SearchBankWrite, OpFamily::SearchGrpWrite,
 };
 
 constexpr const char* kButtonCaptions[kOpButtonCount] = {
@@ -39,6 +42,8 @@ constexpr const char* kButtonCaptions[kOpButtonCount] = {
     "ScanGroup: All Grp Write", "SearchBank: 1 Bank Read",     "SearchBank: All Banks Read",
     "SearchBank: 1 Bank Write", "SearchBank: All Banks Write", "SearchGroup: 1 Grp Read",
     "SearchGroup: All Grp Read", "SearchGroup: 1 Grp Write",   "SearchGroup: All Grp Write",
+    "MemCh: Write Changes",     "ScanGroup: Write Changes",    "SearchBank: Write Changes",
+    "SearchGroup: Write Changes",
 };
 
 // Below this interval a command is sent without waiting for an answer (the receiver's
@@ -347,14 +352,20 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
                                    const std::function<void(CommandEngine&)>& queue)
 {
     const OpTab tab = TabOf(button);
+    if (StartGuard && busyMark_ == kBusyIdle && !StartGuard(button)) {
+        leftOut_.clear();
+        nextName_.clear();
+        return false;
+    }
     std::string leftOut = std::exchange(leftOut_, {});
+    std::string name = std::exchange(nextName_, {});
     if ((tab == OpTab::ScanGroup || tab == OpTab::SearchGroup) && busyMark_ != kBusyIdle) {
         host_.ShowBusyMessage();
         return false;
     }
     busyMark_ = busyValue;
     buttonTag_[Index(button)] = 1;
-    tracker_.Begin(OperationName(button), IsWriteFamily(FamilyOf(button)));
+    tracker_.Begin(name.empty() ? OperationName(button) : std::move(name), IsWriteFamily(FamilyOf(button)));
     if (!leftOut.empty())
         tracker_.AddInfo(std::move(leftOut));
     abortPresses_ = 0;

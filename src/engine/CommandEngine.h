@@ -88,8 +88,13 @@ enum class OpButton {
     SearchGrpAllReadButton,
     SearchGrpWriteButton,
     SearchGrpAllWriteButton,
+    // Each tab's write of the records changed since they were last read or written.
+    MemChWriteChangesButton,
+    ScanGrpWriteChangesButton,
+    SearchBankWriteChangesButton,
+    SearchGrpWriteChangesButton,
 };
-constexpr int kOpButtonCount = 18;
+constexpr int kOpButtonCount = 22;
 
 OpFamily FamilyOf(OpButton button);
 OpTab TabOf(OpFamily family);
@@ -237,6 +242,12 @@ public:
     // user, and when the answer is to go on, the next operation started tells the notice in
     // its outcome. False when the user cancels.
     bool ConfirmLeftOut(const std::string& notice);
+    // The next operation started is named so in its outcome instead of by its button (a
+    // read that checks a write reads through a read button).
+    void NameNextOperation(std::string name) { nextName_ = std::move(name); }
+    // Asked before an operation starts; false keeps it from starting (the host asked the
+    // user, who chose otherwise).
+    std::function<bool(OpButton)> StartGuard;
     // The outcome of the operation that ended last.
     const TOperationOutcome& LastOutcome() const { return lastOutcome_; }
 
@@ -298,5 +309,6 @@ private:
     bool refusedNow_ = false;  // the command in flight drew an error answer
     int abortPresses_ = 0;
     std::string leftOut_;  // the notice the next operation's outcome tells
+    std::string nextName_;
     std::vector<std::function<void(std::string_view)>> sentListeners_;
 };

@@ -141,6 +141,8 @@ TOperationOutcome TOutcomeTracker::Finish()
             outcome_.CutShort = r.name;
         else if (r.answered < r.queued)
             outcome_.RecordsFailed.push_back(r.name);
+        else
+            outcome_.RecordsDone.push_back(r.name);
     }
     return outcome_;
 }

@@ -20,6 +20,7 @@ struct TOperationOutcome {
     std::vector<std::string> TimedOut;  // the commands that got no answer, in order
     int RecordsComplete = 0;            // records whose every command was answered
     std::string LastComplete;           // the last of them
+    std::vector<std::string> RecordsDone;        // every command answered, in order
     std::vector<std::string> RecordsFailed;      // with a refused, unanswered or dropped command
     std::vector<std::string> RecordsNotReached;  // nothing of them was sent
     std::string CutShort;                        // stopped after part of its commands

@@ -51,18 +51,22 @@ QJsonArray LinkArray(const TSearchGrpElement& g)
     return banks;
 }
 
+QJsonObject GroupObject(const TSearchGrpElement& g, bool searchGroup, int i)
+{
+    QJsonObject o;
+    VisitGroupFields(g, searchGroup, [&o](const char* name, const auto& field, const IntRule&) {
+        o.insert(QLatin1String(name), static_cast<qint64>(field));
+    });
+    o.insert(QStringLiteral("group"), i);
+    o.insert(QStringLiteral("Link"), LinkArray(g));
+    return o;
+}
+
 QJsonArray GroupArray(const TSearchGrpElement (&groups)[kGroupCount], bool searchGroup)
 {
     QJsonArray out;
-    for (int i = 0; i < kGroupCount; ++i) {
-        QJsonObject o;
-        VisitGroupFields(groups[i], searchGroup, [&o](const char* name, const auto& field, const IntRule&) {
-            o.insert(QLatin1String(name), static_cast<qint64>(field));
-        });
-        o.insert(QStringLiteral("group"), i);
-        o.insert(QStringLiteral("Link"), LinkArray(groups[i]));
-        out.append(o);
-    }
+    for (int i = 0; i < kGroupCount; ++i)
+        out.append(GroupObject(groups[i], searchGroup, i));
     return out;
 }
 
@@ -193,6 +197,9 @@ public:
         std::memcpy(title, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
     }
 
+    // A key the caller read on its own.
+    void Skip(const QString& key) { used_.insert(key); }
+
     void Finish() const
     {
         QStringList unknown;
@@ -270,17 +277,20 @@ void ReadLink(const QJsonValue& v, const QString& path, TSearchGrpElement& g)
     }
 }
 
+void ReadGroup(const QJsonValue& v, const QString& path, bool searchGroup, int i, TSearchGrpElement& g)
+{
+    ObjectReader o(v, path);
+    o.Place("group", i);
+    VisitGroupFields(g, searchGroup, [&o](const char* name, auto& field, const IntRule& rule) { o.Int(name, field, rule); });
+    ReadLink(o.Take(QStringLiteral("Link")), Join(o.Path(), QStringLiteral("Link")), g);
+    o.Finish();
+}
+
 void ReadGroups(const QJsonValue& v, const QString& path, bool searchGroup, TSearchGrpElement (&groups)[kGroupCount])
 {
     const QJsonArray a = ArrayValue(v, path, kGroupCount, "groups");
-    for (int i = 0; i < kGroupCount; ++i) {
-        ObjectReader o(a[i], Join(path, QStringLiteral("group %1").arg(i)));
-        o.Place("group", i);
-        VisitGroupFields(groups[i], searchGroup,
-                         [&o](const char* name, auto& field, const IntRule& rule) { o.Int(name, field, rule); });
-        ReadLink(o.Take(QStringLiteral("Link")), Join(o.Path(), QStringLiteral("Link")), groups[i]);
-        o.Finish();
-    }
+    for (int i = 0; i < kGroupCount; ++i)
+        ReadGroup(a[i], Join(path, QStringLiteral("group %1").arg(i)), searchGroup, i, groups[i]);
 }
 
 void ReadOffsetTable(const QJsonValue& v, const QString& path, std::int32_t (&table)[kOffsetCount])
@@ -336,6 +346,142 @@ void ReadKnown(const QJsonValue& v, TKnownMarks& k)
     o.Finish();
 }
 
+// One listed change: the record's place, and its old value (null when never read).
+template <class T, class ReadOld>
+void ReadChange(const QJsonValue& v, const QString& path, TChangeMark<T>& mark, ReadOld readOld)
+{
+    ObjectReader o(v, path);
+    const QJsonValue old = o.TakeOptional(QStringLiteral("old"));
+    mark.Changed = true;
+    mark.HasBase = !old.isUndefined() && !old.isNull();
+    std::memset(static_cast<void*>(&mark.Base), 0, sizeof mark.Base);
+    if (mark.HasBase)
+        readOld(old, Join(path, QStringLiteral("old")), mark.Base);
+    o.Skip(QStringLiteral("bank"));
+    o.Skip(QStringLiteral("channel"));
+    o.Skip(QStringLiteral("searchBank"));
+    o.Skip(QStringLiteral("group"));
+    o.Skip(QStringLiteral("entry"));
+    o.Finish();
+}
+
+int PlaceOf(const QJsonValue& v, const QString& path, const char* key, int count)
+{
+    ObjectReader o(v, path);
+    return static_cast<int>(
+        IntegerValue(o.Take(QLatin1String(key)), Join(path, QLatin1String(key)), IntRule{0, count - 1}));
+}
+
+void ReadChanges(const QJsonValue& v, TChangeMarks& c)
+{
+    // Byte for byte, so that marks read from a file compare equal to the saved ones.
+    std::memset(static_cast<void*>(&c), 0, sizeof c);
+    ObjectReader o(v, QStringLiteral("changes"));
+    const auto list = [&](const char* key) {
+        const QString path = Join(QStringLiteral("changes"), QLatin1String(key));
+        const QJsonValue a = o.Take(QLatin1String(key));
+        if (!a.isArray())
+            Fail(path, QStringLiteral("%1 where a list belongs").arg(TypeName(a)));
+        return std::make_pair(a.toArray(), path);
+    };
+    {
+        const auto [a, path] = list("channels");
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const QString at = Join(path, QStringLiteral("entry %1").arg(i));
+            const int bank = PlaceOf(a[i], at, "bank", kMemBankCount);
+            const int ch = PlaceOf(a[i], at, "channel", kMemChPerBank);
+            ReadChange(a[i], at, c.MemCh[bank][ch],
+                       [ch](const QJsonValue& old, const QString& p, TMemChElement& r) { ReadChannel(old, p, ch, r); });
+        }
+    }
+    {
+        const auto [a, path] = list("searchBanks");
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const QString at = Join(path, QStringLiteral("entry %1").arg(i));
+            const int n = PlaceOf(a[i], at, "searchBank", kSearchBankCount);
+            ReadChange(a[i], at, c.SearchBank[n], [n](const QJsonValue& old, const QString& p, TSearchBankElement& r) {
+                ReadSearchBank(old, p, n, r);
+            });
+        }
+    }
+    for (const bool search : {false, true}) {
+        const auto [a, path] = list(search ? "searchGroups" : "scanGroups");
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const QString at = Join(path, QStringLiteral("entry %1").arg(i));
+            const int g = PlaceOf(a[i], at, "group", kGroupCount);
+            ReadChange(a[i], at, search ? c.SearchGrp[g] : c.ScanGrp[g],
+                       [g, search](const QJsonValue& old, const QString& p, TSearchGrpElement& r) {
+                           ReadGroup(old, p, search, g, r);
+                       });
+        }
+    }
+    {
+        const auto [a, path] = list("offsets");
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const QString at = Join(path, QStringLiteral("entry %1").arg(i));
+            const int n = PlaceOf(a[i], at, "entry", kOffsetCount);
+            ReadChange(a[i], at, c.Offset[n], [n](const QJsonValue& old, const QString& p, std::int32_t& r) {
+                r = static_cast<std::int32_t>(IntegerValue(old, p, n == 0 ? IntRule{0, 0} : kOffsetEntryRule));
+            });
+        }
+    }
+    o.Finish();
+}
+
+QJsonObject ChangesObject(const TStore& s)
+{
+    const auto entry = [](const char* key, int n, const auto& mark, auto oldValue) {
+        QJsonObject o;
+        o.insert(QLatin1String(key), n);
+        o.insert(QStringLiteral("old"), mark.HasBase ? oldValue() : QJsonValue(QJsonValue::Null));
+        return o;
+    };
+    QJsonArray channels, sbanks, scans, searches, offsets;
+    for (int b = 0; b < kMemBankCount; ++b)
+        for (int ch = 0; ch < kMemChPerBank; ++ch) {
+            const auto& m = s.Changes.MemCh[b][ch];
+            if (!m.Changed)
+                continue;
+            QJsonObject o = entry("channel", ch, m, [&] {
+                QJsonObject r = RecordObject(m.Base, ChannelFields);
+                r.insert(QStringLiteral("channel"), ch);
+                r.insert(QStringLiteral("Title"), TitleValue(m.Base.Title));
+                return QJsonValue(r);
+            });
+            o.insert(QStringLiteral("bank"), b);
+            channels.append(o);
+        }
+    for (int n = 0; n < kSearchBankCount; ++n) {
+        const auto& m = s.Changes.SearchBank[n];
+        if (m.Changed)
+            sbanks.append(entry("searchBank", n, m, [&] {
+                QJsonObject r = RecordObject(m.Base, SearchBankFields);
+                r.insert(QStringLiteral("searchBank"), n);
+                r.insert(QStringLiteral("Title"), TitleValue(m.Base.Title));
+                return QJsonValue(r);
+            }));
+    }
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (s.Changes.ScanGrp[g].Changed)
+            scans.append(entry("group", g, s.Changes.ScanGrp[g],
+                               [&] { return QJsonValue(GroupObject(s.Changes.ScanGrp[g].Base, false, g)); }));
+        if (s.Changes.SearchGrp[g].Changed)
+            searches.append(entry("group", g, s.Changes.SearchGrp[g],
+                                  [&] { return QJsonValue(GroupObject(s.Changes.SearchGrp[g].Base, true, g)); }));
+    }
+    for (int n = 0; n < kOffsetCount; ++n)
+        if (s.Changes.Offset[n].Changed)
+            offsets.append(entry("entry", n, s.Changes.Offset[n],
+                                 [&] { return QJsonValue(static_cast<qint64>(s.Changes.Offset[n].Base)); }));
+    QJsonObject o;
+    o.insert(QStringLiteral("channels"), channels);
+    o.insert(QStringLiteral("searchBanks"), sbanks);
+    o.insert(QStringLiteral("scanGroups"), scans);
+    o.insert(QStringLiteral("searchGroups"), searches);
+    o.insert(QStringLiteral("offsets"), offsets);
+    return o;
+}
+
 QString SyntaxError(const QByteArray& bytes, const QJsonParseError& err)
 {
     int line = 1;
@@ -352,7 +498,7 @@ QString SyntaxError(const QByteArray& bytes, const QJsonParseError& err)
     return QStringLiteral("line %1, column %2: syntax error: %3").arg(line).arg(column).arg(err.errorString());
 }
 
-void ReadInto(const QByteArray& bytes, TStore& s)
+void ReadInto(const QByteArray& bytes, TStore& s, bool& marksLoaded)
 {
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
@@ -366,7 +512,7 @@ void ReadInto(const QByteArray& bytes, TStore& s)
         Fail(QStringLiteral("format"), QStringLiteral("the file holds no image"));
     const QJsonValue version = top.Take(QStringLiteral("version"));
     const double v = version.isDouble() ? version.toDouble() : 0;
-    if (!version.isDouble() || (v != kImageVersion && v != kOldestImageVersion))
+    if (!version.isDouble() || v < kOldestImageVersion || v > kImageVersion || v != std::floor(v))
         Fail(QStringLiteral("version"),
              QStringLiteral("%1 is not supported (this program reads versions %2 to %3)")
                  .arg(version.isDouble() ? NumberText(version.toDouble()) : TypeName(version))
@@ -400,6 +546,9 @@ void ReadInto(const QByteArray& bytes, TStore& s)
     } else {
         ReadKnown(top.Take(QStringLiteral("known")), s.Known);
     }
+    marksLoaded = v >= 3;
+    if (marksLoaded)
+        ReadChanges(top.Take(QStringLiteral("changes")), s.Changes);
     top.Finish();
 }
 
@@ -450,18 +599,20 @@ QByteArray WriteImage(const TStore& s)
     top.insert(QStringLiteral("scanGroups"), GroupArray(s.ScanGrpData, false));
     top.insert(QStringLiteral("searchGroups"), GroupArray(s.SearchGrpData, true));
     top.insert(QStringLiteral("known"), KnownObject(s.Known));
+    top.insert(QStringLiteral("changes"), ChangesObject(s));
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
-bool ReadImage(const QByteArray& bytes, TStore& store, QString& error)
+bool ReadImage(const QByteArray& bytes, TStore& store, QString& error, bool* marksLoaded)
 {
     // Built in a copy of the target, so the padding between fields (and the templates,
     // which the image does not carry) stay the target's own; the target changes only once
     // the whole file has passed.
     auto candidate = std::make_unique<TStore>();
     std::memcpy(static_cast<void*>(candidate.get()), &store, sizeof(TStore));
+    bool marks = false;
     try {
-        ReadInto(bytes, *candidate);
+        ReadInto(bytes, *candidate, marks);
     } catch (const ImageError& e) {
         error = e.message;
         return false;
@@ -477,6 +628,10 @@ bool ReadImage(const QByteArray& bytes, TStore& store, QString& error)
     copy(store.Region, candidate->Region);
     copy(store.SearchGrpData, candidate->SearchGrpData);
     copy(store.Known, candidate->Known);
+    if (marks)
+        copy(store.Changes, candidate->Changes);
+    if (marksLoaded)
+        *marksLoaded = marks;
     return true;
 }
 

@@ -16,7 +16,9 @@ namespace exchange {
 
 // Version 2 adds what the program knows of the data without a ReadState of its own (the
 // "known" object); version 1 files still open, their data counted as known as it was saved.
-inline constexpr int kImageVersion = 2;
+// Version 3 adds the records changed and not yet written, with what they held before (the
+// "changes" object), so changes made offline can be written another day.
+inline constexpr int kImageVersion = 3;
 inline constexpr int kOldestImageVersion = 1;
 inline constexpr char kImageFormatName[] = "Kestrel DataUtility image";
 
@@ -26,6 +28,8 @@ QByteArray WriteImage(const TStore& store);
 // Replaces every image field of `store` with the file's values. On any error (syntax, an
 // unknown version, a missing, unknown or out-of-range value) returns false, sets `error` to
 // a message that names the place, and leaves `store` untouched, padding bytes included.
-bool ReadImage(const QByteArray& bytes, TStore& store, QString& error);
+// `marksLoaded` (when given) tells whether the file held change marks (version 3 on); an
+// older file leaves the store's marks alone.
+bool ReadImage(const QByteArray& bytes, TStore& store, QString& error, bool* marksLoaded = nullptr);
 
 }  // namespace exchange

@@ -123,6 +123,46 @@ bool GroupOperations::Start(GroupOp op)
     return started;
 }
 
+bool GroupOperations::WriteGroups(const std::vector<int>& groups)
+{
+    TCommandList lines;
+    int skipped = 0;
+    for (int g : groups) {
+        if (!IsGroup(g))
+            continue;
+        if (known_[g])
+            lines.push_back({GroupLine(kind_, g, data_[g]), kWriteOpt, GroupRecordName(kind_, g), true});
+        else
+            ++skipped;
+    }
+    const bool scan = kind_ == GroupKind::Scan;
+    if (!engine_.ConfirmLeftOut(protocol::SkipNotice(protocol::TWriteTally{0, 0, 0, skipped},
+                                                     scan ? "scan group" : "search group",
+                                                     scan ? "scan groups" : "search groups")))
+        return false;
+    const OpButton button = scan ? OpButton::ScanGrpWriteChangesButton : OpButton::SearchGrpWriteChangesButton;
+    // The lines are made again when the port is open, so the write carries the store of that moment.
+    return engine_.StartOperation(button, BusyValue(), {}, [&](CommandEngine& e) {
+        TCommandList now;
+        for (int g : groups)
+            if (IsGroup(g) && known_[g])
+                now.push_back({GroupLine(kind_, g, data_[g]), kWriteOpt, GroupRecordName(kind_, g), true});
+        e.AppendCommands(now);
+    });
+}
+
+bool GroupOperations::ReadGroups(const std::vector<int>& groups, const std::string& name)
+{
+    engine_.NameNextOperation(name);
+    return engine_.StartOperation(ButtonOf(GroupOp::ReadAll), BusyValue(), {}, [&](CommandEngine& e) {
+        TCommandList out{{"", kEmptyOpt}};
+        for (int g : groups)
+            if (IsGroup(g))
+                out.push_back({CommandKey(kind_) + std::to_string(g), kReadOpt, GroupRecordName(kind_, g)});
+        e.AppendCommands(out);
+    });
+}
+
 bool GroupOperations::ReadRes_1Line(std::string_view RxString)
 {
     if (const auto p = protocol::FindKeyAt(RxString, CommandKey(kind_))) {

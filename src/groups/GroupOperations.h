@@ -50,6 +50,10 @@ public:
 
     // Starts op through the engine; false when refused as busy or the port did not open.
     bool Start(GroupOp op);
+    // Writes just these groups (known ones; the others are counted as left out), ascending.
+    bool WriteGroups(const std::vector<int>& groups);
+    // Reads these groups back, named `name` in the outcome.
+    bool ReadGroups(const std::vector<int>& groups, const std::string& name);
 
     // Answer handlers offered every line while a read or a write of this page runs.
     bool ReadRes_1Line(std::string_view RxString);

@@ -220,30 +220,44 @@ void GroupPage::Link00CheckBoxClick()
     for (int b = 0; b < kLinkBankCount; ++b)
         linked[b] = LinkCheckBoxes[b]->isChecked();
     ops_.StoreLinks(SelectedGroup(), linked);
+    NoteEdit(QStringLiteral("Group Links"));
 }
 
 void GroupPage::DelayComboBoxChange()
 {
-    if (linkChangeIgnore_ != 1)
+    if (linkChangeIgnore_ != 1) {
         ops_.StoreDelay(SelectedGroup(), DelayComboBox->currentIndex());
+        NoteEdit(QStringLiteral("Group Delay"));
+    }
 }
 
 void GroupPage::FreeComboBoxChange()
 {
-    if (linkChangeIgnore_ != 1)
+    if (linkChangeIgnore_ != 1) {
         ops_.StoreFree(SelectedGroup(), FreeComboBox->currentIndex());
+        NoteEdit(QStringLiteral("Group Free"));
+    }
 }
 
 void GroupPage::StoreCheckBoxClick()
 {
-    if (StoreCheckBox && linkChangeIgnore_ != 1)
+    if (StoreCheckBox && linkChangeIgnore_ != 1) {
         ops_.StoreAutoStore(SelectedGroup(), StoreCheckBox->isChecked());
+        NoteEdit(QStringLiteral("Group Store"));
+    }
 }
 
 void GroupPage::LinkClearButtonClick()
 {
     ops_.ClearAllLinks(SelectedGroup());
     TableDisplay(SelectedGroup());
+    NoteEdit(QStringLiteral("Group Link Clear"));
+}
+
+void GroupPage::NoteEdit(const QString& what)
+{
+    if (Edited)
+        Edited((ops_.Kind() == GroupKind::Scan ? QStringLiteral("Scan ") : QStringLiteral("Search ")) + what);
 }
 
 }  // namespace groups

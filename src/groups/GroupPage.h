@@ -39,6 +39,8 @@ public:
 
     // Shows group gn: check boxes, delay, free (and "Store" on the search group page).
     void TableDisplay(int gn);
+    // The user changed a group here: the frame records it as an edit.
+    std::function<void(const QString& what)> Edited;
 
     void NoComboBoxChange();
     void Link00CheckBoxClick();  // the handler of all forty link check boxes
@@ -68,6 +70,7 @@ private:
     void ConnectControls();
     void RegisterButtons(const TabHooks& hooks);
     QString Prefix() const;
+    void NoteEdit(const QString& what);
 
     GroupOperations ops_;
     std::int32_t& linkChangeIgnore_;

@@ -2,13 +2,18 @@
 #include "MemTableModel.h"
 
 #include "MemTableText.h"
+#include "TableChangeText.h"
 
 TMemTableModel::TMemTableModel(const TStore& store, QObject* parent)
     : CellTableModel(
           kMemChPerBank, kMemTableColumns,
           {[this, s = &store](int row, int col) { return MemTableCellText(*s, bank_, row, col); },
            [this, s = &store](int row, int col) { return MemTableCellGreyed(s->MemChData[bank_][row].ReadState, col); },
-           MemTableHeading},
+           MemTableHeading,
+           [this, s = &store](int row) {
+               const TChangeMark<TMemChElement>& mark = s->Changes.MemCh[bank_][row];
+               return ChangedText(s->MemChData[bank_][row], mark);
+           }},
           parent)
 {
 }

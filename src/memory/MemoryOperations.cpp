@@ -76,6 +76,29 @@ bool TMemoryOperations::WriteAllBanks()
                       [&](protocol::TWriteTally* t) { return ChannelWriteCommands_AllBanks(store_, t); });
 }
 
+bool TMemoryOperations::WriteChannels(const std::vector<std::pair<int, int>>& channels)
+{
+    return StartWrite(OpButton::MemChWriteChangesButton, 0, [&](protocol::TWriteTally* t) {
+        TCommandList out;
+        for (const auto& [bank, ch] : channels) {
+            TCommandList one = ChannelWriteCommands_1Ch(store_, bank, ch, t);
+            out.insert(out.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
+        }
+        return out;
+    });
+}
+
+bool TMemoryOperations::ReadChannels(const std::vector<std::pair<int, int>>& channels, const std::string& name)
+{
+    TCommandList commands;
+    for (const auto& [bank, ch] : channels) {
+        TCommandList one = ReadCommands_1Ch(bank, ch);
+        commands.insert(commands.end(), one.begin(), one.end());
+    }
+    engine_.NameNextOperation(name);
+    return StartRead(OpButton::MemChDetailReadButton, 0, false, commands);
+}
+
 bool TMemoryOperations::MemoryReadRes_1Line(std::string_view RxString)
 {
     return engine_.ParseAndQueue([&](std::string_view sent, TCommandList& appended) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class CommandEngine;
 enum class OpButton;
@@ -32,6 +34,10 @@ public:
     bool WriteChannel(int bank, int ch);
     bool WriteBank(int bank);
     bool WriteAllBanks();
+    // Writes just these channels (bank, channel), in the receiver's order, in one frame.
+    bool WriteChannels(const std::vector<std::pair<int, int>>& channels);
+    // Reads these channels back, named `name` in the outcome.
+    bool ReadChannels(const std::vector<std::pair<int, int>>& channels, const std::string& name);
 
     bool MemoryReadRes_1Line(std::string_view RxString);
     bool MemoryWriteRes_1Line(std::string_view RxString);

@@ -205,6 +205,8 @@ void TMemoryTab::MemChPasteButtonClick()
 {
     store_.MemChData[SelectedBank()][CurrentRow() - 1] = MemChCopyData;
     MemoryBankTableDisplay(SelectedBank());
+    if (Edited)
+        Edited(QStringLiteral("Paste Channel"));
 }
 
 // --- operations ---

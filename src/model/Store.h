@@ -23,6 +23,27 @@ struct TKnownMarks {
     bool operator==(const TKnownMarks&) const = default;
 };
 
+// What a record held when it was last read from or written to the receiver, and whether the
+// user changed it since. A record never read has no base; a change to it stays marked until
+// a write or a read settles it.
+template <class T>
+struct TChangeMark {
+    bool Changed = false;
+    bool HasBase = false;
+    T Base{};
+
+    bool operator==(const TChangeMark&) const = default;
+};
+
+// The change marks of every record the user can edit, in the store's own layout.
+struct TChangeMarks {
+    TChangeMark<TMemChElement> MemCh[kMemBankCount][kMemChPerBank]{};
+    TChangeMark<TSearchBankElement> SearchBank[kSearchBankCount]{};
+    TChangeMark<TSearchGrpElement> ScanGrp[kGroupCount]{};
+    TChangeMark<TSearchGrpElement> SearchGrp[kGroupCount]{};
+    TChangeMark<std::int32_t> Offset[kOffsetCount]{};
+};
+
 struct TStore {
     TMemChElement MemChData[kMemBankCount][kMemChPerBank]{};
     TMemBankElement MemBankData[kMemBankCount]{};
@@ -35,6 +56,7 @@ struct TStore {
     std::int32_t Region = 0;
     TSearchGrpElement SearchGrpData[kGroupCount]{};
     TKnownMarks Known{};
+    TChangeMarks Changes{};
 
     // Fills the three blank templates: all zeros, title of 12 spaces and two NULs.
     void EmptyData_Init();

@@ -6,6 +6,8 @@
 #include "SearchBankWrite.h"
 #include "WriteAnswers.h"
 
+#include <utility>
+
 namespace sbank {
 
 TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& store, protocol::TParamShared& shared)
@@ -99,6 +101,26 @@ bool TSearchBankOperations::WriteAllBanks()
     });
 }
 
+bool TSearchBankOperations::WriteBanks(const std::vector<int>& banks)
+{
+    return StartWrite(OpButton::SearchBankWriteChangesButton, [this, banks](protocol::TWriteTally* t) {
+        return WriteCommands_Banks(store_, banks, link_.SearchBankState, shared_.OffsetFreqChanged, t);
+    });
+}
+
+bool TSearchBankOperations::ReadBanks(const std::vector<int>& banks, const std::string& name)
+{
+    engine_.NameNextOperation(name);
+    return Start(OpButton::SearchBankReadButton, [&banks] {
+        TCommandList out;
+        for (int bank : banks) {
+            TCommandList one = ReadCommands_1Bank(bank);
+            out.insert(out.end(), one.begin(), one.end());
+        }
+        return out;
+    });
+}
+
 void TSearchBankOperations::RestoreAfterAbort()
 {
     // Only a list that was saved and may have been replaced goes back; an Abort while the
@@ -106,9 +128,12 @@ void TSearchBankOperations::RestoreAfterAbort()
     // the tab forever.
     if (!RestoreDue(link_.SearchBankState) || engine_.TabRunning(OpTab::SearchBank))
         return;
+    // Putting the list back is part of the operation that was stopped, not a new one to ask about.
+    auto guard = std::exchange(engine_.StartGuard, nullptr);
     engine_.StartOperation(
         lastButton_, 3, [this] { link_.SearchBankState = kLinkRestoreQueued; },
         [this](CommandEngine& e) { e.AppendCommand("BK" + link_.Make_BK_Param(), "[1](200)"); });
+    engine_.StartGuard = std::move(guard);
 }
 
 bool TSearchBankOperations::SearchBankReadRes_1Line(std::string_view RxString)

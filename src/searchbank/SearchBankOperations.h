@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CommandEngine;
 enum class OpButton;
@@ -36,6 +37,10 @@ public:
     bool ReadAllBanks();
     bool WriteBank(int bank);
     bool WriteAllBanks();
+    // Writes just these banks, in the receiver's order, in one frame.
+    bool WriteBanks(const std::vector<int>& banks);
+    // Reads these banks back, named `name` in the outcome.
+    bool ReadBanks(const std::vector<int>& banks, const std::string& name);
     // After the engine's Abort: a list already replaced is sent back first.
     void RestoreAfterAbort();
 

@@ -125,6 +125,8 @@ void TSearchBankTab::SearchBankPasteButtonClick()
 {
     store_.SearchBankData[CurrentRow() - 1] = SearchBankCopyData;
     SearchBankTableDisplay();
+    if (Edited)
+        Edited(QStringLiteral("Paste Search Bank"));
 }
 
 // --- operations ---

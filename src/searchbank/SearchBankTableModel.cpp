@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SearchBankTableModel.h"
 
+#include "TableChangeText.h"
+
 #include "SearchBankTableText.h"
 
 namespace sbank {
@@ -10,7 +12,8 @@ TSearchBankTableModel::TSearchBankTableModel(const TStore& store, QObject* paren
           kSearchBankCount, kSearchTableColumns,
           {[s = &store](int row, int col) { return SearchTableCellText(*s, row, col); },
            [s = &store](int row, int col) { return SearchTableCellGreyed(s->SearchBankData[row].ReadState, col); },
-           SearchTableHeading},
+           SearchTableHeading,
+           [s = &store](int row) { return ChangedText(s->SearchBankData[row], s->Changes.SearchBank[row]); }},
           parent)
 {
 }

@@ -82,6 +82,19 @@ TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBan
     return WrapWriteCommands(std::move(blocks), offsetFreqChanged, store);
 }
 
+TCommandList WriteCommands_Banks(const TStore& store, const std::vector<int>& banks, std::int32_t& searchBankState,
+                                 bool& offsetFreqChanged, protocol::TWriteTally* tally)
+{
+    TCommandList blocks;
+    for (int bank : banks) {
+        if (bank < 0 || bank >= kSearchBankCount)
+            continue;
+        const TCommandList block = BankWriteBlock(bank, store.SearchBankData[bank], searchBankState, tally);
+        blocks.insert(blocks.end(), block.begin(), block.end());
+    }
+    return WrapWriteCommands(std::move(blocks), offsetFreqChanged, store);
+}
+
 bool SearchBankWriteRes_1Line(std::string_view RxString, std::string_view sendedCommand, TLinkSave& link)
 {
     std::string line(RxString);

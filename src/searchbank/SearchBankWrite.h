@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace sbank {
@@ -41,6 +42,9 @@ TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& se
                                  protocol::TWriteTally* tally = nullptr);
 TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState, bool& offsetFreqChanged,
                                     protocol::TWriteTally* tally = nullptr);
+// The same for the listed banks only, in the order given.
+TCommandList WriteCommands_Banks(const TStore& store, const std::vector<int>& banks, std::int32_t& searchBankState,
+                                 bool& offsetFreqChanged, protocol::TWriteTally* tally = nullptr);
 
 // The write family's answer handler: link answers, acknowledgements, error answers and the
 // receive state of a search bank. It stores nothing but the saved list.

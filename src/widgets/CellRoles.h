@@ -9,5 +9,8 @@ namespace kwidgets {
 
 // bool: the cell's record has not been (fully) read; NotReadDelegate greys it.
 inline constexpr int kNotReadRole = Qt::UserRole + 1;
+// QString: the row's record was changed and not yet written; the text names what it held
+// before (also the tooltip). Empty when the record is unchanged.
+inline constexpr int kChangedRole = Qt::UserRole + 2;
 
 }  // namespace kwidgets

@@ -3,6 +3,8 @@
 
 #include "CellRoles.h"
 
+#include <QFont>
+
 #include <QHash>
 
 namespace kwidgets {
@@ -72,6 +74,22 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return cells_.text(index.row(), index.column());
     case kNotReadRole: return cells_.greyed(index.row(), index.column());
+    case kChangedRole:
+    case Qt::ToolTipRole: {
+        const QString changed = cells_.changed ? cells_.changed(index.row()) : QString();
+        if (role == Qt::ToolTipRole && changed.isEmpty())
+            return {};
+        return changed;
+    }
+    case Qt::FontRole: {
+        // Bold italic tells a changed row without relying on colour.
+        if (!cells_.changed || cells_.changed(index.row()).isEmpty())
+            return {};
+        QFont font;
+        font.setBold(true);
+        font.setItalic(true);
+        return font;
+    }
     default: return {};
     }
 }

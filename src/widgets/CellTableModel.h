@@ -14,6 +14,9 @@ struct TCells {
     std::function<QString(int row, int col)> text;
     std::function<bool(int row, int col)> greyed;
     std::function<QString(int col)> heading;
+    // For a row whose record is changed and not yet written: what it held before; empty
+    // otherwise. May be left unset.
+    std::function<QString(int row)> changed;
 };
 
 // The full name of a column heading, shown as the heading's tooltip; an unknown heading is

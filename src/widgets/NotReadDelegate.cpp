@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
 
 namespace kwidgets {
 
@@ -51,6 +54,23 @@ void NotReadDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         const bool selected = option.state & QStyle::State_Selected;
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    }
+    if (!index.data(kChangedRole).toString().isEmpty()) {
+        // A changed record: a warm tint where the cell is not greyed, its text bold italic
+        // and a corner mark, so it shows without colour too.
+        if (!index.data(kNotReadRole).toBool() && !(option.state & QStyle::State_Selected))
+            painter->fillRect(option.rect, Blend(option.palette.color(QPalette::Base), QColor(255, 191, 0), 70));
+        QFont font = option.font;
+        font.setBold(true);
+        font.setItalic(true);
+        painter->setFont(font);
+        const int mark = std::max(4, option.rect.height() / 3);
+        const QPoint tl = option.rect.topLeft();
+        const QPolygon corner({tl, tl + QPoint(mark, 0), tl + QPoint(0, mark)});
+        painter->save();
+        painter->setBrush(painter->pen().color());
+        painter->drawPolygon(corner);
+        painter->restore();
     }
     painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter->restore();

@@ -30,6 +30,8 @@ public:
     std::function<void()> OffsetListComplete;
     // Region answer: the other tab's region radio group selects the item.
     std::function<void(int region)> RegionChanged;
+    // The user changed the store here (a paste): the frame records it as an edit.
+    std::function<void(const QString& what)> Edited;
 
 protected:
     TableTab(int records, QObject* parent);

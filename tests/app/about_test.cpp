@@ -61,7 +61,7 @@ private slots:
         QStringList menus;
         for (QAction* a : w->formMemory.findChild<QMenuBar*>("FileMenuBar")->actions())
             menus << a->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Window", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Window", "&Help"}));
         auto* about = w->formMemory.findChild<QAction*>("AboutMenu");
         QVERIFY(about);
         QCOMPARE(about->text(), QStringLiteral("&About Kestrel DataUtility"));

@@ -60,6 +60,8 @@ private slots:
             w->formMemory.resize(1234, 777);
             QVERIFY(w->formTerminal.BottomScrollCheckBox->isChecked());  // on by default
             w->formTerminal.BottomScrollCheckBox->setChecked(false);
+            QVERIFY(w->formMemory.VerifyMenu->isChecked());  // on by default
+            w->formMemory.VerifyMenu->trigger();
             w->formMemory.PageControl1->setCurrentWidget(w->formMemory.ScanGroupPage());
             auto* grid = w->formMemory.findChild<kwidgets::FrozenColumnsView*>("MemChStringGrid");
             QVERIFY(grid);
@@ -82,6 +84,8 @@ private slots:
         QCOMPARE(w->formMain.CommX1.PortNo(), 3);
         QCOMPARE(w->formMemory.size(), QSize(1234, 777));
         QVERIFY(!w->formTerminal.BottomScrollCheckBox->isChecked());
+        QVERIFY(!w->formMemory.VerifyAfterWrite());
+        QVERIFY(!w->formMemory.VerifyMenu->isChecked());
         QCOMPARE(w->formMemory.PageControl1->currentWidget(), w->formMemory.ScanGroupPage());
         auto* grid = w->formMemory.findChild<kwidgets::FrozenColumnsView*>("MemChStringGrid");
         QCOMPARE(grid->ColumnWidths(), widths);
@@ -112,8 +116,9 @@ private slots:
         w->RestoreSettings(settings);
         QCOMPARE(w->formMain.ComPortComboBox->currentIndex(), 1);
         QCOMPARE(w->formMain.CommX1.PortNo(), 101);
-        // Nothing saved yet: "Auto Scroll" starts ticked.
+        // Nothing saved yet: "Auto Scroll" starts ticked, writes are checked.
         QVERIFY(w->formTerminal.BottomScrollCheckBox->isChecked());
+        QVERIFY(w->formMemory.VerifyAfterWrite());
     }
 };
 

@@ -72,6 +72,7 @@ TEST(ImageFile, VersionOneFilesOpenWithTheirDataCountedAsSaved)
 {
     const auto original = samples::Realistic();
     QByteArray file = EditJson(WriteImage(*original), {"known"}, QJsonValue::Undefined);
+    file = EditJson(file, {"changes"}, QJsonValue::Undefined);
     file = EditJson(file, {"version"}, 1);
     auto loaded = samples::Zeroed();
     QString error;
@@ -83,11 +84,58 @@ TEST(ImageFile, VersionOneFilesOpenWithTheirDataCountedAsSaved)
     EXPECT_EQ(loaded->MemChData[7][7].ReadState, readstate::kUnknown);
 }
 
+// Changes made offline survive a save: which records are changed and what they held before.
+TEST(ImageFile, ChangeMarksAndOldValuesSurviveASave)
+{
+    auto original = samples::Realistic();
+    TChangeMarks& c = original->Changes;
+    c.MemCh[0][0].Changed = true;
+    c.MemCh[0][0].HasBase = true;
+    c.MemCh[0][0].Base = original->MemChData[0][1];
+    c.SearchBank[3].Changed = true;  // never read: no old value
+    c.ScanGrp[2].Changed = c.ScanGrp[2].HasBase = true;
+    c.ScanGrp[2].Base = original->ScanGrpData[0];
+    c.Offset[4].Changed = c.Offset[4].HasBase = true;
+    c.Offset[4].Base = 12500;
+    const QByteArray file = WriteImage(*original);
+
+    auto loaded = samples::Zeroed();
+    loaded->MemChEmptyData = original->MemChEmptyData;
+    loaded->MemBankEmptyData = original->MemBankEmptyData;
+    loaded->SearchBankEmptyData = original->SearchBankEmptyData;
+    QString error;
+    bool marks = false;
+    ASSERT_TRUE(ReadImage(file, *loaded, error, &marks)) << error.toStdString();
+    EXPECT_TRUE(marks);
+    EXPECT_TRUE(samples::SameBytes(*original, *loaded));
+    EXPECT_TRUE(QJsonDocument::fromJson(file).object()["changes"].toObject()["searchBanks"].toArray()[0]
+                    .toObject()["old"]
+                    .isNull());
+}
+
+// A file saved before the program kept change marks leaves the window's marks alone.
+TEST(ImageFile, VersionTwoFilesLeaveTheMarksAlone)
+{
+    QByteArray file = EditJson(WriteImage(*samples::Realistic()), {"changes"}, QJsonValue::Undefined);
+    file = EditJson(file, {"version"}, 2);
+    auto target = samples::Zeroed();
+    target->Changes.MemCh[1][1].Changed = true;
+    QString error;
+    bool marks = true;
+    ASSERT_TRUE(ReadImage(file, *target, error, &marks)) << error.toStdString();
+    EXPECT_FALSE(marks);
+    EXPECT_TRUE(target->Changes.MemCh[1][1].Changed);
+    // A version 3 file must carry its marks, even when none are set.
+    const QByteArray noChanges = EditJson(WriteImage(*samples::Realistic()), {"changes"}, QJsonValue::Undefined);
+    EXPECT_FALSE(ReadImage(noChanges, *target, error));
+    EXPECT_EQ(error, "changes: missing");
+}
+
 TEST(ImageFile, NamesFieldsAndCarriesTitlesAndLinksReadably)
 {
     const QByteArray file = WriteImage(*samples::Realistic());
     for (const char* expected :
-         {"\"format\": \"Kestrel DataUtility image\"", "\"version\": 2",
+         {"\"format\": \"Kestrel DataUtility image\"", "\"version\": 3",
           "\"writer\": \"Kestrel DataUtility " KESTREL_PROJECT_VERSION "\"", "\"RxFreq\": 145500000",
           "\"Title\": \"CALLING     \"", "\"Title\": \"40m, \\\"CW\\\"   \"", "\"OffsetFreq\": -3"})
         EXPECT_TRUE(file.contains(expected)) << expected;
@@ -160,8 +208,8 @@ const BrokenCase kBroken[] = {
     {"Truncated", [](const QByteArray& f) { return f.left(f.size() / 2); }, "line *"},
     {"Empty", [](const QByteArray&) { return QByteArray(); }, "line 1, column 1: syntax error*"},
     {"NotAnImage", [](const QByteArray&) { return QByteArray("[1, 2]"); }, "the file holds no image"},
-    {"WrongVersion", [](const QByteArray& f) { return Set(f, {"version"}, 3); },
-     "version: 3 is not supported (this program reads versions 1 to 2)"},
+    {"WrongVersion", [](const QByteArray& f) { return Set(f, {"version"}, 4); },
+     "version: 4 is not supported (this program reads versions 1 to 3)"},
     {"NoKnownMarks", [](const QByteArray& f) { return Set(f, {"known"}, QJsonValue::Undefined); }, "known: missing"},
     {"KnownMarkNotTrueOrFalse", [](const QByteArray& f) { return Set(f, {"known", "Region"}, 1); },
      "known.Region: a number where true or false belongs"},

@@ -236,6 +236,8 @@ private slots:
 
         TSearchGrpElement written[kGroupCount];
         std::copy(std::begin(data), std::end(data), std::begin(written));
+        // The write alone: no read-back of the changed groups after it.
+        forms_->memory.SetVerifyAfterWrite(false);
         const qsizetype before = sim_->Commands().size();
         QVERIFY(Run(kind, "AllWriteButton"));
         const QStringList sent = sim_->Commands().mid(before);

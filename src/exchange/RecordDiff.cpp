@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordDiff.h"
+
+#include "FieldRules.h"
+#include "FreqText.h"
+
+#include <QString>
+
+#include <cstring>
+
+namespace exchange {
+
+namespace {
+
+bool IsFreq(std::string_view name)
+{
+    return name == "RxFreq" || name == "LowFreq" || name == "HighFreq";
+}
+
+std::string ValueText(std::string_view name, std::int64_t v)
+{
+    if (IsFreq(name))
+        return v == 0 ? "0" : cmdfreq::MHzToDotStr(v) + " MHz";
+    return std::to_string(v);
+}
+
+std::string TitleQuoted(const char16_t (&title)[kTitleLen])
+{
+    return "\"" + QString::fromStdU16String(TitleText(title)).toStdString() + "\"";
+}
+
+// Whether a record's main command carries the field: its frequencies, flags and title, the
+// mode and auto-band fields (and a search bank's steps).
+template <class R>
+bool InMain(std::string_view name)
+{
+    if constexpr (std::is_same_v<R, TSearchGrpElement>)
+        return name == "Delay" || name == "Free" || name == "GrpFlag_AutoStore";
+    if (IsFreq(name) || name.find("Flag") != std::string_view::npos)
+        return true;
+    if (name == "AMode" || name == "DMode" || name == "Dem_DModeEnable" || name == "Dem_AutoBand")
+        return true;
+    return std::is_same_v<R, TSearchBankElement> && (name == "StepFreq" || name == "AdjFreq");
+}
+
+template <class R, class Visit>
+void Compare(const R& a, const R& b, FieldSet set, Visit visit, std::vector<TFieldChange>& out)
+{
+    // The same visitor over both records offers the fields in the same order.
+    std::vector<std::pair<std::int64_t, bool>> av;  // value, reserved
+    visit(a, [&](const char*, const auto& field, const IntRule& rule) {
+        av.emplace_back(static_cast<std::int64_t>(field), rule.lo == 0 && rule.hi == 0 && !rule.zeroAllowed);
+    });
+    std::size_t i = 0;
+    visit(b, [&](const char* name, const auto& field, const IntRule&) {
+        const auto [old, reserved] = av[i++];
+        const std::string_view n = name;
+        if (reserved || n == "ReadState" || (set == FieldSet::MainOnly && !InMain<R>(n)))
+            return;
+        const auto v = static_cast<std::int64_t>(field);
+        if (old != v)
+            out.push_back({name, ValueText(n, old), ValueText(n, v)});
+    });
+}
+
+// The receiver pads a title with spaces; padding is no difference of the text.
+std::u16string TitleWithoutPadding(const char16_t (&title)[kTitleLen])
+{
+    std::u16string t = TitleText(title);
+    while (!t.empty() && t.back() == u' ')
+        t.pop_back();
+    return t;
+}
+
+template <class R>
+void CompareTitles(const R& a, const R& b, std::vector<TFieldChange>& out)
+{
+    if (TitleWithoutPadding(a.Title) != TitleWithoutPadding(b.Title))
+        out.push_back({"Title", TitleQuoted(a.Title), TitleQuoted(b.Title)});
+}
+
+std::string Links(const TSearchGrpElement& g)
+{
+    std::string out;
+    for (int n = 0; n < 40; ++n)
+        if (g.Link[n / 8] & (1u << (n % 8)))
+            out += (out.empty() ? "" : ",") + std::to_string(n);
+    return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
+std::vector<TFieldChange> FieldChanges(const TRecordValue& before, const TRecordValue& after, FieldSet set)
+{
+    std::vector<TFieldChange> out;
+    if (before.index() != after.index())
+        return out;
+    if (const auto* a = std::get_if<TMemChElement>(&before)) {
+        const auto& b = std::get<TMemChElement>(after);
+        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitChannelFields(r, v); }, out);
+        CompareTitles(*a, b, out);
+    } else if (const auto* a = std::get_if<TSearchBankElement>(&before)) {
+        const auto& b = std::get<TSearchBankElement>(after);
+        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitSearchBankFields(r, v); }, out);
+        CompareTitles(*a, b, out);
+    } else if (const auto* a = std::get_if<TSearchGrpElement>(&before)) {
+        const auto& b = std::get<TSearchGrpElement>(after);
+        // Both group kinds: the search group's auto-store flag is compared too.
+        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitGroupFields(r, true, v); }, out);
+        if (std::memcmp(a->Link, b.Link, sizeof a->Link) != 0)
+            out.push_back({"Link", Links(*a), Links(b)});
+    } else {
+        const std::int64_t was = std::get<std::int32_t>(before);
+        const std::int64_t now = std::get<std::int32_t>(after);
+        if (was != now)
+            out.push_back({"Offset", std::to_string(was), std::to_string(now)});
+    }
+    return out;
+}
+
+std::string NewValuesText(const TRecordValue& value)
+{
+    const TRecordValue empty = std::visit([](const auto& v) { return TRecordValue(std::decay_t<decltype(v)>{}); }, value);
+    std::string out;
+    for (const TFieldChange& c : FieldChanges(empty, value))
+        out += (out.empty() ? "" : ", ") + c.Field + " " + c.New;
+    return out.empty() ? "empty" : out;
+}
+
+std::string ChangesText(const std::vector<TFieldChange>& changes, const std::string& same)
+{
+    if (changes.empty())
+        return same;
+    std::string out;
+    for (const TFieldChange& c : changes)
+        out += (out.empty() ? "" : ", ") + c.Field + " " + c.Old + " -> " + c.New;
+    return out;
+}
+
+std::string ChangedToolTip(const TRecordState& state)
+{
+    if (!state.Changed)
+        return {};
+    if (!state.HasBase)
+        return "Changed; not yet written. What the receiver holds here was never read.";
+    return "Changed; not yet written. Was: " +
+           ChangesText(FieldChanges(state.Base, state.Value), "the same fields (only what is known of it changed)");
+}
+
+}  // namespace exchange

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Field by field differences of two values of a record, as the user reads them: before a
+// write of changes (old -> new), in a changed cell's tooltip, and when a write is checked
+// against what the receiver holds afterwards.
+#pragma once
+
+#include "ChangeTracker.h"
+
+#include <string>
+#include <vector>
+
+namespace exchange {
+
+struct TFieldChange {
+    std::string Field;
+    std::string Old;
+    std::string New;
+};
+
+// Titles differ only in their text, not in the padding after it. Which fields take part:
+// all the user can set, or only those a write's main command carries (a record written without its parameters). The ReadState and the reserved
+// fields no operation sets never take part.
+enum class FieldSet { All, MainOnly };
+
+// The fields that differ between two values of the same kind, in record order.
+std::vector<TFieldChange> FieldChanges(const TRecordValue& before, const TRecordValue& after,
+                                       FieldSet set = FieldSet::All);
+
+// The fields of a record the receiver's copy of which is not known: "RxFreq 146.0 MHz,
+// Title "NEW"" (those that differ from an empty record).
+std::string NewValuesText(const TRecordValue& value);
+
+// "RxFreq 145.5 -> 146, Title "OLD" -> "NEW"", or `same` when nothing differs.
+std::string ChangesText(const std::vector<TFieldChange>& changes, const std::string& same = "no field differs");
+
+// The tooltip of a changed record: what it held when last read or written, or that this is
+// not known.
+std::string ChangedToolTip(const TRecordState& state);
+
+}  // namespace exchange

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The change marks as the user meets them in the assembled program: the table's mark and
+// tooltip, the counts, undo and redo of a paste and of a group edit, an image that keeps its
+// marks, and the question before quitting with changes not yet written.
+#include "AppWindows.h"
+#include "CellRoles.h"
+#include "ChangeWriter.h"
+#include "GroupTabs.h"
+#include "MemoryTab.h"
+#include "UiPrompts.h"
+#include "WindowWait.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+class ChangesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppWindows> w_;
+    QStringList choices_;  // questions asked with several answers
+    int answer_ = 2;       // Cancel
+
+    TFormMemory& Memory() { return w_->formMemory; }
+    TStore& Store() { return w_->formMain; }
+    memtab::TMemoryTab* Tab() { return Memory().findChild<memtab::TMemoryTab*>("MemoryTab"); }
+    QModelIndex Cell(int ch, int col = 1) { return Tab()->MemChStringGrid->model()->index(ch, col); }
+    QAction* Action(const char* name) { return Memory().findChild<QAction*>(QLatin1String(name)); }
+
+    // Channel 0-0 as a read left it, then copied onto 0-3 through the tab.
+    void ReadAndPaste()
+    {
+        TMemChElement& c = Store().MemChData[0][0];
+        c.RxFreq = 145500000;
+        c.MemFlag_RegistedFlag = 1;
+        c.ReadState = readstate::kFullyRead;
+        SetTitleText(c.Title, u"CALLING");
+        Memory().Changes().CommitRead();
+        Tab()->SetCurrentRow(1);
+        Tab()->MemChCopyButton->click();
+        Tab()->SetCurrentRow(4);
+        Tab()->MemChPasteButton->click();
+    }
+
+private slots:
+    void init()
+    {
+        WindowWait::scale = 0.0;
+        UiPrompts::setMessageHook([](QWidget*, const UiMessage&) {});
+        UiPrompts::setChoiceHook([this](QWidget*, const QString& q, const QStringList&) {
+            choices_ << q;
+            return answer_;
+        });
+        TFormMain::PortLister = [] { return std::vector<PortEntry>{}; };
+        w_ = std::make_unique<AppWindows>();
+        choices_.clear();
+        answer_ = 2;
+    }
+    void cleanup()
+    {
+        answer_ = 1;  // the forms go without a question left open
+        w_.reset();
+        TFormMain::PortLister = nullptr;
+        UiPrompts::setMessageHook({});
+        UiPrompts::setChoiceHook({});
+        UiPrompts::setFileDialogHook({});
+    }
+
+    void aPasteIsMarkedCountedAndUndone()
+    {
+        QCOMPARE(Memory().Changes().Total(), 0);  // start-up filled the store: no change
+        ReadAndPaste();
+        QVERIFY(Memory().Changes().IsChanged(ChannelId(0, 3)));
+        QVERIFY2(Memory().ChangesLabel->text().contains("1 channels"), qPrintable(Memory().ChangesLabel->text()));
+        // Marked without colour: bold italic, and the tooltip says the receiver's record was never read.
+        QVERIFY(Cell(3).data(Qt::FontRole).value<QFont>().italic());
+        QVERIFY(Cell(3).data(Qt::ToolTipRole).toString().contains("never read"));
+        QVERIFY(Cell(2).data(kwidgets::kChangedRole).toString().isEmpty());
+
+        QCOMPARE(Action("UndoMenu")->text(), QStringLiteral("&Undo Paste Channel"));
+        Action("UndoMenu")->trigger();
+        QCOMPARE(Store().MemChData[0][3].RxFreq, 0);
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QVERIFY(Memory().ChangesLabel->text().contains("0 channels"));
+        QVERIFY(!Action("UndoMenu")->isEnabled());
+
+        QCOMPARE(Action("RedoMenu")->text(), QStringLiteral("&Redo Paste Channel"));
+        Action("RedoMenu")->trigger();
+        QCOMPARE(Store().MemChData[0][3].RxFreq, 145500000);
+        QVERIFY(Memory().Changes().IsChanged(ChannelId(0, 3)));
+    }
+
+    void anEditOfAReadRecordNamesItsOldValue()
+    {
+        ReadAndPaste();
+        Store().MemChData[0][0].RxFreq = 146000000;
+        Memory().StoreEdited(QStringLiteral("Edit Channel"));
+        const QString tip = Cell(0).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains("RxFreq 145.5 MHz -> 146.0 MHz"), qPrintable(tip));
+        // Undo steps back one edit at a time.
+        Action("UndoMenu")->trigger();
+        QCOMPARE(Store().MemChData[0][0].RxFreq, 145500000);
+        QVERIFY(!Memory().Changes().IsChanged(ChannelId(0, 0)));
+        QVERIFY(Memory().Changes().IsChanged(ChannelId(0, 3)));
+    }
+
+    void aGroupEditIsUndone()
+    {
+        auto* box = Memory().findChild<QCheckBox*>("ScanGrpLink07CheckBox");
+        QVERIFY(box);
+        box->click();
+        QVERIFY(Memory().Changes().IsChanged({RecordKind::ScanGroup, 0}));
+        QVERIFY(Memory().ChangesLabel->text().contains("1 groups"));
+        Memory().UndoStack()->undo();
+        QVERIFY(!box->isChecked());  // the page shows the group as it was
+        QCOMPARE(Memory().Changes().Total(), 0);
+    }
+
+    void anImageKeepsTheMarks()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("offline.json");
+        ReadAndPaste();
+        UiPrompts::setFileDialogHook([&](QFileDialog&) { return path; });
+        Action("SaveImageMenu")->trigger();
+        Action("UndoMenu")->trigger();
+        QCOMPARE(Memory().Changes().Total(), 0);
+
+        Action("OpenImageMenu")->trigger();
+        QVERIFY(choices_.isEmpty());  // nothing pending: no question
+        QVERIFY(Memory().Changes().IsChanged(ChannelId(0, 3)));
+        QCOMPARE(Memory().Changes().Total(), 1);
+        QCOMPARE(Action("UndoMenu")->text(), QStringLiteral("&Undo Open Image"));
+    }
+
+    void everyTabHasWriteChangesAndTellsWhenNothingIsToBeWritten()
+    {
+        QStringList told;
+        UiPrompts::setMessageHook([&told](QWidget*, const UiMessage& m) { told << m.text; });
+        for (const char* name : {"MemChWriteChangesButton", "ScanGrpWriteChangesButton",
+                                 "SearchBankWriteChangesButton", "SearchGrpWriteChangesButton"}) {
+            auto* button = Memory().findChild<QPushButton*>(QLatin1String(name));
+            QVERIFY2(button && button->isEnabled(), name);
+            button->click();
+        }
+        QCOMPARE(told.size(), 4);
+        QVERIFY(told[0].startsWith("Nothing to write"));
+        QCOMPARE(Action("WriteAllChangesMenu")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    }
+
+    void quittingWithChangesAsksFirst()
+    {
+        ReadAndPaste();
+        w_->formMain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w_->formMain));
+        answer_ = 2;  // Cancel
+        QVERIFY(!w_->formMain.close());
+        QCOMPARE(choices_.size(), 1);
+        QVERIFY2(choices_[0].contains("1 changed record(s)"), qPrintable(choices_[0]));
+        answer_ = 1;  // Discard
+        QVERIFY(w_->formMain.close());
+    }
+};
+
+QTEST_MAIN(ChangesTest)
+#include "changes_test.moc"

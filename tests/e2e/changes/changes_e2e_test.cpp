@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A bank read from the simulator, two channels and a search bank changed in their dialogs
+// and a scan group on its page, then Edit > "Write All Changes": the simulator must receive
+// commands for exactly those records, hold what the store holds, and nothing may stay
+// marked. When the simulator refuses the search bank's command, that bank stays marked and
+// the outcome names it.
+#include "CellRoles.h"
+#include "ChangeWriter.h"
+#include "GroupPage.h"
+#include "MemoryE2eRig.h"
+#include "SearchBankTab.h"
+#include "TFormMemChEdit.h"
+#include "TFormSearchBankEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+using namespace memory_e2e;
+
+namespace {
+
+constexpr int kDivisor = 10;
+constexpr int kBank = 2;
+constexpr int kChA = 4;
+constexpr int kChB = 1;
+constexpr int kSearchBank = 5;
+constexpr int kScanGroup = 3;
+
+// The record a command addresses, as "channel bb-cc", "search bank nn", "scan group g";
+// empty for the frame and for the commands that follow a recall.
+QString Addressed(const QString& cmd)
+{
+    static const QRegularExpression channel(QStringLiteral("^(MX|MQ|MR|MA)(\\d\\d)(\\d\\d)"));
+    static const QRegularExpression bank(QStringLiteral("^(SE|SX|SS|SR)(\\d\\d)"));
+    static const QRegularExpression group(QStringLiteral("^(MG|SG)(\\d)"));
+    if (const auto m = channel.match(cmd); m.hasMatch())
+        return QStringLiteral("channel %1-%2").arg(m.captured(2), m.captured(3));
+    if (const auto m = bank.match(cmd); m.hasMatch())
+        return QStringLiteral("search bank %1").arg(m.captured(2));
+    if (const auto m = group.match(cmd); m.hasMatch())
+        return (m.captured(1) == "MG" ? QStringLiteral("scan group %1") : QStringLiteral("search group %1"))
+            .arg(m.captured(2));
+    return {};
+}
+
+}  // namespace
+
+class ChangesE2eTest : public QObject {
+    Q_OBJECT
+
+    MemoryRig rig_;
+    std::unique_ptr<TFormMemChEdit> memChEdit_;
+    std::unique_ptr<TFormSearchBankEdit> searchBankEdit_;
+    QStringList details_;  // the whole account of every outcome that went wrong
+
+    TFormMemory& Memory() { return rig_.forms->memory; }
+    TStore& Store() { return rig_.forms->main; }
+    CommandEngine& Engine() { return rig_.Engine(); }
+    template <class T>
+    T* Find(const char* name)
+    {
+        return Memory().findChild<T*>(QLatin1String(name));
+    }
+    bool Idle()
+    {
+        for (OpTab t : {OpTab::MemCh, OpTab::ScanGroup, OpTab::SearchBank, OpTab::SearchGroup})
+            if (Engine().TabRunning(t))
+                return false;
+        return Engine().BusyMark() == kBusyIdle && !Memory().Writer().Running();
+    }
+    bool ClickAndWait(QPushButton* b)
+    {
+        if (!b || !b->isEnabled())
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return testwait::WaitFor([this] { return Idle(); }, 120000);
+    }
+
+    bool Start(const QStringList& simArgs)
+    {
+        if (!rig_.StartAll(simArgs))
+            return false;
+        memChEdit_ = std::make_unique<TFormMemChEdit>(Store());
+        searchBankEdit_ = std::make_unique<TFormSearchBankEdit>(Store());
+        Memory().ConnectDialogs(*memChEdit_, *searchBankEdit_);
+        UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) {
+            (m.kind == UiMessage::Kind::Outcome ? rig_.outcomes : rig_.messages) << m.text;
+            if (m.kind == UiMessage::Kind::Outcome)
+                details_ << m.detail;
+        });
+        return true;
+    }
+
+    static bool ShowActive(QWidget& dlg)
+    {
+        dlg.show();
+        // The offscreen platform does not activate a window shown again by itself.
+        QApplication::setActiveWindow(&dlg);
+        return testwait::WaitFor([&dlg] { return QApplication::activeWindow() == &dlg; }, 5000);
+    }
+    // Types over the title and leaves the box, as a user does.
+    static void TypeTitle(QLineEdit* box, const QString& text)
+    {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+
+    // The steps of both tests up to the write: read the bank, change two channels and a
+    // search bank in their dialogs and a scan group on its page.
+    void ReadAndChange()
+    {
+        rig_.Tab()->MemBankComboBox->setCurrentIndex(kBank);
+        QVERIFY(ClickAndWait(rig_.Tab()->MemBankDetailReadButton));
+        auto* searchBanks = Memory().findChild<sbank::TSearchBankTab*>("SearchBankTab");
+        searchBanks->SetCurrentRow(kSearchBank + 1);
+        QVERIFY(ClickAndWait(searchBanks->SearchBankReadButton));
+        QVERIFY(ClickAndWait(Find<QPushButton>("ScanGrpAllReadButton")));
+        QCOMPARE(Memory().Changes().Total(), 0);  // a read is no change
+
+        for (const auto& [ch, title] : {std::pair{kChA, QStringLiteral("CHANGED A")}, {kChB, QStringLiteral("CHANGED B")}}) {
+            QVERIFY(ShowActive(*memChEdit_));
+            memChEdit_->EditStart_MemCh(kBank, ch, 0);
+            TypeTitle(memChEdit_->TitleEdit, title);
+            QTest::mouseClick(memChEdit_->BitBtn1, Qt::LeftButton);
+            QCOMPARE(Title(Store().MemChData[kBank][ch]).trimmed(), title);
+        }
+        QVERIFY(ShowActive(*searchBankEdit_));
+        searchBankEdit_->EditStart_SearchBank(kSearchBank, 0);
+        TypeTitle(searchBankEdit_->TitleEdit, QStringLiteral("NEW RANGE"));
+        QTest::mouseClick(searchBankEdit_->BitBtn1, Qt::LeftButton);
+
+        Memory().PageControl1->setCurrentWidget(Memory().ScanGroupPage());
+        Find<QComboBox>("ScanGrpNoComboBox")->setCurrentIndex(kScanGroup);
+        Find<QCheckBox>("ScanGrpLink21CheckBox")->click();
+
+        TChangeTracker& changes = Memory().Changes();
+        QCOMPARE(changes.Counts(), (TChangeCounts{2, 1, 1, 0, 0}));
+        QVERIFY(changes.IsChanged(ChannelId(kBank, kChA)));
+        QVERIFY(changes.IsChanged({RecordKind::SearchBank, kSearchBank}));
+        QVERIFY(changes.IsChanged({RecordKind::ScanGroup, kScanGroup}));
+        // The table names what the channel held before.
+        const QModelIndex cell = rig_.Tab()->MemChStringGrid->model()->index(kChA, 1);
+        QVERIFY2(cell.data(Qt::ToolTipRole).toString().contains("Title"),
+                 qPrintable(cell.data(Qt::ToolTipRole).toString()));
+        QVERIFY(!rig_.Tab()->MemChStringGrid->model()->index(kChA + 1, 1).data(Qt::ToolTipRole).isValid());
+    }
+
+    // Runs Edit > "Write All Changes"; returns the simulator's commands it sent.
+    QStringList WriteAll(QStringList* questions)
+    {
+        const int before = rig_.sim->Commands().size();
+        UiPrompts::setQuestionHook([questions](QWidget*, const QString& q) {
+            *questions << q;
+            return true;
+        });
+        Memory().WriteAllChangesMenu->trigger();
+        testwait::WaitFor([this] { return Idle(); }, 120000);
+        return rig_.sim->Commands().mid(before);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(rig_.Init(kDivisor)); }
+    void cleanup()
+    {
+        memChEdit_.reset();
+        searchBankEdit_.reset();
+        details_.clear();
+        UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });
+        const QStringList messages = rig_.Reset();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(", ")));
+    }
+
+    void writeAllChangesSendsOnlyTheChangedRecords()
+    {
+        QVERIFY(Start({}));
+        ReadAndChange();
+        QStringList questions;
+        const QStringList sent = WriteAll(&questions);
+
+        // The user saw each record with its old and new value before anything went out.
+        QVERIFY(!questions.isEmpty());
+        for (const char* part : {"channel 02-04: Title", "CHANGED A", "channel 02-01", "search bank 05",
+                                 "scan group 3: Link", "search bank 05: Title \"PMR446      \" -> \"NEW RANGE   \""})
+            QVERIFY2(questions.first().contains(QLatin1String(part)), qPrintable(questions.first()));
+
+        QSet<QString> addressed;
+        for (const QString& c : sent)
+            if (const QString r = Addressed(c); !r.isEmpty())
+                addressed << r;
+        const QSet<QString> expected{"channel 02-04", "channel 02-01", "search bank 05", "scan group 3"};
+        QCOMPARE(addressed, expected);
+        // Each framed write opens and closes write mode.
+        QCOMPARE(sent.count("IX1"), 2);
+        QCOMPARE(sent.count("IX0"), 2);
+        QVERIFY2(sent.indexOf("IX1") < sent.indexOf(QRegularExpression("MX0204.*")), qPrintable(sent.join(" | ")));
+
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QVERIFY2(rig_.outcomes.isEmpty(), qPrintable(details_.join("\n")));
+
+        const QJsonObject dump = rig_.sim->Dump();
+        const ChannelMap channels = Channels(dump);
+        for (int ch = 0; ch < kMemChPerBank; ++ch) {
+            const TMemChElement& c = Store().MemChData[kBank][ch];
+            const auto held = channels.find({kBank, ch});
+            if (held == channels.end()) {
+                // The receiver holds nothing there: neither may the store.
+                QVERIFY2(c.MemFlag_RegistedFlag == 0 || c.RxFreq == 0, qPrintable(QString::number(ch)));
+                continue;
+            }
+            const QStringList diff = Differences(c, held->second, true);
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("ch %1: %2").arg(ch).arg(diff.join(", "))));
+        }
+        for (const auto& v : dump.value("SearchBankData").toArray()) {
+            const QJsonObject o = v.toObject();
+            if (o.value("bank").toInt() != kSearchBank)
+                continue;
+            const TSearchBankElement& b = Store().SearchBankData[kSearchBank];
+            QCOMPARE(o.value("Title").toString(), QString::fromStdU16String(TitleText(b.Title)));
+            QCOMPARE(static_cast<qint64>(o.value("LowFreq").toDouble()), b.LowFreq);
+            QCOMPARE(static_cast<qint64>(o.value("HighFreq").toDouble()), b.HighFreq);
+        }
+        for (const auto& v : dump.value("ScanGrpData").toArray()) {
+            const QJsonObject o = v.toObject();
+            if (o.value("group").toInt() != kScanGroup)
+                continue;
+            QList<int> links;
+            for (const auto& l : o.value("Link").toArray())
+                links << l.toInt();
+            QVERIFY2(links.contains(21), qPrintable(QJsonDocument(o).toJson()));
+        }
+        // An edit after the write can be undone until a read replaces the record: then the
+        // history goes, and the menu says why. The read asked first about the change.
+        SetTitleText(Store().MemChData[kBank][kChA].Title, u"AFTER WRITE ");
+        Memory().StoreEdited(QStringLiteral("Edit Channel"));
+        QVERIFY(Memory().UndoMenu->isEnabled());
+        questions.clear();
+        QVERIFY(ClickAndWait(rig_.Tab()->MemBankDetailReadButton));
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains("1 changed record(s)"), qPrintable(questions[0]));
+        QVERIFY(!Memory().UndoMenu->isEnabled());
+        QVERIFY2(Memory().UndoMenu->text().contains("a read replaced edited records"),
+                 qPrintable(Memory().UndoMenu->text()));
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), QStringLiteral("CHANGED A"));
+    }
+
+    void aRefusedRecordStaysMarkedAndIsNamed()
+    {
+        // Every search bank summary line is refused, without effect.
+        QVERIFY(Start({"--error", "SE"}));
+        ReadAndChange();
+        QStringList questions;
+        WriteAll(&questions);
+
+        TChangeTracker& changes = Memory().Changes();
+        QVERIFY2(changes.Counts() == (TChangeCounts{0, 1, 0, 0, 0}), qPrintable(details_.join("\n")));
+        QVERIFY(changes.IsChanged({RecordKind::SearchBank, kSearchBank}));
+        QCOMPARE(rig_.outcomes.size(), 1);
+        QVERIFY2(details_.join("\n").contains("Still marked changed (not written): search bank 05"),
+                 qPrintable(details_.join("\n")));
+        // The table still marks it.
+        auto* grid = Memory().findChild<sbank::TSearchBankTab*>("SearchBankTab")->SearchBankStringGrid;
+        QVERIFY(!grid->model()->index(kSearchBank, 1).data(kwidgets::kChangedRole).toString().isEmpty());
+    }
+
+    void aWriteThatIsNotReadBackStaysMarked()
+    {
+        // The bank read asks 50 channels; the check after the write asks 02-01, then
+        // 02-04, whose answer is lost.
+        QVERIFY(Start({"--lose", "MA:52"}));
+        ReadAndChange();
+        QStringList questions;
+        WriteAll(&questions);
+
+        TChangeTracker& changes = Memory().Changes();
+        QVERIFY2(changes.Counts() == (TChangeCounts{1, 0, 0, 0, 0}), qPrintable(details_.join("\n")));
+        QVERIFY(changes.IsChanged(ChannelId(kBank, kChA)));
+        QVERIFY2(details_.join("\n").contains("channel 02-04 was not read back"), qPrintable(details_.join("\n")));
+        // The user's value stays in the store; the receiver took the write.
+        QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), QStringLiteral("CHANGED A"));
+        QCOMPARE(Channels(rig_.sim->Dump()).at({kBank, kChA}).value("Title").toString().trimmed(),
+                 QStringLiteral("CHANGED A"));
+    }
+
+    void abortStopsTheWholeWriteOfChanges()
+    {
+        QVERIFY(Start({}));
+        ReadAndChange();
+        const int before = rig_.sim->Commands().size();
+        Memory().WriteAllChangesMenu->trigger();
+        QVERIFY(Engine().TabRunning(OpTab::MemCh));  // the channels go first
+        for (int press = 0; press < 3; ++press)
+            rig_.Tab()->MemBankAbortButton->click();
+        QVERIFY(testwait::WaitFor([this] { return Idle(); }, 120000));
+
+        const QStringList sent = rig_.sim->Commands().mid(before);
+        for (const QString& c : sent)
+            QVERIFY2(!c.startsWith("SE") && !c.startsWith("MG"), qPrintable(sent.join(" | ")));
+        // Nothing was checked, so nothing is settled.
+        QCOMPARE(Memory().Changes().Counts(), (TChangeCounts{2, 1, 1, 0, 0}));
+        QVERIFY2(details_.join("\n").contains("The changes not yet sent were left as they are."),
+                 qPrintable(details_.join("\n")));
+    }
+
+    // "1Ch Write" of a changed channel: written, read back, settled.
+    void anOrdinaryWriteIsCheckedToo()
+    {
+        QVERIFY(Start({}));
+        rig_.Tab()->MemBankComboBox->setCurrentIndex(kBank);
+        QVERIFY(ClickAndWait(rig_.Tab()->MemBankDetailReadButton));
+        SetTitleText(Store().MemChData[kBank][kChA].Title, u"ONE CHANNEL ");
+        Memory().StoreEdited(QStringLiteral("Edit Channel"));
+        QVERIFY(Memory().Changes().IsChanged(ChannelId(kBank, kChA)));
+
+        const int before = rig_.sim->Commands().size();
+        rig_.Tab()->SetCurrentRow(kChA + 1);
+        QVERIFY(ClickAndWait(rig_.Tab()->MemChWriteButton));
+        const QStringList sent = rig_.sim->Commands().mid(before);
+        QVERIFY2(sent.indexOf(QRegularExpression("MX0204.*")) < sent.lastIndexOf("MA0204"), qPrintable(sent.join(" | ")));
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QVERIFY2(rig_.outcomes.isEmpty(), qPrintable(details_.join("\n")));
+    }
+};
+
+QTEST_MAIN(ChangesE2eTest)
+#include "changes_e2e_test.moc"

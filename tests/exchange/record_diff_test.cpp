@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the check after a write compares and how a change is named: a record written with
+// its main command only is compared on what that command carries, a group on what its line
+// carries, and no record on its ReadState.
+#include "RecordDiff.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using exchange::FieldChanges;
+using exchange::FieldSet;
+
+std::vector<std::string> Fields(const std::vector<exchange::TFieldChange>& changes)
+{
+    std::vector<std::string> out;
+    for (const auto& c : changes)
+        out.push_back(c.Field);
+    return out;
+}
+
+TMemChElement Channel()
+{
+    TMemChElement c{};
+    c.RxFreq = 145500000;
+    c.MemFlag_RegistedFlag = 1;
+    c.ReadState = readstate::kFullyRead;
+    SetTitleText(c.Title, u"CALLING     ");
+    return c;
+}
+
+TEST(RecordDiff, ComparesWhatTheWriteCarried)
+{
+    TMemChElement sent = Channel();
+    TMemChElement back = sent;
+    back.ReadState = readstate::kMainRead;  // how it was read is no field of the record
+    back.CTCSS_CODE = 12;                   // a parameter
+    back.AMode = 2;                         // carried by the main command
+    SetTitleText(back.Title, u"OTHER       ");
+    EXPECT_EQ(Fields(FieldChanges(sent, back)), (std::vector<std::string>{"AMode", "CTCSS_CODE", "Title"}));
+    EXPECT_EQ(Fields(FieldChanges(sent, back, FieldSet::MainOnly)), (std::vector<std::string>{"AMode", "Title"}));
+    // A title typed without its padding reads back padded: the same text.
+    SetTitleText(sent.Title, u"CALLING");
+    SetTitleText(back.Title, u"CALLING     ");
+    back.AMode = sent.AMode;
+    back.CTCSS_CODE = sent.CTCSS_CODE;
+    EXPECT_TRUE(FieldChanges(sent, back).empty());
+
+    // A search bank's summary line carries its steps, a channel's main command does not.
+    TSearchBankElement bank{};
+    TSearchBankElement bankBack = bank;
+    bankBack.StepFreq = 12500;
+    bankBack.RF_ATT = 1;
+    EXPECT_EQ(Fields(FieldChanges(bank, bankBack, FieldSet::MainOnly)), (std::vector<std::string>{"StepFreq"}));
+    back = sent;
+    back.StepFreq = 12500;
+    EXPECT_TRUE(FieldChanges(sent, back, FieldSet::MainOnly).empty());
+
+    // The receiver sets a group's flags itself; its line carries delay, free time and links.
+    TSearchGrpElement group{};
+    TSearchGrpElement groupBack = group;
+    groupBack.GrpFlag_RegistedFlag = 1;
+    groupBack.Link[2] = 0x20;
+    EXPECT_EQ(Fields(FieldChanges(group, groupBack, FieldSet::MainOnly)), (std::vector<std::string>{"Link"}));
+}
+
+TEST(RecordDiff, NamesOldAndNewValuesReadably)
+{
+    TMemChElement before = Channel();
+    TMemChElement after = before;
+    after.RxFreq = 146000000;
+    SetTitleText(after.Title, u"NEW         ");
+    EXPECT_EQ(exchange::ChangesText(FieldChanges(before, after)),
+              "RxFreq 145.5 MHz -> 146.0 MHz, Title \"CALLING     \" -> \"NEW         \"");
+    TSearchGrpElement g{};
+    TSearchGrpElement linked = g;
+    linked.Link[0] = 0x05;
+    EXPECT_EQ(exchange::ChangesText(FieldChanges(g, linked)), "Link none -> 0,2");
+    EXPECT_EQ(exchange::ChangesText(FieldChanges(std::int32_t{600000}, std::int32_t{700000})), "Offset 600000 -> 700000");
+    EXPECT_EQ(exchange::ChangesText({}, "same"), "same");
+    EXPECT_EQ(exchange::NewValuesText(after), "RxFreq 146.0 MHz, MemFlag_RegistedFlag 1, Title \"NEW         \"");
+}
+
+}  // namespace
