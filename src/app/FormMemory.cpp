@@ -115,6 +115,7 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         groupTabs->SearchGrp().TableDisplay(groupTabs->SearchGrp().SelectedGroup());
     };
     changes_ = std::make_unique<TChangeTracker>(store_);
+    SeeKnown();
     undo_ = new QUndoStack(this);
     undo_->setObjectName(QStringLiteral("UndoStack"));
     undo_->setUndoLimit(200);
@@ -792,28 +793,42 @@ void TFormMemory::FollowBusyMark()
 
 namespace {
 
-// One edit of the store: the records it touched, before and after.
+// One edit of the store: the records it touched, before and after, and the marks of what
+// the program knows (an opened image or an offset list OK sets them), so that an undone
+// edit never leaves values marked known that nobody read.
 class StoreEditCommand : public QUndoCommand {
 public:
-    StoreEditCommand(TStoreEdit edit, const QString& text, std::function<void(const TStoreEdit&, bool)> apply)
-        : QUndoCommand(text), edit_(std::move(edit)), apply_(std::move(apply))
+    StoreEditCommand(TStoreEdit edit, TKnownSnapshot known, const QString& text,
+                     std::function<void(const TStoreEdit&, const TKnownSnapshot&, bool)> apply)
+        : QUndoCommand(text), edit_(std::move(edit)), known_(known), apply_(std::move(apply))
     {
     }
-    void undo() override { apply_(edit_, true); }
+    void undo() override { apply_(edit_, known_, true); }
     void redo() override
     {
         // Pushed after the edit was made.
         if (std::exchange(first_, false))
             return;
-        apply_(edit_, false);
+        apply_(edit_, known_, false);
     }
     const TStoreEdit& Edit() const { return edit_; }
 
 private:
     TStoreEdit edit_;
-    std::function<void(const TStoreEdit&, bool)> apply_;
+    TKnownSnapshot known_;
+    std::function<void(const TStoreEdit&, const TKnownSnapshot&, bool)> apply_;
     bool first_ = true;
 };
+
+// Sets each mark the edit changed to its side of the edit; marks the edit left alone keep
+// what later steps (reads) made of them.
+template <std::size_t N>
+void PutBackMarks(bool (&now)[N], const bool (&before)[N], const bool (&after)[N], bool toBefore)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (before[i] != after[i])
+            now[i] = toBefore ? before[i] : after[i];
+}
 
 std::vector<RecordKind> KindsOf(OpTab tab)
 {
@@ -883,6 +898,7 @@ void TFormMemory::AddWriteChangesButtons()
 void TFormMemory::RebaseChanges()
 {
     changes_->Rebase();
+    SeeKnown();
     RefreshChanges();
 }
 
@@ -893,17 +909,37 @@ void TFormMemory::StoreEdited(const QString& what)
 
 void TFormMemory::PushEdit(TStoreEdit edit, const QString& what)
 {
-    if (!edit.empty()) {
+    const TKnownSnapshot known{knownSeen_, {store_.Known, store_.Region}};
+    SeeKnown();
+    if (!edit.empty() || known.Before.Known != known.After.Known || known.Before.Region != known.After.Region) {
         undoNote_.clear();
-        undo_->push(new StoreEditCommand(std::move(edit), what,
-                                         [this](const TStoreEdit& e, bool before) { ApplyEdit(e, before); }));
+        undo_->push(new StoreEditCommand(
+            std::move(edit), known, what,
+            [this](const TStoreEdit& e, const TKnownSnapshot& k, bool before) { ApplyEdit(e, k, before); }));
     }
     RefreshChanges();
 }
 
-void TFormMemory::ApplyEdit(const TStoreEdit& edit, bool before)
+void TFormMemory::SeeKnown()
+{
+    knownSeen_ = {store_.Known, store_.Region};
+}
+
+void TFormMemory::ApplyEdit(const TStoreEdit& edit, const TKnownSnapshot& known, bool before)
 {
     changes_->Apply(edit, before);
+    TKnownMarks& now = store_.Known;
+    const TKnownMarks& b = known.Before.Known;
+    const TKnownMarks& a = known.After.Known;
+    PutBackMarks(now.Offset, b.Offset, a.Offset, before);
+    PutBackMarks(now.ScanGrp, b.ScanGrp, a.ScanGrp, before);
+    PutBackMarks(now.SearchGrp, b.SearchGrp, a.SearchGrp, before);
+    if (b.Region != a.Region || known.Before.Region != known.After.Region) {
+        const TKnownState& side = before ? known.Before : known.After;
+        now.Region = side.Known.Region;
+        store_.Region = side.Region;
+    }
+    SeeKnown();
     const bool offsets = std::any_of(edit.begin(), edit.end(), [](const TRecordEdit& e) {
         return e.Id.Kind == RecordKind::Offset;
     });
@@ -1016,6 +1052,7 @@ void TFormMemory::SettleWritten(const TOperationOutcome& outcome)
 
 void TFormMemory::SettleRead()
 {
+    SeeKnown();  // what a read made known is no one's edit
     const std::vector<TRecordId> read = changes_->CommitRead();
     if (read.empty() || undo_->count() == 0)
         return;

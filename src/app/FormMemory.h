@@ -52,6 +52,17 @@ class TSearchBankTab;
 }
 struct TStore;
 
+// What the program knows beyond the records (the known marks and the region), on both sides
+// of an edit.
+struct TKnownState {
+    TKnownMarks Known;
+    std::int32_t Region = 0;
+};
+struct TKnownSnapshot {
+    TKnownState Before;
+    TKnownState After;
+};
+
 class TFormMemory : public QWidget, private CommandEngineHost {
     Q_OBJECT
 public:
@@ -192,7 +203,8 @@ private:
     // Counts, marks, menu texts and tables after the marks changed.
     void RefreshChanges();
     void UpdateUndoTexts();
-    void ApplyEdit(const TStoreEdit& edit, bool before);
+    void ApplyEdit(const TStoreEdit& edit, const TKnownSnapshot& known, bool before);
+    void SeeKnown();
     void PushEdit(TStoreEdit edit, const QString& what);
     // After a write outside "Write Changes": what it wrote in full is settled (and checked).
     void SettleWritten(const TOperationOutcome& outcome);
@@ -226,6 +238,7 @@ private:
     QString currentRecord_;
     QElapsedTimer clock_;
     std::unique_ptr<TChangeTracker> changes_;
+    TKnownState knownSeen_;  // the known marks and region as of the last edit, read or rebase
     std::unique_ptr<TChangeWriter> writer_;
     QUndoStack* undo_ = nullptr;
     QString undoNote_;  // why the undo history is empty, when a read emptied it

@@ -142,6 +142,42 @@ private slots:
         QCOMPARE(Action("UndoMenu")->text(), QStringLiteral("&Undo Open Image"));
     }
 
+    // An image makes the offset list, the groups and the region known; undoing its opening
+    // must make them unknown again, or the next write would send the start-up defaults as if
+    // they had been read. Redo makes them known again.
+    void undoingAnImageOpenForgetsWhatItMadeKnown()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("known.json");
+        TStore& store = Store();
+        const TKnownMarks startUp = store.Known;
+        QVERIFY(!startUp.Offset[1] && !startUp.ScanGrp[0] && !startUp.Region);
+        // The image as saved by a program that had read the receiver.
+        store.Known.Region = true;
+        store.Region = 2;
+        store.OffsetFreqTable[1] = 12340;
+        for (bool& k : store.Known.Offset)
+            k = true;
+        for (bool& k : store.Known.ScanGrp)
+            k = true;
+        UiPrompts::setFileDialogHook([&](QFileDialog&) { return path; });
+        Action("SaveImageMenu")->trigger();
+        w_.reset();
+        init();
+
+        Action("OpenImageMenu")->trigger();
+        QVERIFY(Store().Known.Offset[1] && Store().Known.ScanGrp[0] && Store().Known.Region);
+        QCOMPARE(Store().Region, 2);
+        Action("UndoMenu")->trigger();
+        QCOMPARE(Store().Known, startUp);
+        QCOMPARE(Store().Region, 0);
+        QVERIFY(Store().OffsetFreqTable[1] != 12340);
+        Action("RedoMenu")->trigger();
+        QVERIFY(Store().Known.Offset[1] && Store().Known.ScanGrp[0] && Store().Known.Region);
+        QCOMPARE(Store().Region, 2);
+        QCOMPARE(Store().OffsetFreqTable[1], 12340);
+    }
+
     void everyTabHasWriteChangesAndTellsWhenNothingIsToBeWritten()
     {
         QStringList told;
