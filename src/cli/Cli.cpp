@@ -42,7 +42,7 @@ const TSubcommand kSubcommands[] = {
     {"ports", "ports", "Lists the serial ports as the main window's port list shows them, one per line."},
     {"read", "read --port COM<n> [--what PARTS] [--banks FIRST-LAST] [--summary-only] --output FILE",
      "Reads the receiver's memory into an image file (the data window's Save Image format)."},
-    {"write", "write --port COM<n> [--changes-only] [--no-verify] [--yes] FILE",
+    {"write", "write --port COM<n> [--changes-only [--update]] [--no-verify] [--yes] FILE",
      "Writes an image file (or only its changed records) to the receiver and reads them back to check them."},
     {"diff", "diff IMAGE-A IMAGE-B | diff IMAGE --port COM<n>",
      "Compares two images, or an image and the receiver: one line per differing record and field."},
@@ -458,9 +458,17 @@ int Write(const TSubcommand& sub, const QStringList& args)
                                       QStringLiteral("Do not read the written records back to check them.")};
     const QCommandLineOption yes{QStringLiteral("yes"),
                                  QStringLiteral("Answer the questions before a write with yes.")};
-    c.parser.addOptions({changesOnly, noVerify, yes});
+    const QCommandLineOption update{
+        QStringLiteral("update"),
+        QStringLiteral("With --changes-only: save FILE again afterwards, marking changed only the records "
+                       "not written or not read back as written.")};
+    c.parser.addOptions({changesOnly, update, noVerify, yes});
     if (const int code = Parse(sub, c, args, 1, 1); code >= 0)
         return code;
+    if (c.parser.isSet(update) && !c.parser.isSet(changesOnly)) {
+        Err(QStringLiteral("write: --update goes with --changes-only"));
+        return kExitUsage;
+    }
     const QString path = c.parser.positionalArguments().at(0);
     auto store = EmptyStore();
     if (!LoadImage(path, *store))
@@ -488,11 +496,17 @@ int Write(const TSubcommand& sub, const QStringList& args)
             run.progress->Say(QStringLiteral("Stopped at your answer: nothing was written."));
             return kExitProblems;
         }
-        // The file is left as it was: its marks still stand for every record it marks.
         const std::vector<TRecordId> left = StillMarked(s.Changes());
         if (!left.empty())
             run.progress->Say(QStringLiteral("Still marked changed: %1.").arg(RecordNames(left)));
-        run.progress->Info(QStringLiteral("%1 was not changed; it still marks its records changed.").arg(path));
+        // Without --update the file is left as it was: it still marks every record it marked.
+        if (c.parser.isSet(update)) {
+            if (!Save(path, exchange::WriteImage(*store)))
+                return kExitUsage;
+            run.progress->Info(QStringLiteral("%1 updated: %2 record(s) still marked changed.").arg(path).arg(left.size()));
+        } else {
+            run.progress->Info(QStringLiteral("%1 was not changed; it still marks its records changed.").arg(path));
+        }
         return !started || s.WentWrong() || !left.empty() ? kExitProblems : kExitDone;
     }
 

@@ -436,12 +436,24 @@ TEST_F(CliE2e, ChangesOnlyNamesARefusedRecordAndEndsWithProblems)
     });
     ASSERT_FALSE(image.isEmpty());
     const CliResult r = RunCli(runtime.path(), QStringList{QStringLiteral("write")} + Port(sim->Com()) + kFastPace +
-                                                   QStringList{QStringLiteral("--changes-only"), QStringLiteral("--yes"),
-                                                               QStringLiteral("--quiet"), image});
+                                                   QStringList{QStringLiteral("--changes-only"), QStringLiteral("--update"),
+                                                               QStringLiteral("--yes"), QStringLiteral("--quiet"), image});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("Still marked changed: search bank 05."))) << r.err.toStdString();
     // The channel went through.
     EXPECT_EQ(TitleOf(sim->Dump().value("MemChData").toArray(), "bank", 0, "channel", 3), QStringLiteral("CLI CHANGE A"));
+
+    // --update saved the image again: only the refused record is still marked, with its edit.
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    auto store = std::make_unique<TStore>();
+    store->EmptyData_Init();
+    QString error;
+    ASSERT_TRUE(exchange::ReadImage(f.readAll(), *store, error)) << error.toStdString();
+    TChangeTracker marks(*store);
+    EXPECT_EQ(marks.Counts(), (TChangeCounts{0, 1, 0, 0, 0}));
+    EXPECT_TRUE(marks.IsChanged({RecordKind::SearchBank, 5}));
+    EXPECT_EQ(TitleText(store->SearchBankData[5].Title).substr(0, 9), u"CLI RANGE");
 }
 
 TEST_F(CliE2e, DiffTellsEqualFromUnequalAndAMissingFile)
