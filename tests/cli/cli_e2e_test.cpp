@@ -395,9 +395,15 @@ TEST_F(CliE2e, ChangesOnlyWritesTheMarkedRecordsAndChecksThem)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     const int before = sim->Commands().size();
-    const CliResult r = RunCli(runtime.path(), QStringList{QStringLiteral("write")} + Port(sim->Com()) + kFastPace +
-                                                   QStringList{QStringLiteral("--changes-only"), QStringLiteral("--yes"),
-                                                               QStringLiteral("--quiet"), image});
+    const QStringList write = QStringList{QStringLiteral("write")} + Port(sim->Com()) + kFastPace +
+                              QStringList{QStringLiteral("--changes-only"), QStringLiteral("--quiet")};
+    // "n" on the terminal: nothing goes out.
+    const CliResult no = RunCli(runtime.path(), write + QStringList{image}, "n\n");
+    EXPECT_EQ(no.exitCode, 1) << no.err.toStdString();
+    EXPECT_TRUE(no.err.contains(QLatin1String("Go on?"))) << no.err.toStdString();
+    EXPECT_EQ(sim->Commands().size(), before) << sim->Commands().mid(before).join(' ').toStdString();
+
+    const CliResult r = RunCli(runtime.path(), write + QStringList{QStringLiteral("--yes"), image});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     // The listing, old -> new, came before the write.
     for (const char* part : {"channel 00-03: Title", "CLI CHANGE A", "channel 01-07", "search bank 05: Title"})
