@@ -42,8 +42,8 @@ const TSubcommand kSubcommands[] = {
     {"ports", "ports", "Lists the serial ports as the main window's port list shows them, one per line."},
     {"read", "read --port COM<n> [--what PARTS] [--banks FIRST-LAST] [--summary-only] --output FILE",
      "Reads the receiver's memory into an image file (the data window's Save Image format)."},
-    {"write", "write --port COM<n> [--changes-only] [--no-verify] [--yes] FILE",
-     "Writes an image file to the receiver, with the rules of the data window's writes."},
+    {"write", "write --port COM<n> [--changes-only [--update]] [--no-verify] [--yes] FILE",
+     "Writes an image file (or only its changed records) to the receiver and reads them back to check them."},
     {"diff", "diff IMAGE-A IMAGE-B | diff IMAGE --port COM<n>",
      "Compares two images, or an image and the receiver: one line per differing record and field."},
     {"export-csv", "export-csv [--bank NN] IMAGE CSV", "Writes the memory channels of an image as CSV."},
@@ -427,32 +427,89 @@ int Read(const TSubcommand& sub, const QStringList& args)
     return run.session->WentWrong() || offsetsMissing ? kExitProblems : kExitDone;
 }
 
+QString RecordNames(const std::vector<TRecordId>& ids)
+{
+    QStringList names;
+    for (TRecordId id : ids)
+        names << QString::fromStdString(RecordName(id));
+    return names.join(QStringLiteral(", "));
+}
+
+std::vector<TRecordId> StillMarked(TChangeTracker& changes)
+{
+    std::vector<TRecordId> out;
+    for (RecordKind k : {RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup, RecordKind::SearchGroup,
+                         RecordKind::Offset}) {
+        const std::vector<TRecordId> ids = changes.ChangedOf(k);
+        out.insert(out.end(), ids.begin(), ids.end());
+    }
+    return out;
+}
+
 int Write(const TSubcommand& sub, const QStringList& args)
 {
     TCommon c;
     c.AddPortOptions();
-    const QCommandLineOption changesOnly{QStringLiteral("changes-only"),
-                                         QStringLiteral("Write only what changed (needs change tracking).")};
+    const QCommandLineOption changesOnly{
+        QStringLiteral("changes-only"),
+        QStringLiteral("Write only the records the image marks changed (as the data window's Write All Changes "
+                       "does), after listing them old -> new.")};
     const QCommandLineOption noVerify{QStringLiteral("no-verify"),
                                       QStringLiteral("Do not read the written records back to check them.")};
     const QCommandLineOption yes{QStringLiteral("yes"),
                                  QStringLiteral("Answer the questions before a write with yes.")};
-    c.parser.addOptions({changesOnly, noVerify, yes});
+    const QCommandLineOption update{
+        QStringLiteral("update"),
+        QStringLiteral("With --changes-only: save FILE again afterwards, marking changed only the records "
+                       "not written or not read back as written.")};
+    c.parser.addOptions({changesOnly, update, noVerify, yes});
     if (const int code = Parse(sub, c, args, 1, 1); code >= 0)
         return code;
-    if (c.parser.isSet(changesOnly)) {
-        // A full write in its place would send what the user did not mean to send.
-        Err(QStringLiteral("write: --changes-only needs change tracking, which this build does not have; "
-                           "nothing was written"));
+    if (c.parser.isSet(update) && !c.parser.isSet(changesOnly)) {
+        Err(QStringLiteral("write: --update goes with --changes-only"));
         return kExitUsage;
     }
+    const QString path = c.parser.positionalArguments().at(0);
     auto store = EmptyStore();
-    if (!LoadImage(c.parser.positionalArguments().at(0), *store))
+    if (!LoadImage(path, *store))
         return kExitUsage;
     TPortRun run{c, {}, {}, {}};
     if (const int code = run.Open(QStringLiteral("write"), *store, c.parser.isSet(yes)); code >= 0)
         return code;
     TReceiverSession& s = *run.session;
+    const bool verify = !c.parser.isSet(noVerify);
+    s.Writer().Verify = verify;
+
+    if (c.parser.isSet(changesOnly)) {
+        if (s.Changes().Total() == 0) {
+            run.progress->Say(QStringLiteral("Nothing to write: %1 marks no record changed.").arg(path));
+            const int code = run.Finish();
+            return code >= 0 ? code : kExitDone;
+        }
+        const bool started = s.Run(QStringLiteral("Changed records"), [&] {
+            return s.Writer().Start({RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup,
+                                     RecordKind::SearchGroup, RecordKind::Offset});
+        });
+        if (const int code = run.Finish(); code >= 0)
+            return code;
+        if (!started && s.Declined()) {
+            run.progress->Say(QStringLiteral("Stopped at your answer: nothing was written."));
+            return kExitProblems;
+        }
+        const std::vector<TRecordId> left = StillMarked(s.Changes());
+        if (!left.empty())
+            run.progress->Say(QStringLiteral("Still marked changed: %1.").arg(RecordNames(left)));
+        // Without --update the file is left as it was: it still marks every record it marked.
+        if (c.parser.isSet(update)) {
+            if (!Save(path, exchange::WriteImage(*store)))
+                return kExitUsage;
+            run.progress->Info(QStringLiteral("%1 updated: %2 record(s) still marked changed.").arg(path).arg(left.size()));
+        } else {
+            run.progress->Info(QStringLiteral("%1 was not changed; it still marks its records changed.").arg(path));
+        }
+        return !started || s.WentWrong() || !left.empty() ? kExitProblems : kExitDone;
+    }
+
     bool declined = false;
     const auto step = [&](const QString& title, const std::function<bool()>& start) {
         if (!declined && !s.Run(title, start) && s.Declined())
@@ -462,15 +519,21 @@ int Write(const TSubcommand& sub, const QStringList& args)
     step(QStringLiteral("Search banks"), [&] { return s.SearchBanks().WriteAllBanks(); });
     step(QStringLiteral("Scan groups"), [&] { return s.ScanGroups().Start(groups::GroupOp::WriteAll); });
     step(QStringLiteral("Search groups"), [&] { return s.SearchGroups().Start(groups::GroupOp::WriteAll); });
+    // Every record answered in full is read back and compared with what was sent; the
+    // check's outcome names each record that differs or did not come back.
+    if (verify && !declined && !s.Written().empty())
+        s.Run(QStringLiteral("Check of the written records"), [&] {
+            s.Writer().CheckWritten(s.Written());
+            return s.Writer().Running();
+        });
     if (const int code = run.Finish(); code >= 0)
         return code;
     if (declined) {
         run.progress->Say(QStringLiteral("Stopped at your answer: the rest of the image was not written."));
         return kExitProblems;
     }
-    if (!c.parser.isSet(noVerify))
-        run.progress->Info(QStringLiteral("Not verified: reading the written records back needs change tracking, "
-                                          "which this build does not have."));
+    if (!verify)
+        run.progress->Info(QStringLiteral("Not verified (--no-verify)."));
     return s.WentWrong() ? kExitProblems : kExitDone;
 }
 

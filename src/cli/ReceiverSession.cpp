@@ -39,6 +39,12 @@ TReceiverSession::TReceiverSession(TStore& store, const TOptions& options, TCons
         engine_->SetAnswerParser(g->ReadFamily(), [g](std::string_view s) { return g->ReadRes_1Line(s); });
         engine_->SetAnswerParser(g->WriteFamily(), [g](std::string_view s) { return g->WriteRes_1Line(s); });
     }
+    changes_ = std::make_unique<TChangeTracker>(store_);
+    writer_ = std::make_unique<TChangeWriter>(TChangeWriter::Parts{
+        *engine_, store_, *changes_, *memory_, *searchBanks_, *scanGroups_, *searchGroups_,
+        memory_->Shared().OffsetFreqChanged,
+        [this](std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); },
+        [this](const std::string& text) { progress_.Say(QString::fromStdString(text)); }});
 }
 
 TReceiverSession::~TReceiverSession()
@@ -60,7 +66,8 @@ bool TReceiverSession::Idle() const
     for (int t = 0; t < kOpTabCount; ++t)
         if (engine_->TabRunning(static_cast<OpTab>(t)))
             return false;
-    return engine_->BusyMark() == kBusyIdle;
+    // Between the writer's steps the engine rests while the next step waits its turn.
+    return engine_->BusyMark() == kBusyIdle && !writer_->Running();
 }
 
 bool TReceiverSession::Run(const QString& title, const std::function<bool()>& start)
@@ -216,19 +223,30 @@ void TReceiverSession::ProgressChanged(std::int32_t position, std::int32_t maxim
     progress_.Update(position, maximum, currentRecord_);
 }
 
-void TReceiverSession::ReportOutcome(const TOperationOutcome& outcome)
+void TReceiverSession::ReportOutcome(const TOperationOutcome& engineOutcome)
 {
+    // The writer adds what stays marked changed and what its check found.
+    TOperationOutcome outcome = engineOutcome;
+    if (!writer_->Ended(outcome) && outcome.Write) {
+        for (const std::string& name : outcome.RecordsDone)
+            if (const auto id = RecordOfName(name))
+                written_.push_back(*id);
+    }
     const QString summary = QString::fromStdString(outcome.Summary()).trimmed();
     for (const QString& line : summary.split(QLatin1Char('\n')))
         LogEntry(line, false);
-    const bool wrong = outcome.WentWrong() || !outcome.Info.empty();
+    // The engine's own notices (records left out) count; the check's tally does not.
+    const bool wrong = outcome.WentWrong() || !engineOutcome.Info.empty();
     wentWrong_ = wentWrong_ || wrong;
     if (!outcome.LineError.empty() && portError_.isEmpty())
         portError_ = QStringLiteral("%1: %2").arg(PortName(), QString::fromStdString(outcome.LineError));
-    if (wrong)
+    if (wrong) {
         progress_.Say(summary);
-    else
-        progress_.Info(QString::fromStdString(outcome.Headline()));
+        return;
+    }
+    progress_.Info(QString::fromStdString(outcome.Headline()));
+    for (const std::string& info : outcome.Info)
+        progress_.Info(QString::fromStdString(info));
 }
 
 bool TReceiverSession::Confirm(const std::string& question)

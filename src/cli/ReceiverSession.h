@@ -5,6 +5,8 @@
 // each returns once the engine has given its tab back.
 #pragma once
 
+#include "ChangeTracker.h"
+#include "ChangeWriter.h"
 #include "CommX.h"
 #include "CommandEngine.h"
 #include "GroupOperations.h"
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace cli {
 
@@ -42,9 +45,15 @@ public:
     groups::GroupOperations& ScanGroups() { return *scanGroups_; }
     groups::GroupOperations& SearchGroups() { return *searchGroups_; }
     CommandEngine& Engine() { return *engine_; }
+    // The store's change marks (as the image brought them) and the writer of the changed
+    // records, which also reads back what a full write sent.
+    TChangeTracker& Changes() { return *changes_; }
+    TChangeWriter& Writer() { return *writer_; }
+    // The records every write so far answered in full, in the order written.
+    const std::vector<TRecordId>& Written() const { return written_; }
 
     // Starts an operation with `start` (one of the operation classes' calls) and waits for
-    // its end. False when it did not start: interrupted before, the answer to a question
+    // its end (for the change writer, the end of its whole chain). False when it did not start: interrupted before, the answer to a question
     // was no, or the port did not open.
     bool Run(const QString& title, const std::function<bool()>& start);
 
@@ -96,6 +105,9 @@ private:
     std::unique_ptr<sbank::TSearchBankOperations> searchBanks_;
     std::unique_ptr<groups::GroupOperations> scanGroups_;
     std::unique_ptr<groups::GroupOperations> searchGroups_;
+    std::unique_ptr<TChangeTracker> changes_;
+    std::unique_ptr<TChangeWriter> writer_;
+    std::vector<TRecordId> written_;
     RxLineBuffer rx_;
     std::string pendingLine_;
     QByteArray log_;

@@ -3,8 +3,11 @@
 // executable as a child process, with no display. A backup read equals the simulator's
 // memory, its image written into an empty receiver makes the same memory, diff tells equal
 // from unequal, Ctrl+C stops as Abort does and puts the search link list back, and a busy
-// port ends with exit code 3 and the reason.
+// port ends with exit code 3 and the reason. A write of the changed records sends those
+// records only and reads them back; every write is checked unless told not to be.
+#include "ChangeTracker.h"
 #include "CliRun.h"
+#include "ImageFile.h"
 #include "RecordingSim.h"
 
 #include <QCoreApplication>
@@ -14,12 +17,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -136,6 +142,32 @@ QStringList Port(int com)
     return {QStringLiteral("--port"), QStringLiteral("COM%1").arg(com)};
 }
 
+// The record a command addresses, by its place digits; empty for frame and list commands.
+QString Addressed(const QString& cmd)
+{
+    static const QRegularExpression channel(QStringLiteral("^(MX|MQ|MR|MA)(\\d\\d)(\\d\\d)"));
+    static const QRegularExpression bank(QStringLiteral("^(SE|SX|SS|SR)(\\d\\d)"));
+    static const QRegularExpression group(QStringLiteral("^(MG|SG)(\\d)"));
+    if (const auto m = channel.match(cmd); m.hasMatch())
+        return QStringLiteral("channel %1-%2").arg(m.captured(2), m.captured(3));
+    if (const auto m = bank.match(cmd); m.hasMatch())
+        return QStringLiteral("search bank %1").arg(m.captured(2));
+    if (const auto m = group.match(cmd); m.hasMatch())
+        return (m.captured(1) == "MG" ? QStringLiteral("scan group %1") : QStringLiteral("search group %1"))
+            .arg(m.captured(2));
+    return {};
+}
+
+QString TitleOf(const QJsonArray& records, const char* key, int value, const char* key2 = nullptr, int value2 = 0)
+{
+    for (const QJsonValue& v : records) {
+        const QJsonObject o = v.toObject();
+        if (o.value(key).toInt() == value && (!key2 || o.value(key2).toInt() == value2))
+            return o.value("Title").toString().trimmed();
+    }
+    return {};
+}
+
 }  // namespace
 
 class CliE2e : public testing::Test {
@@ -172,6 +204,33 @@ protected:
     }
 
     void StopMidSearchBankRead(int sig);
+
+    // A backup of the receiver with the records of `edits` changed in the store and marked
+    // so by the change tracker, saved as the program saves it.
+    QString MarkedImage(int com, const std::function<void(TStore&)>& edits)
+    {
+        const QString read = Path(QStringLiteral("read.json"));
+        if (Read(com, read, {QStringLiteral("--quiet")}).exitCode != 0)
+            return {};
+        QFile f(read);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        auto store = std::make_unique<TStore>();
+        store->EmptyData_Init();
+        // Settled as the data window settles what it reads, so each mark keeps its old value.
+        TChangeTracker tracker(*store);
+        QString error;
+        if (!exchange::ReadImage(f.readAll(), *store, error))
+            return {};
+        tracker.CommitRead();
+        edits(*store);
+        tracker.CommitEdit();
+        const QString path = Path(QStringLiteral("changed.json"));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(exchange::WriteImage(*store)) <= 0)
+            return {};
+        return path;
+    }
 
     CliResult Read(int com, const QString& image, const QStringList& extra = {})
     {
@@ -281,12 +340,126 @@ TEST_F(CliE2e, ImageWrittenIntoAnEmptyReceiverMakesTheSameMemory)
         EXPECT_EQ(written.value(key), want.value(key)) << key.toStdString();
     EXPECT_EQ(written.keys(), want.keys());
 
-    // --changes-only needs change tracking: refused, never a full write in its place.
+    // Every record written was read back and came back as sent.
+    EXPECT_TRUE(yes.err.contains(QRegularExpression(QStringLiteral("Checked: [1-9][0-9]* record\\(s\\) read back"))))
+        << yes.err.toStdString();
+    EXPECT_FALSE(yes.err.contains(QLatin1String("was not read back"))) << yes.err.toStdString();
+
+    // A backup carries no change marks: --changes-only sends nothing and says so.
     const int sent = empty->Commands().size();
     const CliResult changes = RunCli(runtime.path(), write + QStringList{QStringLiteral("--changes-only"), image});
-    EXPECT_EQ(changes.exitCode, 2);
-    EXPECT_TRUE(changes.err.contains(QLatin1String("--changes-only"))) << changes.err.toStdString();
+    EXPECT_EQ(changes.exitCode, 0) << changes.err.toStdString();
+    EXPECT_TRUE(changes.err.contains(QLatin1String("Nothing to write"))) << changes.err.toStdString();
     EXPECT_EQ(empty->Commands().size(), sent);
+}
+
+// A full write whose check loses an answer names the record it could not check.
+TEST_F(CliE2e, FullWriteNamesTheRecordsItCouldNotReadBack)
+{
+    auto source = Sim(QStringLiteral("source"), {});
+    ASSERT_TRUE(source);
+    const QString image = Path(QStringLiteral("backup.json"));
+    ASSERT_EQ(Read(source->Com(), image, {QStringLiteral("--quiet"), QStringLiteral("--what"),
+                                          QStringLiteral("memory")}).exitCode, 0);
+    // The write itself asks no channel; the check's first channel read goes unanswered.
+    auto target = Sim(QStringLiteral("target"), {QStringLiteral("--lose"), QStringLiteral("MA:1")});
+    ASSERT_TRUE(target);
+    const QStringList write = QStringList{QStringLiteral("write")} + Port(target->Com()) + kFastPace +
+                              QStringList{QStringLiteral("--yes"), QStringLiteral("--quiet")};
+    const CliResult r = RunCli(runtime.path(), write + QStringList{image});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("channel 00-00 was not read back"))) << r.err.toStdString();
+
+    // --no-verify: no read-back at all.
+    const int sent = target->Commands().size();
+    const CliResult unchecked = RunCli(runtime.path(), write + QStringList{QStringLiteral("--no-verify"), image});
+    EXPECT_FALSE(unchecked.err.contains(QLatin1String("Checked:"))) << unchecked.err.toStdString();
+    for (const QString& c : target->Commands().mid(sent))
+        EXPECT_FALSE(c.startsWith(QLatin1String("MA"))) << c.toStdString();
+}
+
+// Two channels and a search bank changed offline: only they go out, are read back, and the
+// receiver holds the new values.
+TEST_F(CliE2e, ChangesOnlyWritesTheMarkedRecordsAndChecksThem)
+{
+    auto sim = Sim(QStringLiteral("sim"), {QStringLiteral("--full")});
+    ASSERT_TRUE(sim);
+    const QString image = MarkedImage(sim->Com(), [](TStore& s) {
+        SetTitleText(s.MemChData[0][3].Title, u"CLI CHANGE A");
+        SetTitleText(s.MemChData[1][7].Title, u"CLI CHANGE B");
+        SetTitleText(s.SearchBankData[5].Title, u"CLI RANGE");
+    });
+    ASSERT_FALSE(image.isEmpty());
+    const QByteArray fileBefore = [&] {
+        QFile f(image);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const int before = sim->Commands().size();
+    const QStringList write = QStringList{QStringLiteral("write")} + Port(sim->Com()) + kFastPace +
+                              QStringList{QStringLiteral("--changes-only"), QStringLiteral("--quiet")};
+    // "n" on the terminal: nothing goes out.
+    const CliResult no = RunCli(runtime.path(), write + QStringList{image}, "n\n");
+    EXPECT_EQ(no.exitCode, 1) << no.err.toStdString();
+    EXPECT_TRUE(no.err.contains(QLatin1String("Go on?"))) << no.err.toStdString();
+    EXPECT_EQ(sim->Commands().size(), before) << sim->Commands().mid(before).join(' ').toStdString();
+
+    const CliResult r = RunCli(runtime.path(), write + QStringList{QStringLiteral("--yes"), image});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The listing, old -> new, came before the write.
+    for (const char* part : {"channel 00-03: Title", "CLI CHANGE A", "channel 01-07", "search bank 05: Title"})
+        EXPECT_TRUE(r.err.contains(QLatin1String(part))) << part << "\n" << r.err.toStdString();
+
+    const QStringList sent = sim->Commands().mid(before);
+    QSet<QString> addressed;
+    for (const QString& c : sent)
+        if (const QString rec = Addressed(c); !rec.isEmpty())
+            addressed << rec;
+    EXPECT_EQ(addressed, (QSet<QString>{"channel 00-03", "channel 01-07", "search bank 05"})) << sent.join(' ').toStdString();
+    for (const char* write : {"MX0003", "MX0107", "SE05"})
+        EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^") + write)).size(), 1) << write;
+    // Written, then read back.
+    EXPECT_LT(sent.indexOf(QRegularExpression("^MX0003")), sent.lastIndexOf(QRegularExpression("^MA0003")));
+
+    const QJsonObject dump = sim->Dump();
+    EXPECT_EQ(TitleOf(dump.value("MemChData").toArray(), "bank", 0, "channel", 3), QStringLiteral("CLI CHANGE A"));
+    EXPECT_EQ(TitleOf(dump.value("MemChData").toArray(), "bank", 1, "channel", 7), QStringLiteral("CLI CHANGE B"));
+    EXPECT_EQ(TitleOf(dump.value("SearchBankData").toArray(), "bank", 5), QStringLiteral("CLI RANGE"));
+
+    // The image file is not rewritten behind the user's back.
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), fileBefore);
+}
+
+TEST_F(CliE2e, ChangesOnlyNamesARefusedRecordAndEndsWithProblems)
+{
+    // Every search bank summary line is refused, without effect.
+    auto sim = Sim(QStringLiteral("sim"), {QStringLiteral("--full"), QStringLiteral("--error"), QStringLiteral("SE")});
+    ASSERT_TRUE(sim);
+    const QString image = MarkedImage(sim->Com(), [](TStore& s) {
+        SetTitleText(s.MemChData[0][3].Title, u"CLI CHANGE A");
+        SetTitleText(s.SearchBankData[5].Title, u"CLI RANGE");
+    });
+    ASSERT_FALSE(image.isEmpty());
+    const CliResult r = RunCli(runtime.path(), QStringList{QStringLiteral("write")} + Port(sim->Com()) + kFastPace +
+                                                   QStringList{QStringLiteral("--changes-only"), QStringLiteral("--update"),
+                                                               QStringLiteral("--yes"), QStringLiteral("--quiet"), image});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("Still marked changed: search bank 05."))) << r.err.toStdString();
+    // The channel went through.
+    EXPECT_EQ(TitleOf(sim->Dump().value("MemChData").toArray(), "bank", 0, "channel", 3), QStringLiteral("CLI CHANGE A"));
+
+    // --update saved the image again: only the refused record is still marked, with its edit.
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    auto store = std::make_unique<TStore>();
+    store->EmptyData_Init();
+    QString error;
+    ASSERT_TRUE(exchange::ReadImage(f.readAll(), *store, error)) << error.toStdString();
+    TChangeTracker marks(*store);
+    EXPECT_EQ(marks.Counts(), (TChangeCounts{0, 1, 0, 0, 0}));
+    EXPECT_TRUE(marks.IsChanged({RecordKind::SearchBank, 5}));
+    EXPECT_EQ(TitleText(store->SearchBankData[5].Title).substr(0, 9), u"CLI RANGE");
 }
 
 TEST_F(CliE2e, DiffTellsEqualFromUnequalAndAMissingFile)
