@@ -342,7 +342,7 @@ QString Two(int n)
 
 // The data window's reads, one after another. The bank headers come with the channel read
 // of their bank, the offset list with the first record that holds data.
-void ReadReceiver(TReceiverSession& s, TConsoleProgress& progress, const TReadChoice& c)
+void ReadReceiver(TReceiverSession& s, const TReadChoice& c)
 {
     const TReadParts& p = c.parts;
     s.Memory().ReadFamily().MainAnswersOnly = c.summaryOnly;
@@ -417,7 +417,7 @@ int Read(const TSubcommand& sub, const QStringList& args)
     TPortRun run{c, {}, {}, {}};
     if (const int code = run.Open(QStringLiteral("read"), *store, false); code >= 0)
         return code;
-    ReadReceiver(*run.session, *run.progress, choice);
+    ReadReceiver(*run.session, choice);
     if (const int code = run.Finish(); code >= 0)
         return code;  // an interrupted or failed read is no backup: no image is written
     if (!Save(c.parser.value(output), exchange::WriteImage(*store)))
@@ -562,7 +562,7 @@ int Diff(const TSubcommand& sub, const QStringList& args)
         TPortRun run{c, {}, {}, {}};
         if (const int code = run.Open(QStringLiteral("diff"), *after, false); code >= 0)
             return code;
-        ReadReceiver(*run.session, *run.progress, choice);
+        ReadReceiver(*run.session, choice);
         if (const int code = run.Finish(); code >= 0)
             return code;
     } else if (!LoadImage(files[1], *after)) {
