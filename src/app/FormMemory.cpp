@@ -186,6 +186,10 @@ TFormMemory::~TFormMemory()
     // The terminal and the port outlive nothing they may call into.
     terminal_.OnRxLine = nullptr;
     comm_.OnError = nullptr;
+    // The undo stack, a child, would otherwise be cleared after this object is gone and
+    // call back into it with its last index change.
+    QObject::disconnect(undo_, nullptr, this, nullptr);
+    delete std::exchange(undo_, nullptr);
 }
 
 void TFormMemory::BuildPages()

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -49,8 +50,14 @@ pid_t Spawn(const ExecImage& image, bool withStderr, int& readEnd)
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return -1;
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test that dies (a sanitizer's abort) takes its simulator along, so that nothing
+        // keeps the test runner's output pipe open.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         dup2(out[1], 1);
