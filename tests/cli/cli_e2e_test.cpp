@@ -142,22 +142,6 @@ QStringList Port(int com)
     return {QStringLiteral("--port"), QStringLiteral("COM%1").arg(com)};
 }
 
-// The record a command addresses, by its place digits; empty for frame and list commands.
-QString Addressed(const QString& cmd)
-{
-    static const QRegularExpression channel(QStringLiteral("^(MX|MQ|MR|MA)(\\d\\d)(\\d\\d)"));
-    static const QRegularExpression bank(QStringLiteral("^(SE|SX|SS|SR)(\\d\\d)"));
-    static const QRegularExpression group(QStringLiteral("^(MG|SG)(\\d)"));
-    if (const auto m = channel.match(cmd); m.hasMatch())
-        return QStringLiteral("channel %1-%2").arg(m.captured(2), m.captured(3));
-    if (const auto m = bank.match(cmd); m.hasMatch())
-        return QStringLiteral("search bank %1").arg(m.captured(2));
-    if (const auto m = group.match(cmd); m.hasMatch())
-        return (m.captured(1) == "MG" ? QStringLiteral("scan group %1") : QStringLiteral("search group %1"))
-            .arg(m.captured(2));
-    return {};
-}
-
 QString TitleOf(const QJsonArray& records, const char* key, int value, const char* key2 = nullptr, int value2 = 0)
 {
     for (const QJsonValue& v : records) {
@@ -412,7 +396,7 @@ TEST_F(CliE2e, ChangesOnlyWritesTheMarkedRecordsAndChecksThem)
     const QStringList sent = sim->Commands().mid(before);
     QSet<QString> addressed;
     for (const QString& c : sent)
-        if (const QString rec = Addressed(c); !rec.isEmpty())
+        if (const QString rec = AddressedRecord(c); !rec.isEmpty())
             addressed << rec;
     EXPECT_EQ(addressed, (QSet<QString>{"channel 00-03", "channel 01-07", "search bank 05"})) << sent.join(' ').toStdString();
     for (const char* write : {"MX0003", "MX0107", "SE05"})

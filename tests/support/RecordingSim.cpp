@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <cstdlib>
@@ -55,4 +56,19 @@ QJsonObject RecordingSim::Dump()
     if (!line || !f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QString AddressedRecord(const QString& cmd)
+{
+    static const QRegularExpression channel(QStringLiteral("^(MX|MQ|MR|MA)(\\d\\d)(\\d\\d)"));
+    static const QRegularExpression bank(QStringLiteral("^(SE|SX|SS|SR)(\\d\\d)"));
+    static const QRegularExpression group(QStringLiteral("^(MG|SG)(\\d)"));
+    if (const auto m = channel.match(cmd); m.hasMatch())
+        return QStringLiteral("channel %1-%2").arg(m.captured(2), m.captured(3));
+    if (const auto m = bank.match(cmd); m.hasMatch())
+        return QStringLiteral("search bank %1").arg(m.captured(2));
+    if (const auto m = group.match(cmd); m.hasMatch())
+        return (m.captured(1) == "MG" ? QStringLiteral("scan group %1") : QStringLiteral("search group %1"))
+            .arg(m.captured(2));
+    return {};
 }

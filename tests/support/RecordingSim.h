@@ -12,6 +12,10 @@
 
 #include <memory>
 
+// The record a command addresses ("channel 01-07", "search bank 05", "scan group 3"), or
+// nothing for commands that address none (the frame, parameter commands).
+QString AddressedRecord(const QString& cmd);
+
 class RecordingSim {
 public:
     // Files are <runtimeDir>/<name>.log and <name>.json.

@@ -28,23 +28,6 @@ constexpr int kChB = 1;
 constexpr int kSearchBank = 5;
 constexpr int kScanGroup = 3;
 
-// The record a command addresses, as "channel bb-cc", "search bank nn", "scan group g";
-// empty for the frame and for the commands that follow a recall.
-QString Addressed(const QString& cmd)
-{
-    static const QRegularExpression channel(QStringLiteral("^(MX|MQ|MR|MA)(\\d\\d)(\\d\\d)"));
-    static const QRegularExpression bank(QStringLiteral("^(SE|SX|SS|SR)(\\d\\d)"));
-    static const QRegularExpression group(QStringLiteral("^(MG|SG)(\\d)"));
-    if (const auto m = channel.match(cmd); m.hasMatch())
-        return QStringLiteral("channel %1-%2").arg(m.captured(2), m.captured(3));
-    if (const auto m = bank.match(cmd); m.hasMatch())
-        return QStringLiteral("search bank %1").arg(m.captured(2));
-    if (const auto m = group.match(cmd); m.hasMatch())
-        return (m.captured(1) == "MG" ? QStringLiteral("scan group %1") : QStringLiteral("search group %1"))
-            .arg(m.captured(2));
-    return {};
-}
-
 }  // namespace
 
 class ChangesE2eTest : public QObject {
@@ -189,7 +172,7 @@ private slots:
 
         QSet<QString> addressed;
         for (const QString& c : sent)
-            if (const QString r = Addressed(c); !r.isEmpty())
+            if (const QString r = AddressedRecord(c); !r.isEmpty())
                 addressed << r;
         const QSet<QString> expected{"channel 02-04", "channel 02-01", "search bank 05", "scan group 3"};
         QCOMPARE(addressed, expected);
