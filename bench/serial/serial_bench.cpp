@@ -34,6 +34,7 @@ constexpr int kRoundTrips = 2000;
 constexpr std::size_t kMessage = 16;  // bytes per latency round trip, one command line's worth
 constexpr int kPortNo = 9;
 constexpr int kRounds = 5;
+constexpr int kThroughputRounds = 15;  // each takes well under a second
 
 double Seconds(Clock::duration d)
 {
@@ -131,69 +132,109 @@ void Summarise(std::vector<double>& us, Result& r)
     r.p99Us = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
+// One latency round trip: bytes written at the far end, time until the receive handler
+// has them all. Each implementation keeps its port open for the whole measurement so that
+// the trips of the three can be interleaved one by one and share the machine's conditions.
+class LatencyProbe {
+public:
+    virtual ~LatencyProbe() = default;
+    double Trip()
+    {
+        got_ = 0;
+        const auto start = Clock::now();
+        WriteAll(pty_.master(), msg_.data(), msg_.size());
+        Wait();
+        return std::chrono::duration<double, std::micro>(arrived_ - start).count();
+    }
+
+protected:
+    virtual void Wait() = 0;
+    void Got(std::size_t n)
+    {
+        got_ += n;
+        if (got_ >= kMessage)
+            arrived_ = Clock::now();
+    }
+    bool Done() const { return got_ >= kMessage; }
+    void WaitForHandler()
+    {
+        while (!Done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    Pty pty_;
+
+private:
+    const std::string msg_ = std::string(kMessage, 'r');
+    std::size_t got_ = 0;
+    Clock::time_point arrived_;
+};
+
 // ---- our component ----------------------------------------------------------------------
 
-Result MeasureOurs(const std::string& runtimeDir)
+void LinkPort(const std::string& runtimeDir, const Pty& pty)
 {
-    Result r;
-    const std::string bulk(kBulkBytes, 'x');
-    {
-        Pty pty;
-        std::filesystem::remove(runtimeDir + "/kestrel-ports/COM" + std::to_string(kPortNo));
-        std::filesystem::create_symlink(pty.slave(), runtimeDir + "/kestrel-ports/COM" + std::to_string(kPortNo));
-        TCommX comm;
-        comm.setPortNo(kPortNo);
-        comm.setBitRate(115200);
-        comm.setFlowCtrl(cfcNone);
-        comm.PortOpen();
-
-        const double cpu0 = CpuSeconds();
-        const auto t0 = Clock::now();
-        FarEndReader reader(pty.master(), bulk.size());
-        comm.TransBlock(bulk.data(), static_cast<std::int32_t>(bulk.size()));
-        const auto t1 = reader.join();
-        r.cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
-        r.mibPerSecond = 8.0 / Seconds(t1 - t0);
-
-        std::vector<double> us;
-        std::string buf;
-        std::size_t got = 0;
-        Clock::time_point arrived;
-        comm.OnReceive = [&](TCustomCommX* s, std::int32_t size) {
-            buf.resize(static_cast<std::size_t>(size));
-            const auto n = s->ReceiveBlock(buf.data(), size);
-            if (n > 0)
-                got += static_cast<std::size_t>(n);
-            if (got >= kMessage)
-                arrived = Clock::now();
-        };
-        const std::string msg(kMessage, 'r');
-        for (int i = 0; i < kRoundTrips; ++i) {
-            got = 0;
-            const auto start = Clock::now();
-            WriteAll(pty.master(), msg.data(), msg.size());
-            while (got < kMessage)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            us.push_back(std::chrono::duration<double, std::micro>(arrived - start).count());
-        }
-        Summarise(us, r);
-        comm.PortClose();
-    }
-    return r;
+    const std::string link = runtimeDir + "/kestrel-ports/COM" + std::to_string(kPortNo);
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(pty.slave(), link);
 }
+
+void OpenOurs(TCommX& comm)
+{
+    comm.setPortNo(kPortNo);
+    comm.setBitRate(115200);
+    comm.setFlowCtrl(cfcNone);
+    comm.PortOpen();
+}
+
+double ThroughputOurs(const std::string& runtimeDir, double& cpuPerMiB)
+{
+    const std::string bulk(kBulkBytes, 'x');
+    Pty pty;
+    LinkPort(runtimeDir, pty);
+    TCommX comm;
+    OpenOurs(comm);
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    FarEndReader reader(pty.master(), bulk.size());
+    comm.TransBlock(bulk.data(), static_cast<std::int32_t>(bulk.size()));
+    const auto t1 = reader.join();
+    cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
+    comm.PortClose();
+    return 8.0 / Seconds(t1 - t0);
+}
+
+class OursProbe : public LatencyProbe {
+public:
+    explicit OursProbe(const std::string& runtimeDir)
+    {
+        LinkPort(runtimeDir, pty_);
+        OpenOurs(comm_);
+        comm_.OnReceive = [this](TCustomCommX* s, std::int32_t size) {
+            buf_.resize(static_cast<std::size_t>(size));
+            const auto n = s->ReceiveBlock(buf_.data(), size);
+            if (n > 0)
+                Got(static_cast<std::size_t>(n));
+        };
+    }
+    ~OursProbe() override { comm_.PortClose(); }
+
+private:
+    void Wait() override { WaitForHandler(); }
+    TCommX comm_;
+    std::string buf_;
+};
 
 // ---- Qt Serial Port ---------------------------------------------------------------------
 
-Result MeasureQt()
+double ThroughputQt(double& cpuPerMiB)
 {
-    Result r;
     const std::string bulk(kBulkBytes, 'x');
     Pty pty;
     QSerialPort port(QString::fromStdString(pty.slave()));
     port.setBaudRate(115200);
     if (!port.open(QIODevice::ReadWrite))
         throw std::runtime_error("QSerialPort open: " + port.errorString().toStdString());
-
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     FarEndReader reader(pty.master(), bulk.size());
@@ -201,73 +242,75 @@ Result MeasureQt()
     while (port.bytesToWrite() > 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const auto t1 = reader.join();
-    r.cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
-    r.mibPerSecond = 8.0 / Seconds(t1 - t0);
-
-    std::vector<double> us;
-    std::size_t got = 0;
-    Clock::time_point arrived;
-    QObject::connect(&port, &QSerialPort::readyRead, [&] {
-        got += static_cast<std::size_t>(port.readAll().size());
-        if (got >= kMessage)
-            arrived = Clock::now();
-    });
-    const std::string msg(kMessage, 'r');
-    for (int i = 0; i < kRoundTrips; ++i) {
-        got = 0;
-        const auto start = Clock::now();
-        WriteAll(pty.master(), msg.data(), msg.size());
-        while (got < kMessage)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        us.push_back(std::chrono::duration<double, std::micro>(arrived - start).count());
-    }
-    Summarise(us, r);
+    cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
     port.close();
-    return r;
+    return 8.0 / Seconds(t1 - t0);
 }
+
+class QtProbe : public LatencyProbe {
+public:
+    QtProbe() : port_(QString::fromStdString(pty_.slave()))
+    {
+        port_.setBaudRate(115200);
+        if (!port_.open(QIODevice::ReadWrite))
+            throw std::runtime_error("QSerialPort open: " + port_.errorString().toStdString());
+        QObject::connect(&port_, &QSerialPort::readyRead,
+                         [this] { Got(static_cast<std::size_t>(port_.readAll().size())); });
+    }
+    ~QtProbe() override { port_.close(); }
+
+private:
+    void Wait() override { WaitForHandler(); }
+    QSerialPort port_;
+};
 
 // ---- plain write/read loop: the limit ---------------------------------------------------
 
-Result MeasurePlain()
+int OpenPlain(const Pty& pty)
 {
-    Result r;
-    const std::string bulk(kBulkBytes, 'x');
-    Pty pty;
     const int fd = open(pty.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios t{};
     tcgetattr(fd, &t);
     cfmakeraw(&t);
     tcsetattr(fd, TCSANOW, &t);
+    return fd;
+}
 
+double ThroughputPlain(double& cpuPerMiB)
+{
+    const std::string bulk(kBulkBytes, 'x');
+    Pty pty;
+    const int fd = OpenPlain(pty);
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     FarEndReader reader(pty.master(), bulk.size());
     for (std::size_t at = 0; at < bulk.size(); at += 1 << 16)
         WriteAll(fd, bulk.data() + at, std::min<std::size_t>(1 << 16, bulk.size() - at));
     const auto t1 = reader.join();
-    r.cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
-    r.mibPerSecond = 8.0 / Seconds(t1 - t0);
-
-    std::vector<double> us;
-    const std::string msg(kMessage, 'r');
-    char buf[256];
-    for (int i = 0; i < kRoundTrips; ++i) {
-        std::size_t got = 0;
-        const auto start = Clock::now();
-        WriteAll(pty.master(), msg.data(), msg.size());
-        while (got < kMessage) {
-            pollfd p{fd, POLLIN, 0};
-            poll(&p, 1, -1);
-            const ssize_t n = read(fd, buf, sizeof buf);
-            if (n > 0)
-                got += static_cast<std::size_t>(n);
-        }
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    Summarise(us, r);
+    cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
     close(fd);
-    return r;
+    return 8.0 / Seconds(t1 - t0);
 }
+
+class PlainProbe : public LatencyProbe {
+public:
+    PlainProbe() : fd_(OpenPlain(pty_)) {}
+    ~PlainProbe() override { close(fd_); }
+
+private:
+    void Wait() override
+    {
+        char buf[256];
+        while (!Done()) {
+            pollfd p{fd_, POLLIN, 0};
+            poll(&p, 1, -1);
+            const ssize_t n = read(fd_, buf, sizeof buf);
+            if (n > 0)
+                Got(static_cast<std::size_t>(n));
+        }
+    }
+    int fd_;
+};
 
 Result Median(std::vector<Result> runs)
 {
@@ -320,18 +363,38 @@ int main(int argc, char** argv)
     std::filesystem::create_directory(runtimeDir + "/kestrel-ports");
     setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
 
-    // Rounds interleave the three so that they share the machine's conditions; each figure
-    // is the median over the rounds.
-    std::vector<Result> oursRuns, qtRuns, plainRuns;
-    for (int round = 0; round < kRounds; ++round) {
-        oursRuns.push_back(MeasureOurs(runtimeDir));
-        qtRuns.push_back(MeasureQt());
-        plainRuns.push_back(MeasurePlain());
+    // Rounds interleave the three so that they share the machine's conditions; each
+    // throughput figure is the median over the rounds.
+    std::vector<Result> oursRuns(kThroughputRounds), qtRuns(kThroughputRounds), plainRuns(kThroughputRounds);
+    for (int round = 0; round < kThroughputRounds; ++round) {
+        oursRuns[round].mibPerSecond = ThroughputOurs(runtimeDir, oursRuns[round].cpuPerMiB);
+        qtRuns[round].mibPerSecond = ThroughputQt(qtRuns[round].cpuPerMiB);
+        plainRuns[round].mibPerSecond = ThroughputPlain(plainRuns[round].cpuPerMiB);
+    }
+    Result ours = Median(oursRuns);
+    Result qt = Median(qtRuns);
+    Result plain = Median(plainRuns);
+    {
+        // Latency: one trip of each in turn, so that a busy moment of the machine falls on
+        // all three alike.
+        OursProbe oursProbe(runtimeDir);
+        QtProbe qtProbe;
+        PlainProbe plainProbe;
+        std::vector<double> oursUs, qtUs, plainUs;
+        // The order turns with each trip, so that none always follows the same one.
+        const std::pair<LatencyProbe*, std::vector<double>*> probes[] = {
+            {&oursProbe, &oursUs}, {&qtProbe, &qtUs}, {&plainProbe, &plainUs}};
+        for (int i = 0; i < kRoundTrips * kRounds; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                const auto& [probe, us] = probes[(i + k) % 3];
+                us->push_back(probe->Trip());
+            }
+        }
+        Summarise(oursUs, ours);
+        Summarise(qtUs, qt);
+        Summarise(plainUs, plain);
     }
     std::filesystem::remove_all(runtimeDir);
-    const Result ours = Median(oursRuns);
-    const Result qt = Median(qtRuns);
-    const Result plain = Median(plainRuns);
 
     EmitAll("ours", ours);
     EmitAll("qtserialport", qt);

@@ -7,7 +7,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 
 namespace kestrel::comm {
@@ -88,6 +90,7 @@ std::int32_t PortSession::transCnt()
 
 std::int32_t PortSession::inputLength()
 {
+    const std::int32_t held = aheadLength();
     std::shared_lock lock(fdLock);
     if (fd < 0)
         return 0;
@@ -96,7 +99,51 @@ std::int32_t PortSession::inputLength()
         inputErr_ = errno;
         return -1;
     }
-    return n;
+    return held + n;
+}
+
+std::int32_t PortSession::readAhead()
+{
+    // A batch larger than this stays in the driver and is counted there.
+    constexpr std::size_t kAheadBytes = 16384;
+    std::lock_guard ahead(aheadMu_);
+    if (aheadAt_ != aheadEnd_)
+        return 0;
+    ahead_.resize(kAheadBytes);
+    std::shared_lock lock(fdLock);
+    if (fd < 0)
+        return 0;
+    ssize_t n = 0;
+    do
+        n = ::read(fd, ahead_.data(), ahead_.size());
+    while (n < 0 && errno == EINTR);
+    // Nothing read or a failure: the caller counts and polls, which tells which.
+    if (n <= 0)
+        return 0;
+    aheadAt_ = 0;
+    aheadEnd_ = static_cast<std::size_t>(n);
+    return static_cast<std::int32_t>(n);
+}
+
+std::int32_t PortSession::aheadLength()
+{
+    std::lock_guard ahead(aheadMu_);
+    return static_cast<std::int32_t>(aheadEnd_ - aheadAt_);
+}
+
+std::int32_t PortSession::takeAhead(std::uint8_t* out, std::int32_t max)
+{
+    std::lock_guard ahead(aheadMu_);
+    const std::size_t n = std::min(aheadEnd_ - aheadAt_, static_cast<std::size_t>(std::max(0, max)));
+    std::memcpy(out, ahead_.data() + aheadAt_, n);
+    aheadAt_ += n;
+    return static_cast<std::int32_t>(n);
+}
+
+void PortSession::dropAhead()
+{
+    std::lock_guard ahead(aheadMu_);
+    aheadAt_ = aheadEnd_ = 0;
 }
 
 LineErrorReport PortSession::takeLineErrors()

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 namespace kestrel::comm {
 
@@ -60,8 +61,17 @@ public:
     std::int32_t transBufLen();
     std::int32_t transCnt();
 
-    // Bytes in the driver's input queue; 0 when closed, -1 when the device fails.
+    // Bytes waiting to be taken (read ahead and in the driver's input queue); 0 when
+    // closed, -1 when the device fails.
     std::int32_t inputLength();
+
+    // The receive watch reads a batch as it wakes, one system call where a count and a
+    // read would take two; ReceiveBlock takes those bytes first. Reads only while nothing
+    // is held; returns the bytes read (0 when there were none or the read failed).
+    std::int32_t readAhead();
+    std::int32_t aheadLength();
+    std::int32_t takeAhead(std::uint8_t* out, std::int32_t max);
+    void dropAhead();
     // errno of the last failed inputLength.
     int inputError() const { return inputErr_.load(); }
 
@@ -90,6 +100,10 @@ private:
     serial_icounter_struct base_{};
     std::atomic<bool> haveICount_{true};
     std::atomic<int> inputErr_{0};
+    std::mutex aheadMu_;
+    std::vector<std::uint8_t> ahead_;
+    std::size_t aheadAt_ = 0;
+    std::size_t aheadEnd_ = 0;
     std::mutex goneMu_;
     OsFailure goneFailure_;
     bool goneReported_ = false;

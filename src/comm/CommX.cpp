@@ -598,11 +598,15 @@ std::int32_t TCustomCommX::ReceiveBlock(void* Buf, std::int32_t MaxSize)
         return -1;
     if (MaxSize <= 0)
         return 0;
+    auto* out = static_cast<std::uint8_t*>(Buf);
+    // What the receive watch read ahead comes first, then the driver's queue.
+    std::int32_t got = session->takeAhead(out, MaxSize);
+    session->bytesRead += static_cast<std::uint64_t>(got);
+    if (got >= MaxSize)
+        return got;
     using Clock = std::chrono::steady_clock;
     const std::int32_t timeout = d->timeOutReceive;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout > 0 ? timeout : 0);
-    auto* out = static_cast<std::uint8_t*>(Buf);
-    std::int32_t got = 0;
     for (;;) {
         ssize_t n = 0;
         int err = 0;
@@ -654,8 +658,12 @@ std::int32_t TCustomCommX::ReceiveBlock(void* Buf, std::int32_t MaxSize)
 
 void TCustomCommX::ClearReceiveBuf()
 {
-    if (d->session)
-        d->purge(TCIFLUSH);
+    if (!d->session)
+        return;
+    d->purge(TCIFLUSH);
+    d->session->dropAhead();
+    if (d->receiveWatch)
+        d->receiveWatch->Cleared();
 }
 
 std::int32_t TCustomCommX::GetReceiveLength()
@@ -717,7 +725,8 @@ void TCustomCommX::HandleNotice(int Kind, std::uint64_t Generation, std::int32_t
     switch (static_cast<Notice>(Kind)) {
     case Notice::Received:
         if (OnReceive) {
-            const std::int32_t count = GetReceiveLength();
+            // The watch has just counted the bytes waiting; more may have come since.
+            const std::int32_t count = Param > 0 ? Param : GetReceiveLength();
             if (count != 0)
                 OnReceive(this, count);
         }

@@ -17,6 +17,27 @@ constexpr std::int32_t kEventBreak = 0x40;
 
 }  // namespace
 
+// Takes its activation event itself: no signal in between on the path of every batch.
+class ReceiveWatch::ReadNotifier : public QSocketNotifier {
+public:
+    ReadNotifier(int fd, std::function<void()> readable, QObject* parent)
+        : QSocketNotifier(fd, QSocketNotifier::Read, parent), readable_(std::move(readable))
+    {
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::SockAct)
+            return QSocketNotifier::event(e);
+        readable_();
+        return true;
+    }
+
+private:
+    const std::function<void()> readable_;
+};
+
 ReceiveWatch::ReceiveWatch(std::shared_ptr<PortSession> session, NoticeFn notice)
     : session_(std::move(session)), notice_(std::move(notice))
 {
@@ -26,12 +47,13 @@ ReceiveWatch::~ReceiveWatch() = default;
 
 void ReceiveWatch::Start()
 {
-    notifier_ = new QSocketNotifier(session_->fd, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &ReceiveWatch::Readable);
+    notifier_ = new ReadNotifier(session_->fd, [this] { Readable(); }, this);
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
-    idle_->setInterval(kIdlePollMs);
-    connect(idle_, &QTimer::timeout, this, [this] { Step(0); });
+    connect(idle_, &QTimer::timeout, this, [this] {
+        const std::int32_t avail = session_->inputLength();
+        Step(session_->aheadLength() > 0 ? short{POLLIN} : short{0}, avail);
+    });
 }
 
 void ReceiveWatch::Stop()
@@ -43,23 +65,48 @@ void ReceiveWatch::Stop()
         idle_->stop();
 }
 
+void ReceiveWatch::Cleared()
+{
+    leftover_ = 0;
+    if (mode_ != Mode::Leftover)
+        return;
+    mode_ = Mode::Watch;
+    if (!handling_)
+        Arm();
+}
+
 void ReceiveWatch::Readable()
 {
-    short revents = 0;
-    {
-        std::shared_lock lock(session_->fdLock);
-        if (session_->fd < 0)
-            return;
-        pollfd p{session_->fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0)
-            revents = p.revents;
+    if (stopped_)
+        return;
+    if (handling_) {
+        // A handler runs an event loop of its own: the bytes it has not read yet would wake
+        // that loop again and again, so the watch rests until the handler returns.
+        notifier_->setEnabled(false);
+        return;
     }
-    Step(revents);
+    // A batch read at once tells enough; only when nothing comes does the port need a
+    // count and a poll to tell a hang-up from a wake-up with nothing to read.
+    if (const std::int32_t got = session_->readAhead(); got > 0) {
+        Step(POLLIN, got);
+        return;
+    }
+    const std::int32_t avail = session_->inputLength();
+    Step(avail > 0 ? short{POLLIN} : PollNow(), avail);
+}
+
+short ReceiveWatch::PollNow() const
+{
+    std::shared_lock lock(session_->fdLock);
+    if (session_->fd < 0)
+        return 0;
+    pollfd p{session_->fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 ? p.revents : short{0};
 }
 
 // One look at the port, as after each wake-up: line errors and breaks first, then the
 // received bytes, which the handler reads before anything else is looked at.
-void ReceiveWatch::Step(short revents)
+void ReceiveWatch::Step(short revents, std::int32_t avail)
 {
     if (stopped_ || handling_)
         return;
@@ -72,8 +119,9 @@ void ReceiveWatch::Step(short revents)
         notice_(Notice::Break, kEventBreak);
     if (stopped_ || mode_ == Mode::Gone)
         return;
+    if (errs.flags || errs.brk)
+        avail = session_->inputLength();  // those handlers may have read
 
-    const std::int32_t avail = session_->inputLength();
     bool notify = false;
     switch (mode_) {
     case Mode::Watch: notify = (revents & (POLLIN | POLLHUP)) && avail > 0; break;
@@ -89,15 +137,18 @@ void ReceiveWatch::Step(short revents)
     }
     if (notify) {
         const std::uint64_t before = session_->bytesRead.load();
-        // No second notice while the handler runs, even if it lets events through.
+        // No second notice while the handler runs, even if it lets events through. The
+        // notifier stays on unless that happens: switching it off and on again costs the
+        // event loop an extra wake-up per batch.
         handling_ = true;
-        notifier_->setEnabled(false);
-        notice_(Notice::Received, 0);
+        notice_(Notice::Received, avail);
         handling_ = false;
         if (stopped_)
             return;
         readMark_ = session_->bytesRead.load();
-        const std::int32_t rest = session_->inputLength();
+        // A handler that read something goes on watching: bytes still in the driver wake
+        // the notifier, those read ahead the idle timer, so no count is needed then.
+        const std::int32_t rest = readMark_ == before ? session_->inputLength() : session_->aheadLength();
         // Only a handler that read nothing waits for new bytes; what is left otherwise
         // (or came meanwhile) is announced as soon as the loop looks again.
         mode_ = (rest > 0 && readMark_ == before) ? Mode::Leftover : Mode::Watch;
@@ -124,7 +175,9 @@ void ReceiveWatch::Arm()
         return;
     notifier_->setEnabled(mode_ == Mode::Watch);
     if (mode_ == Mode::Leftover || mode_ == Mode::Quiet)
-        idle_->start();
+        idle_->start(kIdlePollMs);
+    else if (mode_ == Mode::Watch && session_->aheadLength() > 0)
+        idle_->start(0);  // bytes read ahead wake no notifier: look again at once
 }
 
 void ReceiveWatch::ReportGone(const OsFailure& failure)

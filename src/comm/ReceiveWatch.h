@@ -28,17 +28,21 @@ public:
     void Start();
     // No more notices after this, also from a handler still running below.
     void Stop();
+    // The received bytes were thrown away: what arrives next is new, however much it is.
+    void Cleared();
 
 private:
     enum class Mode { Watch, Leftover, Quiet, Gone };
     void Readable();
-    void Step(short revents);
+    short PollNow() const;
+    void Step(short revents, std::int32_t avail);
     void Arm();
     void ReportGone(const OsFailure& failure);
 
     const std::shared_ptr<PortSession> session_;
     const NoticeFn notice_;
-    QSocketNotifier* notifier_ = nullptr;
+    class ReadNotifier;
+    ReadNotifier* notifier_ = nullptr;
     QTimer* idle_ = nullptr;
     Mode mode_ = Mode::Watch;
     std::int32_t leftover_ = 0;

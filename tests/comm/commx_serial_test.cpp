@@ -207,6 +207,29 @@ TEST_F(CommTest, BytesAHandlerLeavesUnreadAreNotAnnouncedAgainButNewBytesAre)
     EXPECT_EQ(lastSize, 2);
 }
 
+TEST_F(CommTest, ClearReceiveBufDropsBytesAlreadyTakenFromTheDriver)
+{
+    int notices = 0;
+    std::string got;
+    comm.OnReceive = [&](TCustomCommX* s, std::int32_t size) {
+        if (++notices == 1)
+            return;  // the first batch stays unread until it is cleared
+        std::string buf(static_cast<std::size_t>(size), '\0');
+        const auto n = s->ReceiveBlock(buf.data(), size);
+        if (n > 0)
+            got.append(buf.data(), static_cast<std::size_t>(n));
+    };
+    open();
+    pty.write("stale");
+    ASSERT_TRUE(PumpUntil([&] { return notices == 1; }));
+    EXPECT_EQ(comm.GetReceiveLength(), 5);
+    comm.ClearReceiveBuf();
+    EXPECT_EQ(comm.GetReceiveLength(), 0);
+    pty.write("new");
+    ASSERT_TRUE(PumpUntil([&] { return got.size() >= 3; })) << got;
+    EXPECT_EQ(got, "new");
+}
+
 TEST_F(CommTest, AHandlerReadingPartOfTheBytesIsCalledAgainForTheRest)
 {
     std::string got;
