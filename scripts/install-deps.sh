@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libudev-dev libgtest-dev libgmock-dev qt6-serialport-dev
-  socat xvfb xauth unrtf ccache
+  socat xvfb xauth unrtf ccache lld
 )
 # Extra packages for the caller (for example sanitizer or benchmark runs).
 packages+=("$@")

@@ -25,7 +25,7 @@ ldflags=$(flags LDFLAGS)
 
 # Only the two programs and the package's files are built; the package must not wait for
 # every test program.
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DKESTREL_FAST_LINK=OFF \
   "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" "$@" >&2
 cmake --build "$dir" -j"$(nproc)" --target kestrel-datautility kestrel-receiver-sim kestrel-package-files >&2
 

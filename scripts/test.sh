@@ -9,4 +9,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-build}"
-ctest --output-on-failure -j2 "$@"
+# Most tests spend their time waiting for the simulator's paced answers, so twice as many
+# run at once as there are cores.
+ctest --output-on-failure -j"$((2 * $(nproc)))" "$@"

@@ -135,6 +135,8 @@ std::int32_t PortSession::takeAhead(std::uint8_t* out, std::int32_t max)
 {
     std::lock_guard ahead(aheadMu_);
     const std::size_t n = std::min(aheadEnd_ - aheadAt_, static_cast<std::size_t>(std::max(0, max)));
+    if (n == 0)
+        return 0;
     std::memcpy(out, ahead_.data() + aheadAt_, n);
     aheadAt_ += n;
     return static_cast<std::int32_t>(n);
