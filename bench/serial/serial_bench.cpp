@@ -2,7 +2,8 @@
 // Measures the serial component against Qt Serial Port and a plain write/read loop on a
 // pseudo-terminal pair: throughput of 8 MiB sent, latency from bytes written at the far end
 // to their arrival in the window thread's receive handler, and CPU seconds per MiB.
-// Prints one JSON object per line.
+// Prints one JSON object per line; with KESTREL_BENCH_ROUNDS set, each round's figures go
+// to standard error as well.
 #include "CommX.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -367,27 +369,52 @@ int main(int argc, char** argv)
     // throughput figure is the median over the rounds.
     std::vector<Result> oursRuns(kThroughputRounds), qtRuns(kThroughputRounds), plainRuns(kThroughputRounds);
     for (int round = 0; round < kThroughputRounds; ++round) {
-        oursRuns[round].mibPerSecond = ThroughputOurs(runtimeDir, oursRuns[round].cpuPerMiB);
-        qtRuns[round].mibPerSecond = ThroughputQt(qtRuns[round].cpuPerMiB);
-        plainRuns[round].mibPerSecond = ThroughputPlain(plainRuns[round].cpuPerMiB);
+        // The order turns with each round, as in the latency trips below.
+        for (int k = 0; k < 3; ++k) {
+            switch ((round + k) % 3) {
+            case 0: oursRuns[round].mibPerSecond = ThroughputOurs(runtimeDir, oursRuns[round].cpuPerMiB); break;
+            case 1: qtRuns[round].mibPerSecond = ThroughputQt(qtRuns[round].cpuPerMiB); break;
+            default: plainRuns[round].mibPerSecond = ThroughputPlain(plainRuns[round].cpuPerMiB); break;
+            }
+        }
+        if (std::getenv("KESTREL_BENCH_ROUNDS"))
+            std::fprintf(stderr, "throughput round %d: ours %.1f qt %.1f plain %.1f MiB/s\n", round,
+                         oursRuns[round].mibPerSecond, qtRuns[round].mibPerSecond, plainRuns[round].mibPerSecond);
     }
     Result ours = Median(oursRuns);
     Result qt = Median(qtRuns);
     Result plain = Median(plainRuns);
     {
         // Latency: one trip of each in turn, so that a busy moment of the machine falls on
-        // all three alike.
-        OursProbe oursProbe(runtimeDir);
-        QtProbe qtProbe;
-        PlainProbe plainProbe;
+        // all three alike; the order turns with each trip, so that none always follows the
+        // same one. Each round opens fresh ports, made in a turning order: a pseudo-terminal
+        // the kernel happens to serve faster is not always the same implementation's.
         std::vector<double> oursUs, qtUs, plainUs;
-        // The order turns with each trip, so that none always follows the same one.
-        const std::pair<LatencyProbe*, std::vector<double>*> probes[] = {
-            {&oursProbe, &oursUs}, {&qtProbe, &qtUs}, {&plainProbe, &plainUs}};
-        for (int i = 0; i < kRoundTrips * kRounds; ++i) {
+        for (int round = 0; round < kRounds; ++round) {
+            std::unique_ptr<LatencyProbe> made[3];
             for (int k = 0; k < 3; ++k) {
-                const auto& [probe, us] = probes[(i + k) % 3];
-                us->push_back(probe->Trip());
+                switch ((round + k) % 3) {
+                case 0: made[0] = std::make_unique<OursProbe>(runtimeDir); break;
+                case 1: made[1] = std::make_unique<QtProbe>(); break;
+                default: made[2] = std::make_unique<PlainProbe>(); break;
+                }
+            }
+            const std::pair<LatencyProbe*, std::vector<double>*> probes[] = {
+                {made[0].get(), &oursUs}, {made[1].get(), &qtUs}, {made[2].get(), &plainUs}};
+            std::vector<double> roundUs[3];
+            for (int i = 0; i < kRoundTrips; ++i) {
+                for (int k = 0; k < 3; ++k) {
+                    const int at = (i + k) % 3;
+                    const double us = probes[at].first->Trip();
+                    probes[at].second->push_back(us);
+                    roundUs[at].push_back(us);
+                }
+            }
+            if (std::getenv("KESTREL_BENCH_ROUNDS")) {
+                for (auto& r : roundUs)
+                    std::sort(r.begin(), r.end());
+                std::fprintf(stderr, "round %d: ours %.2f qt %.2f plain %.2f\n", round, roundUs[0][kRoundTrips / 2],
+                             roundUs[1][kRoundTrips / 2], roundUs[2][kRoundTrips / 2]);
             }
         }
         Summarise(oursUs, ours);

@@ -106,7 +106,6 @@ std::int32_t PortSession::readAhead()
 {
     // A batch larger than this stays in the driver and is counted there.
     constexpr std::size_t kAheadBytes = 16384;
-    std::lock_guard ahead(aheadMu_);
     if (aheadAt_ != aheadEnd_)
         return 0;
     ahead_.resize(kAheadBytes);
@@ -127,13 +126,11 @@ std::int32_t PortSession::readAhead()
 
 std::int32_t PortSession::aheadLength()
 {
-    std::lock_guard ahead(aheadMu_);
     return static_cast<std::int32_t>(aheadEnd_ - aheadAt_);
 }
 
 std::int32_t PortSession::takeAhead(std::uint8_t* out, std::int32_t max)
 {
-    std::lock_guard ahead(aheadMu_);
     const std::size_t n = std::min(aheadEnd_ - aheadAt_, static_cast<std::size_t>(std::max(0, max)));
     if (n == 0)
         return 0;
@@ -144,7 +141,6 @@ std::int32_t PortSession::takeAhead(std::uint8_t* out, std::int32_t max)
 
 void PortSession::dropAhead()
 {
-    std::lock_guard ahead(aheadMu_);
     aheadAt_ = aheadEnd_ = 0;
 }
 

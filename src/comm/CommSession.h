@@ -67,7 +67,8 @@ public:
 
     // The receive watch reads a batch as it wakes, one system call where a count and a
     // read would take two; ReceiveBlock takes those bytes first. Reads only while nothing
-    // is held; returns the bytes read (0 when there were none or the read failed).
+    // is held; returns the bytes read (0 when there were none or the read failed). The
+    // bytes read ahead are touched only on the component's thread, where both run.
     std::int32_t readAhead();
     std::int32_t aheadLength();
     std::int32_t takeAhead(std::uint8_t* out, std::int32_t max);
@@ -100,7 +101,6 @@ private:
     serial_icounter_struct base_{};
     std::atomic<bool> haveICount_{true};
     std::atomic<int> inputErr_{0};
-    std::mutex aheadMu_;
     std::vector<std::uint8_t> ahead_;
     std::size_t aheadAt_ = 0;
     std::size_t aheadEnd_ = 0;

@@ -33,6 +33,8 @@ namespace {
 
 constexpr const char* kOpenFailed = "Can not open the COM port";
 constexpr std::int32_t kMaxChunksInFlight = 32;
+// At most this much of a block goes to the driver in one direct call.
+constexpr std::int32_t kDirectWriteBytes = 64 * 1024;
 
 void SleepMs(int ms)
 {
@@ -535,20 +537,29 @@ bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
             session->waitForRoom(kMaxChunksInFlight / 2, 1);
             continue;
         }
-        const std::int32_t size = std::min(remaining, d->bufLenTrans);
-        // A chunk goes out from here while nothing is ahead of it and the driver takes it;
-        // only what the driver leaves is handed to the transmit worker, and the chunks after
-        // that queue behind it. A long block so costs no thread hop until the driver is full.
-        const std::int32_t written = d->writeAtOnce(*session, *trans, src, size);
-        if (written < size) {
-            const std::int32_t rest = size - written;
-            std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[rest]);
-            if (!block)
-                return false;  // out of memory: say so rather than drop bytes
-            std::memcpy(block.get(), src + written, static_cast<size_t>(rest));
-            session->addPending(rest);
-            trans->PostChunk(std::move(block), rest);
+        // While nothing is queued the driver takes what it can of the block in one call; the
+        // chunks it took whole are done. Only what it leaves is handed to the transmit
+        // worker, and the chunks after that queue behind it: a long block costs no thread
+        // hop, and few system calls, until the driver is full.
+        std::int32_t written = d->writeAtOnce(*session, *trans, src, std::min(remaining, kDirectWriteBytes));
+        std::int32_t size = std::min(remaining, d->bufLenTrans);
+        while (written >= size && remaining > 0) {
+            ChunkQueued(size);
+            src += size;
+            remaining -= size;
+            written -= size;
+            size = std::min(remaining, d->bufLenTrans);
         }
+        if (remaining == 0)
+            break;
+        // The chunk in hand: the driver took `written` of its bytes (none when it was full).
+        const std::int32_t rest = size - written;
+        std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[rest]);
+        if (!block)
+            return false;  // out of memory: say so rather than drop bytes
+        std::memcpy(block.get(), src + written, static_cast<size_t>(rest));
+        session->addPending(rest);
+        trans->PostChunk(std::move(block), rest);
         ChunkQueued(size);
         src += size;
         remaining -= size;

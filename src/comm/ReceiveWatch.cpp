@@ -20,22 +20,19 @@ constexpr std::int32_t kEventBreak = 0x40;
 // Takes its activation event itself: no signal in between on the path of every batch.
 class ReceiveWatch::ReadNotifier : public QSocketNotifier {
 public:
-    ReadNotifier(int fd, std::function<void()> readable, QObject* parent)
-        : QSocketNotifier(fd, QSocketNotifier::Read, parent), readable_(std::move(readable))
-    {
-    }
+    ReadNotifier(int fd, ReceiveWatch* watch) : QSocketNotifier(fd, QSocketNotifier::Read, watch), watch_(watch) {}
 
 protected:
     bool event(QEvent* e) override
     {
         if (e->type() != QEvent::SockAct)
             return QSocketNotifier::event(e);
-        readable_();
+        watch_->Readable();
         return true;
     }
 
 private:
-    const std::function<void()> readable_;
+    ReceiveWatch* const watch_;
 };
 
 ReceiveWatch::ReceiveWatch(std::shared_ptr<PortSession> session, NoticeFn notice)
@@ -47,7 +44,7 @@ ReceiveWatch::~ReceiveWatch() = default;
 
 void ReceiveWatch::Start()
 {
-    notifier_ = new ReadNotifier(session_->fd, [this] { Readable(); }, this);
+    notifier_ = new ReadNotifier(session_->fd, this);
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
     connect(idle_, &QTimer::timeout, this, [this] {
