@@ -576,6 +576,8 @@ int main(int argc, char* argv[])
                 kCpuGoal);
         std::fprintf(stderr, "All Banks Read at the real intervals, first 20 s...\n");
         const RunResult allRead = Run(f, f.Tab()->AllBankDetailReadButton, 20000);
+        // Stopped on purpose: the box that says so is expected.
+        shown.removeIf([](const QString& m) { return m.startsWith(QLatin1String("MemCh: All Banks Read: aborted,")); });
         if (allRead.commands.size() > 2)
             Compare("schedule/all_banks_read", "cpu_per_wall_second_main_phase_20s",
                     CpuPerWall(allRead, 0, allRead.commands.size() - 1), "s/s", "goal", kCpuGoal);

@@ -310,21 +310,22 @@ void CommandEngine::AppendCommand(std::string cmd, std::string opt)
     SetProgress(progressPos_, progressMax_ + 1);
 }
 
-void CommandEngine::AppendCommands(const TCommandList& commands)
+void CommandEngine::AppendCommands(TCommandList commands)
 {
     if (commands.empty())
         return;
-    commandList_.insert(commandList_.end(), commands.begin(), commands.end());
     for (const TQueuedCommand& c : commands)
         tracker_.Queued(c);
-    SetProgress(progressPos_, progressMax_ + static_cast<std::int32_t>(commands.size()));
+    const auto added = static_cast<std::int32_t>(commands.size());
+    commandList_.append(std::move(commands));
+    SetProgress(progressPos_, progressMax_ + added);
 }
 
 bool CommandEngine::ParseAndQueue(const std::function<bool(std::string_view, TCommandList&)>& parse)
 {
     TCommandList appended;
     const bool claimed = parse(sendedCommand_, appended);
-    AppendCommands(appended);
+    AppendCommands(std::move(appended));
     return claimed;
 }
 
@@ -525,18 +526,8 @@ void CommandEngine::Complete(CommandResult result)
 
 void CommandEngine::DropQueued(const std::function<bool(const TQueuedCommand&)>& drop)
 {
-    if (commandList_.size() < 2)
-        return;
-    std::int32_t dropped = 0;
-    for (auto it = std::next(commandList_.begin()); it != commandList_.end();) {
-        if (drop(*it)) {
-            tracker_.Completed(*it, CommandResult::Dropped);
-            it = commandList_.erase(it);
-            ++dropped;
-        } else {
-            ++it;
-        }
-    }
+    const auto dropped = static_cast<std::int32_t>(commandList_.dropAfterFront(
+        drop, [this](const TQueuedCommand& c) { tracker_.Completed(c, CommandResult::Dropped); }));
     if (dropped > 0)
         SetProgress(progressPos_, progressMax_ - dropped);
 }

@@ -34,6 +34,7 @@
 // through an EngineTimer, so tests drive it with a fake host and a fake clock.
 #pragma once
 
+#include "CommandQueue.h"
 #include "OperationOutcome.h"
 #include "QueuedCommand.h"
 
@@ -41,7 +42,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -198,7 +198,7 @@ public:
                         const std::function<void(CommandEngine&)>& queue);
     // Appends commands and raises the progress maximum by their number.
     void AppendCommand(std::string cmd, std::string opt);
-    void AppendCommands(const TCommandList& commands);
+    void AppendCommands(TCommandList commands);
     void SetAnswerParser(OpFamily family, AnswerParser parser);
     // Runs a family's parser with the command last written and queues what it appends.
     bool ParseAndQueue(const std::function<bool(std::string_view sent, TCommandList& appended)>& parse);
@@ -252,7 +252,7 @@ public:
     const TOperationOutcome& LastOutcome() const { return lastOutcome_; }
 
     // --- state (read by the frame, the parsers and tests) ---
-    const std::deque<TQueuedCommand>& CommandList() const { return commandList_; }
+    const TCommandQueue& CommandList() const { return commandList_; }
     const std::string& SendedCommand() const { return sendedCommand_; }
     std::int32_t CommandRxCount() const { return commandRxCount_; }
     std::int32_t CommandRxLimit() const { return commandRxLimit_; }
@@ -288,7 +288,7 @@ private:
 
     CommandEngineHost& host_;
     std::unique_ptr<EngineTimer> timer_;
-    std::deque<TQueuedCommand> commandList_;
+    TCommandQueue commandList_;
     std::string sendedCommand_;
     std::int32_t commandRxCount_ = 0;
     std::int32_t commandRxLimit_ = 1;

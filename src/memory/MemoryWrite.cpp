@@ -29,8 +29,8 @@ void AppendDetails(int bank, int ch, const TMemChElement& rec, TCommandList& out
 {
     if (ChannelWriteAction(rec) != WriteAction::Full)
         return;
-    const TCommandList details = DetailWriteCommands(bank, ch, rec);
-    out.insert(out.end(), details.begin(), details.end());
+    TCommandList details = DetailWriteCommands(bank, ch, rec);
+    out.insert(out.end(), std::make_move_iterator(details.begin()), std::make_move_iterator(details.end()));
 }
 
 // The channels of one bank in groups of four: main commands first, then the details.

@@ -6,13 +6,15 @@
 
 TCommandList WrapWriteCommands(TCommandList records, bool& offsetFreqChanged, const TStore& store)
 {
-    TCommandList out{{"AZ", "[1](200)"}, {"IX1", "[-1](200)"}};
-    protocol::OffsetFreqSetCommand(offsetFreqChanged, store.OffsetFreqTable, store.Known.Offset, out);
-    out.insert(out.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    // The frame goes around the records where they are: a full receiver's list is not
+    // copied once more.
+    TCommandList head{{"AZ", "[1](200)"}, {"IX1", "[-1](200)"}};
+    protocol::OffsetFreqSetCommand(offsetFreqChanged, store.OffsetFreqTable, store.Known.Offset, head);
+    records.insert(records.begin(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));
     TQueuedCommand close{"IX0", "[-1](200)"};
     close.Closing = true;
-    out.push_back(std::move(close));
-    return out;
+    records.push_back(std::move(close));
+    return records;
 }
 
 std::optional<std::string> WriteRegionAnswer(std::string_view cut, TStore& store, bool& taken)

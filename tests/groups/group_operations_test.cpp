@@ -233,7 +233,7 @@ TEST(GroupBusy, EveryGroupOperationRefusesWhileAnotherRuns)
             EXPECT_EQ(rig.engine->ButtonTag(rig.ops->ButtonOf(op)), 0);
         }
         EXPECT_EQ(rig.host.Messages().size(), 4);
-        EXPECT_EQ(rig.engine->CommandList(), (std::deque<TQueuedCommand>{{"AZ", "[1](200)"}}));
+        EXPECT_TRUE(rig.engine->CommandList() == (TCommandList{{"AZ", "[1](200)"}}));
         EXPECT_EQ(rig.engine->BusyMark(), 3);
     }
 }

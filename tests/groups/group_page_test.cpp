@@ -319,7 +319,7 @@ private slots:
         // The search bank read marks the data window busy as it starts.
         QVERIFY(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {},
                                            [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); }));
-        const std::deque<TQueuedCommand> queued = rig.engine->CommandList();
+        const TCommandList queued(rig.engine->CommandList().begin(), rig.engine->CommandList().end());
         for (auto* page : {&rig.tabs->ScanGrp(), &rig.tabs->SearchGrp()}) {
             for (QPushButton* b : {page->ReadButton, page->AllReadButton, page->WriteButton, page->AllWriteButton}) {
                 QVERIFY(b->isEnabled());

@@ -219,7 +219,7 @@ private slots:
 
         QTest::mouseClick(rig.tab->SearchBankAbortButton, Qt::LeftButton);
         QVERIFY(rig.engine->TabRunning(OpTab::SearchBank));
-        QVERIFY(rig.engine->CommandList() == (std::deque<TQueuedCommand>{{"BK0105", "[1](200)"}}));
+        QVERIFY(rig.engine->CommandList() == (TCommandList{{"BK0105", "[1](200)"}}));
         QCOMPARE(rig.tab->Link().SearchBankState, sbank::kLinkRestoreQueued);
 
         // The receiver does not acknowledge; the user aborts again: nothing more is queued.
