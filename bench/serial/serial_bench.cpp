@@ -134,6 +134,22 @@ void Summarise(std::vector<double>& us, Result& r)
     r.p99Us = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
+// Sends 8 MiB with send() and times it until the far end has every byte; the CPU time is
+// the whole process's, the far end's reader included.
+Result TimedBulk(const Pty& pty, const std::function<void(const std::string&)>& send)
+{
+    const std::string bulk(kBulkBytes, 'x');
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    FarEndReader reader(pty.master(), bulk.size());
+    send(bulk);
+    const auto t1 = reader.join();
+    Result r;
+    r.cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
+    r.mibPerSecond = 8.0 / Seconds(t1 - t0);
+    return r;
+}
+
 // One latency round trip: bytes written at the far end, time until the receive handler
 // has them all. Each implementation keeps its port open for the whole measurement so that
 // the trips of the three can be interleaved one by one and share the machine's conditions.
@@ -189,21 +205,16 @@ void OpenOurs(TCommX& comm)
     comm.PortOpen();
 }
 
-double ThroughputOurs(const std::string& runtimeDir, double& cpuPerMiB)
+Result ThroughputOurs(const std::string& runtimeDir)
 {
-    const std::string bulk(kBulkBytes, 'x');
     Pty pty;
     LinkPort(runtimeDir, pty);
     TCommX comm;
     OpenOurs(comm);
-    const double cpu0 = CpuSeconds();
-    const auto t0 = Clock::now();
-    FarEndReader reader(pty.master(), bulk.size());
-    comm.TransBlock(bulk.data(), static_cast<std::int32_t>(bulk.size()));
-    const auto t1 = reader.join();
-    cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
+    const Result r =
+        TimedBulk(pty, [&](const std::string& bulk) { comm.TransBlock(bulk.data(), static_cast<std::int32_t>(bulk.size())); });
     comm.PortClose();
-    return 8.0 / Seconds(t1 - t0);
+    return r;
 }
 
 class OursProbe : public LatencyProbe {
@@ -229,33 +240,32 @@ private:
 
 // ---- Qt Serial Port ---------------------------------------------------------------------
 
-double ThroughputQt(double& cpuPerMiB)
+void OpenQt(QSerialPort& port)
 {
-    const std::string bulk(kBulkBytes, 'x');
-    Pty pty;
-    QSerialPort port(QString::fromStdString(pty.slave()));
     port.setBaudRate(115200);
     if (!port.open(QIODevice::ReadWrite))
         throw std::runtime_error("QSerialPort open: " + port.errorString().toStdString());
-    const double cpu0 = CpuSeconds();
-    const auto t0 = Clock::now();
-    FarEndReader reader(pty.master(), bulk.size());
-    port.write(bulk.data(), static_cast<qint64>(bulk.size()));
-    while (port.bytesToWrite() > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const auto t1 = reader.join();
-    cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
+}
+
+Result ThroughputQt()
+{
+    Pty pty;
+    QSerialPort port(QString::fromStdString(pty.slave()));
+    OpenQt(port);
+    const Result r = TimedBulk(pty, [&](const std::string& bulk) {
+        port.write(bulk.data(), static_cast<qint64>(bulk.size()));
+        while (port.bytesToWrite() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
     port.close();
-    return 8.0 / Seconds(t1 - t0);
+    return r;
 }
 
 class QtProbe : public LatencyProbe {
 public:
     QtProbe() : port_(QString::fromStdString(pty_.slave()))
     {
-        port_.setBaudRate(115200);
-        if (!port_.open(QIODevice::ReadWrite))
-            throw std::runtime_error("QSerialPort open: " + port_.errorString().toStdString());
+        OpenQt(port_);
         QObject::connect(&port_, &QSerialPort::readyRead,
                          [this] { Got(static_cast<std::size_t>(port_.readAll().size())); });
     }
@@ -278,20 +288,16 @@ int OpenPlain(const Pty& pty)
     return fd;
 }
 
-double ThroughputPlain(double& cpuPerMiB)
+Result ThroughputPlain()
 {
-    const std::string bulk(kBulkBytes, 'x');
     Pty pty;
     const int fd = OpenPlain(pty);
-    const double cpu0 = CpuSeconds();
-    const auto t0 = Clock::now();
-    FarEndReader reader(pty.master(), bulk.size());
-    for (std::size_t at = 0; at < bulk.size(); at += 1 << 16)
-        WriteAll(fd, bulk.data() + at, std::min<std::size_t>(1 << 16, bulk.size() - at));
-    const auto t1 = reader.join();
-    cpuPerMiB = (CpuSeconds() - cpu0) / 8.0;
+    const Result r = TimedBulk(pty, [&](const std::string& bulk) {
+        for (std::size_t at = 0; at < bulk.size(); at += 1 << 16)
+            WriteAll(fd, bulk.data() + at, std::min<std::size_t>(1 << 16, bulk.size() - at));
+    });
     close(fd);
-    return 8.0 / Seconds(t1 - t0);
+    return r;
 }
 
 class PlainProbe : public LatencyProbe {
@@ -314,7 +320,8 @@ private:
     int fd_;
 };
 
-Result Median(std::vector<Result> runs)
+// The median throughput and CPU figures of the rounds.
+Result Median(const std::vector<Result>& runs)
 {
     const auto pick = [&](double Result::*field) {
         std::vector<double> v;
@@ -326,8 +333,6 @@ Result Median(std::vector<Result> runs)
     Result m;
     m.mibPerSecond = pick(&Result::mibPerSecond);
     m.cpuPerMiB = pick(&Result::cpuPerMiB);
-    m.medianUs = pick(&Result::medianUs);
-    m.p99Us = pick(&Result::p99Us);
     return m;
 }
 
@@ -372,9 +377,9 @@ int main(int argc, char** argv)
         // The order turns with each round, as in the latency trips below.
         for (int k = 0; k < 3; ++k) {
             switch ((round + k) % 3) {
-            case 0: oursRuns[round].mibPerSecond = ThroughputOurs(runtimeDir, oursRuns[round].cpuPerMiB); break;
-            case 1: qtRuns[round].mibPerSecond = ThroughputQt(qtRuns[round].cpuPerMiB); break;
-            default: plainRuns[round].mibPerSecond = ThroughputPlain(plainRuns[round].cpuPerMiB); break;
+            case 0: oursRuns[round] = ThroughputOurs(runtimeDir); break;
+            case 1: qtRuns[round] = ThroughputQt(); break;
+            default: plainRuns[round] = ThroughputPlain(); break;
             }
         }
         if (std::getenv("KESTREL_BENCH_ROUNDS"))

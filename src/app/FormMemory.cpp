@@ -915,7 +915,7 @@ void TFormMemory::PushEdit(TStoreEdit edit, const QString& what)
 {
     const TKnownSnapshot known{knownSeen_, {store_.Known, store_.Region}};
     SeeKnown();
-    if (!edit.empty() || known.Before.Known != known.After.Known || known.Before.Region != known.After.Region) {
+    if (!edit.empty() || known.Before != known.After) {
         undoNote_.clear();
         undo_->push(new StoreEditCommand(
             std::move(edit), known, what,

@@ -57,6 +57,7 @@ struct TStore;
 struct TKnownState {
     TKnownMarks Known;
     std::int32_t Region = 0;
+    bool operator==(const TKnownState&) const = default;
 };
 struct TKnownSnapshot {
     TKnownState Before;

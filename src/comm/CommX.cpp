@@ -736,10 +736,9 @@ void TCustomCommX::HandleNotice(int Kind, std::uint64_t Generation, std::int32_t
     switch (static_cast<Notice>(Kind)) {
     case Notice::Received:
         if (OnReceive) {
-            // The watch has just counted the bytes waiting; more may have come since.
-            const std::int32_t count = Param > 0 ? Param : GetReceiveLength();
-            if (count != 0)
-                OnReceive(this, count);
+            // The watch passes the bytes it has just counted; more may have come since.
+            if (Param > 0)
+                OnReceive(this, Param);
         }
         break;
     case Notice::Break:
