@@ -1027,8 +1027,7 @@ void TFormMemory::WriteAllChangesMenuClick()
         ShowBusyMessage();
         return;
     }
-    writer_->Start({RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup, RecordKind::SearchGroup,
-                    RecordKind::Offset});
+    writer_->Start(kAllRecordKinds);
 }
 
 bool TFormMemory::VerifyAfterWrite() const

@@ -438,8 +438,7 @@ QString RecordNames(const std::vector<TRecordId>& ids)
 std::vector<TRecordId> StillMarked(TChangeTracker& changes)
 {
     std::vector<TRecordId> out;
-    for (RecordKind k : {RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup, RecordKind::SearchGroup,
-                         RecordKind::Offset}) {
+    for (RecordKind k : kAllRecordKinds) {
         const std::vector<TRecordId> ids = changes.ChangedOf(k);
         out.insert(out.end(), ids.begin(), ids.end());
     }
@@ -487,8 +486,7 @@ int Write(const TSubcommand& sub, const QStringList& args)
             return code >= 0 ? code : kExitDone;
         }
         const bool started = s.Run(QStringLiteral("Changed records"), [&] {
-            return s.Writer().Start({RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup,
-                                     RecordKind::SearchGroup, RecordKind::Offset});
+            return s.Writer().Start(kAllRecordKinds);
         });
         if (const int code = run.Finish(); code >= 0)
             return code;

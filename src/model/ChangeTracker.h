@@ -19,6 +19,10 @@
 
 enum class RecordKind { Channel, SearchBank, ScanGroup, SearchGroup, Offset };
 constexpr int kRecordKindCount = 5;
+// Every kind, in the order writes of all changes take them.
+inline const std::vector<RecordKind> kAllRecordKinds{RecordKind::Channel, RecordKind::SearchBank,
+                                                     RecordKind::ScanGroup, RecordKind::SearchGroup,
+                                                     RecordKind::Offset};
 
 struct TRecordId {
     RecordKind Kind = RecordKind::Channel;
