@@ -40,9 +40,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
@@ -109,40 +112,56 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The simulator as a child process on its own port folder.
+// The simulator as a detached process on its own port folder, its output in a file: no pipe
+// of it sits in the measured program's event loop.
 class Sim {
 public:
-    explicit Sim(const QString& runtime) : runtime_(runtime) {}
+    explicit Sim(const QString& runtime) : runtime_(runtime), out_(runtime + "/sim-XXXXXX.out") {}
     ~Sim()
     {
-        proc_.terminate();
-        if (!proc_.waitForFinished(5000))
-            proc_.kill();
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_t(pid_), SIGTERM);
+        QDeadlineTimer deadline(5000);
+        while (::kill(pid_t(pid_), 0) == 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        if (::kill(pid_t(pid_), 0) == 0)
+            ::kill(pid_t(pid_), SIGKILL);
     }
     bool Start(const QString& path, const QStringList& args)
     {
+        if (!out_.open())
+            return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime_);
-        proc_.setProcessEnvironment(env);
-        proc_.start(path, args);
-        if (!proc_.waitForStarted(5000))
+        QProcess proc;
+        proc.setProcessEnvironment(env);
+        proc.setProgram(path);
+        proc.setArguments(args);
+        proc.setStandardOutputFile(out_.fileName());
+        if (!proc.startDetached(&pid_))
             return false;
+        const QRegularExpression port("^port COM(\\d+) (\\S+)");
         QDeadlineTimer deadline(10000);
-        while (!proc_.canReadLine() && !deadline.hasExpired())
-            proc_.waitForReadyRead(100);
-        const auto m = QRegularExpression("^port COM(\\d+) (\\S+)").match(QString::fromLocal8Bit(proc_.readLine()));
-        if (!m.hasMatch())
-            return false;
-        com_ = m.captured(1).toInt();
-        device_ = m.captured(2);
-        return true;
+        while (!deadline.hasExpired()) {
+            out_.seek(0);
+            const auto m = port.match(QString::fromLocal8Bit(out_.readLine()));
+            if (m.hasMatch()) {
+                com_ = m.captured(1).toInt();
+                device_ = m.captured(2);
+                return true;
+            }
+            QThread::msleep(10);
+        }
+        return false;
     }
     int Com() const { return com_; }
     const QString& Device() const { return device_; }
 
 private:
     QString runtime_;
-    QProcess proc_;
+    QTemporaryFile out_;
+    qint64 pid_ = 0;
     int com_ = 0;
     QString device_;
 };
@@ -200,40 +219,78 @@ struct Forms {
     }
 };
 
-// One command as the engine sent it, and how it ended.
+// One command as the engine sent it, and how it ended. Kept small and plain: a full
+// receiver's run records over 50,000 of them, spooled to a file so that the recording does
+// not count in the program's resident memory.
 struct Sent {
-    QString command;
+    char head[2] = {0, 0};    // the command's first two letters
+    bool bare = false;        // the command is those two letters alone
+    bool timedOut = false;
     std::int32_t intervalMs = 0;
     double sentMs = 0;        // since the click
     double cpuS = 0;          // the process's CPU time at the send
     double completedMs = -1;  // its completing answer, if any
-    bool timedOut = false;
+
+    bool Is(const char* two) const { return bare && StartsWith(two); }
+    bool StartsWith(const char* two) const { return head[0] == two[0] && head[1] == two[1]; }
+};
+
+// The records of one operation in an unnamed temporary file, read back after the measuring.
+class SentSpool {
+public:
+    SentSpool() : file_(std::tmpfile()) {}
+    ~SentSpool()
+    {
+        if (file_)
+            std::fclose(file_);
+    }
+    SentSpool(const SentSpool&) = delete;
+    SentSpool& operator=(const SentSpool&) = delete;
+
+    bool Put(const Sent& s) { return file_ && std::fwrite(&s, sizeof s, 1, file_) == 1; }
+    std::vector<Sent> Load() const
+    {
+        std::vector<Sent> out;
+        if (!file_ || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_END) != 0)
+            return out;
+        const long bytes = std::ftell(file_);
+        if (bytes <= 0 || std::fseek(file_, 0, SEEK_SET) != 0)
+            return out;
+        out.resize(std::size_t(bytes) / sizeof(Sent));
+        out.resize(std::fread(out.data(), sizeof(Sent), out.size(), file_));
+        return out;
+    }
+
+private:
+    std::FILE* file_;
 };
 
 // The recorder of the operation that runs; the engine's send listener reports to it.
 class Recorder;
 Recorder* g_recorder = nullptr;
 
-// Time-stamps every send and every completing answer of one operation.
+// Time-stamps every send and every completing answer of one operation. Only the latest
+// two sends are held: an answer can complete no other.
 class Recorder {
 public:
-    Recorder(Forms& f) : forms_(f), engine_(f.memory.Engine())
+    Recorder(Forms& f) : forms_(f), engine_(f.memory.Engine()), spool_(std::make_shared<SentSpool>())
     {
         g_recorder = this;
         dispatch_ = f.terminal.OnRxLine;
         f.terminal.OnRxLine = [this](std::string_view line) {
-            const std::size_t n = sent_.size();
+            const std::size_t n = count_;
             const std::int32_t before = engine_.TimerTag();
+            FlushAllBut(1);
             // Arrival time: the dispatch of the last answer runs the end of the operation
             // ("COM Close" and its wait) before it returns.
             const double arrived = Now();
             dispatch_(line);
             // The line completed the command when the engine left its wait for answers or
             // sent the next one at once (the closing "EX").
-            if (n == 0 || before != kTimerAwaitAnswer)
+            if (n == 0 || before != kTimerAwaitAnswer || n - 1 < flushed_)
                 return;
-            Sent& s = sent_[n - 1];
-            if (s.completedMs < 0 && (sent_.size() > n || engine_.TimerTag() != kTimerAwaitAnswer))
+            Sent& s = open_[n - 1 - flushed_];
+            if (s.completedMs < 0 && (count_ > n || engine_.TimerTag() != kTimerAwaitAnswer))
                 s.completedMs = arrived;
         };
     }
@@ -245,33 +302,52 @@ public:
 
     void Start() { clock_.start(); }
     double Now() const { return double(clock_.nsecsElapsed()) / 1e6; }
-    // A command without a completing answer was given up after its time-out.
-    void Finish()
+    // Writes out the sends still held; one without a completing answer was given up after
+    // its time-out.
+    std::shared_ptr<SentSpool> Finish()
     {
-        for (Sent& s : sent_)
-            s.timedOut = s.completedMs < 0;
+        FlushAllBut(0);
+        return spool_;
     }
-    const std::vector<Sent>& Commands() const { return sent_; }
 
     // Called by the engine right after it wrote the head command.
     void OnSend()
     {
         if (engine_.CommandList().empty())
             return;
-        Sent s;
+        FlushAllBut(1);
         const TQueuedCommand& head = engine_.CommandList().front();
-        s.command = QString::fromStdString(head.Command);
+        Sent s;
+        for (std::size_t i = 0; i < 2 && i < head.Command.size(); ++i)
+            s.head[i] = head.Command[i];
+        s.bare = head.Command.size() == 2;
         s.intervalMs = ParseCommandOption(head.Option).intervalMs;
         s.sentMs = Now();
         s.cpuS = CpuSeconds();
-        sent_.push_back(s);
+        open_.push_back(s);
+        ++count_;
     }
 
 private:
+    void FlushAllBut(std::size_t keep)
+    {
+        while (open_.size() > keep) {
+            Sent& s = open_.front();
+            s.timedOut = s.completedMs < 0;
+            if (!spool_->Put(s))
+                std::fprintf(stderr, "cannot spool a send record\n");
+            open_.erase(open_.begin());
+            ++flushed_;
+        }
+    }
+
     Forms& forms_;
     CommandEngine& engine_;
     std::function<void(std::string_view)> dispatch_;
-    std::vector<Sent> sent_;
+    std::shared_ptr<SentSpool> spool_;
+    std::vector<Sent> open_;    // sends not yet written out, oldest first
+    std::size_t count_ = 0;     // sends so far
+    std::size_t flushed_ = 0;   // of them written out
     QElapsedTimer clock_;
 };
 
@@ -302,7 +378,10 @@ private:
 struct RunResult {
     double wallMs = 0;
     double cpuS = 0;
-    std::vector<Sent> commands;
+    std::shared_ptr<SentSpool> spool;
+    std::vector<Sent> commands;  // read back from the spool by Load()
+
+    void Load() { commands = spool ? spool->Load() : std::vector<Sent>{}; }
 };
 
 // Clicks the button and returns once the memory tab is idle again; with abortAfterMs,
@@ -341,8 +420,7 @@ RunResult Run(Forms& f, QPushButton* button, int abortAfterMs = 0)
     r.cpuS = CpuSeconds() - cpu0;
     if (abortAfterMs > 0)
         f.terminal.CloseButtonClick();
-    rec.Finish();
-    r.commands = rec.Commands();
+    r.spool = rec.Finish();
     return r;
 }
 
@@ -355,7 +433,7 @@ struct CostTable {
 // Wait before the send; "EX" goes out at once.
 double PauseOf(const Sent& s)
 {
-    return s.command == QLatin1String("EX") ? 0.0 : double(kSendPauseMs);
+    return s.Is("EX") ? 0.0 : double(kSendPauseMs);
 }
 
 struct Analysis {
@@ -554,9 +632,11 @@ int main(int argc, char* argv[])
         const double latency0 = SimLatencyMs(sim.Device(), 25);
         f.Tab()->MemBankComboBox->setCurrentIndex(3);
         std::fprintf(stderr, "1 Bank Read at the real intervals...\n");
-        const RunResult read = Run(f, f.Tab()->MemBankDetailReadButton);
+        RunResult read = Run(f, f.Tab()->MemBankDetailReadButton);
         std::fprintf(stderr, "1 Bank Write at the real intervals...\n");
-        const RunResult write = Run(f, f.Tab()->MemBankWriteButton);
+        RunResult write = Run(f, f.Tab()->MemBankWriteButton);
+        read.Load();
+        write.Load();
         const double latency1 = SimLatencyMs(sim.Device(), 25);
         const double latency = (latency0 + latency1) / 2;
         Emit("schedule", "simulator_latency_median", latency, "ms");
@@ -564,7 +644,7 @@ int main(int argc, char* argv[])
         Report("bank_write", write, Analyse(write, latency, 1, &realCosts));
         // The read's phases: the main answers of every channel, then the detail chains.
         const auto detail = std::find_if(read.commands.begin(), read.commands.end(),
-                                         [](const Sent& s) { return s.command.startsWith(QLatin1String("MR")); });
+                                         [](const Sent& s) { return s.StartsWith("MR"); });
         const std::size_t split = std::size_t(detail - read.commands.begin());
         if (split > 1 && split + 1 < read.commands.size()) {
             Compare("schedule/bank_read", "cpu_per_wall_second_main_phase", CpuPerWall(read, 0, split), "s/s", "goal",
@@ -575,7 +655,8 @@ int main(int argc, char* argv[])
         Compare("schedule/bank_write", "cpu_per_wall_second_vs_goal", write.cpuS / (write.wallMs / 1000), "s/s", "goal",
                 kCpuGoal);
         std::fprintf(stderr, "All Banks Read at the real intervals, first 20 s...\n");
-        const RunResult allRead = Run(f, f.Tab()->AllBankDetailReadButton, 20000);
+        RunResult allRead = Run(f, f.Tab()->AllBankDetailReadButton, 20000);
+        allRead.Load();
         // Stopped on purpose: the box that says so is expected.
         shown.removeIf([](const QString& m) { return m.startsWith(QLatin1String("MemCh: All Banks Read: aborted,")); });
         if (allRead.commands.size() > 2)
@@ -597,11 +678,13 @@ int main(int argc, char* argv[])
             return 1;
         const std::string tag = "schedule/full_receiver_d" + std::to_string(divisor);
         std::fprintf(stderr, "All Banks Read of a full receiver at 1/%d of the intervals...\n", divisor);
-        const RunResult read = Run(f, f.Tab()->AllBankDetailReadButton);
+        RunResult read = Run(f, f.Tab()->AllBankDetailReadButton);
         const double rss = PeakRssMiB();
         std::fprintf(stderr, "All Banks Write of it...\n");
-        const RunResult write = Run(f, f.Tab()->AllBankWriteButton);
+        RunResult write = Run(f, f.Tab()->AllBankWriteButton);
         const double rssBoth = PeakRssMiB();
+        read.Load();
+        write.Load();
         Emit("memory", "traffic_log_entries", double(f.terminal.LogHistory().size()), "count");
         Emit("memory", "traffic_log_history", double(f.terminal.LogHistory().memoryBytes()) / (1 << 20), "MiB");
         for (const auto& [op, r] : {std::pair{"all_banks_read", &read}, std::pair{"all_banks_write", &write}}) {
