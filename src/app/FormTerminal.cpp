@@ -7,6 +7,7 @@
 #include "RtfWriter.h"
 #include "TrafficLog.h"
 #include "UiPrompts.h"
+#include "UpdatePacer.h"
 #include "WindowWait.h"
 
 #include <QCheckBox>
@@ -63,10 +64,7 @@ TFormTerminal::TFormTerminal(TCustomCommX& comm, QWidget* parent) : QWidget(pare
     connect(TextLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::TextLogSaveButtonClick);
     connect(RtfLogSaveButton, &QPushButton::clicked, this, &TFormTerminal::RtfLogSaveButtonClick);
 
-    viewTimer_ = new QTimer(this);
-    viewTimer_->setSingleShot(true);
-    viewTimer_->setInterval(kViewUpdateMs);
-    connect(viewTimer_, &QTimer::timeout, this, &TFormTerminal::FlushLogView);
+    viewPacer_ = new UpdatePacer(kViewUpdateMs, [this] { UpdateLogView(); }, this);
     // Enter in the command box sends, as "Command Send" does (only while it is enabled).
     // Caught before the box sees it: the combo box hands an unused Return back to its line
     // edit, which would send the line twice.
@@ -203,11 +201,6 @@ void TFormTerminal::createControls()
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
 
-    OpenDialog1 = named(new QFileDialog(this), "OpenDialog1");
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    SaveDialog1 = named(new QFileDialog(this), "SaveDialog1");
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SendTimer = named(new QTimer(this), "SendTimer");
 
     auto* layout = new QVBoxLayout(this);
@@ -294,9 +287,31 @@ void TFormTerminal::ClearButtonClick()
     RichEdit1->setCurrentCharFormat(TrafficLog::logFormat(*RichEdit1, TrafficLog::kProgressColour));
 }
 
+// The file dialogs are made when first needed: each keeps a model of its folder, with a
+// thread and a file watcher whose descriptor would otherwise sit in every poll of the window
+// thread for the whole session.
+QFileDialog& TFormTerminal::OpenDialog()
+{
+    if (!openDialog_) {
+        openDialog_ = named(new QFileDialog(this), "OpenDialog1");
+        openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+        openDialog_->setFileMode(QFileDialog::ExistingFile);
+    }
+    return *openDialog_;
+}
+
+QFileDialog& TFormTerminal::SaveDialog()
+{
+    if (!saveDialog_) {
+        saveDialog_ = named(new QFileDialog(this), "SaveDialog1");
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    }
+    return *saveDialog_;
+}
+
 void TFormTerminal::SendFileSelectButtonClick()
 {
-    const QString path = desk::RunFileDialog(*OpenDialog1, QStringLiteral("send"));
+    const QString path = desk::RunFileDialog(OpenDialog(), QStringLiteral("send"));
     if (!path.isEmpty())
         SendFileEdit->setText(path);
 }
@@ -319,13 +334,17 @@ void TFormTerminal::logEntry(const QString& text, const QColor& col, bool endMar
     while (pending_.size() > std::size_t(kViewLines + kViewTrimLines))
         pending_.pop_front();
     // A hidden view catches up when it is shown.
-    if (!viewTimer_->isActive() && RichEdit1->isVisible())
-        viewTimer_->start();
+    if (RichEdit1->isVisible())
+        viewPacer_->Request();
 }
 
 void TFormTerminal::FlushLogView()
 {
-    viewTimer_->stop();
+    viewPacer_->RunNow();
+}
+
+void TFormTerminal::UpdateLogView()
+{
     if (pending_.empty())
         return;
     QScrollBar* bar = RichEdit1->verticalScrollBar();
@@ -382,10 +401,11 @@ void TFormTerminal::TerminalRxBufClear()
 
 QString TFormTerminal::chooseSaveFile(const QString& suffix, const QString& filter)
 {
-    SaveDialog1->setDefaultSuffix(suffix);
-    SaveDialog1->setNameFilters({filter, QStringLiteral("All files (*)")});
+    QFileDialog& dialog = SaveDialog();
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilters({filter, QStringLiteral("All files (*)")});
     // Both log kinds open in the folder the last log went to.
-    return desk::RunFileDialog(*SaveDialog1, QStringLiteral("log"));
+    return desk::RunFileDialog(dialog, QStringLiteral("log"));
 }
 
 void TFormTerminal::writeFile(const QString& path, const QByteArray& data)

@@ -25,6 +25,7 @@ class QPushButton;
 class QStatusBar;
 class QPlainTextEdit;
 class QTimer;
+class UpdatePacer;
 class TCustomCommX;
 
 class TFormTerminal : public QWidget {
@@ -50,9 +51,7 @@ public:
     QPushButton* RtfLogSaveButton;
     QStatusBar* StatusBar1;
     QPlainTextEdit* RichEdit1;
-    QFileDialog* OpenDialog1;
     QTimer* SendTimer;
-    QFileDialog* SaveDialog1;
 
     // Progress entry: text in colour col, then a new line.
     void TerminalLog_Add(const QString& str, const QColor& col);
@@ -108,8 +107,13 @@ private:
     void logEntry(const QString& text, const QColor& col, bool endMark, bool pageDown = false);
     void showEvent(QShowEvent* event) override;
     QString chooseSaveFile(const QString& suffix, const QString& filter);
+    void UpdateLogView();
+    QFileDialog& OpenDialog();
+    QFileDialog& SaveDialog();
 
     TCustomCommX& comm_;
+    QFileDialog* openDialog_ = nullptr;  // "OpenDialog1"
+    QFileDialog* saveDialog_ = nullptr;  // "SaveDialog1"
     RxLineBuffer rx_;
     TrafficLog::History history_;
     // Entries not yet shown; never more than the view would keep.
@@ -120,5 +124,5 @@ private:
         bool pageDown = false;
     };
     std::deque<PendingEntry> pending_;
-    QTimer* viewTimer_ = nullptr;
+    UpdatePacer* viewPacer_ = nullptr;
 };
