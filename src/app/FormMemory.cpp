@@ -17,6 +17,7 @@
 #include "TFormMemChEdit.h"
 #include "TFormSearchBankEdit.h"
 #include "UiPrompts.h"
+#include "UpdatePacer.h"
 
 #include <QColor>
 #include <QDesktopServices>
@@ -221,15 +222,7 @@ void TFormMemory::BuildPages()
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->installEventFilter(this);
-    progressTimer_ = new QTimer(this);
-    progressTimer_->setSingleShot(true);
-    progressTimer_->setInterval(kProgressUpdateMs);
-    connect(progressTimer_, &QTimer::timeout, this, [this] {
-        if (progressPending_) {
-            ShowProgress();
-            progressTimer_->start();
-        }
-    });
+    progressPacer_ = new UpdatePacer(kProgressUpdateMs, [this] { ShowProgress(); }, this);
     layout->addWidget(ProgressBar1);
 
     StatusLine = new QStatusBar(this);
@@ -730,18 +723,11 @@ void TFormMemory::ProgressChanged(std::int32_t, std::int32_t)
 {
     PageControl1->setProperty("Tag", engine_->BusyMark());
     FollowBusyMark();
-    // The first change shows at once, later ones together when the pause is over.
-    if (progressTimer_->isActive()) {
-        progressPending_ = true;
-        return;
-    }
-    ShowProgress();
-    progressTimer_->start();
+    progressPacer_->Request();
 }
 
 void TFormMemory::ShowProgress()
 {
-    progressPending_ = false;
     // A range of 0..0 would turn the bar into a busy indicator.
     const std::int32_t maximum = engine_->ProgressMax();
     const std::int32_t position = engine_->ProgressPosition();

@@ -36,6 +36,7 @@ class TChangeWriter;
 class QLabel;
 class QProgressBar;
 class QTimer;
+class UpdatePacer;
 class QPushButton;
 class QStatusBar;
 class QUrl;
@@ -226,8 +227,7 @@ private:
     std::function<int()> selectedMemBank_;
     memtab::TMemoryTab* memoryTab_ = nullptr;
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
-    QTimer* progressTimer_ = nullptr;
-    bool progressPending_ = false;
+    UpdatePacer* progressPacer_ = nullptr;
     // Shows what an opened image brought beside the tables: region, groups, offset list.
     std::function<void(bool offsetTableChanged)> showLoadedStore_;
     // The running operation, as the status line follows it.
