@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormMemory.h"
 
+#include "CaptionProgressBar.h"
 #include "ChangeWriter.h"
 #include "ChannelCsv.h"
 #include "DeskLook.h"
@@ -141,7 +142,7 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     BuildFileMenu();
     AddWriteChangesButtons();
     RefreshChanges();
-    PageControl1->setProperty("Tag", engine_->BusyMark());
+    MirrorBusyMark();
     terminal_.OnRxLine = [this](std::string_view line) { MemoryRes_Rx1Line(line); };
     comm_.OnError = [this](TCustomCommX*, std::int32_t flags) {
         if (flags & kCommErrIo)
@@ -215,10 +216,8 @@ void TFormMemory::BuildPages()
     PageControl1->setCurrentWidget(SearchBankPage());
     layout->addWidget(PageControl1, 1);
 
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new CaptionProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(true);
-    ProgressBar1->setFormat(QString());
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->installEventFilter(this);
@@ -690,7 +689,7 @@ void TFormMemory::ButtonsChanged(OpTab tab)
     }
     if (QPushButton* abort = abortButtons_[Index(tab)])
         abort->setEnabled(engine_->AbortEnabled(tab));
-    PageControl1->setProperty("Tag", engine_->BusyMark());
+    MirrorBusyMark();
     FollowBusyMark();
 }
 
@@ -721,9 +720,20 @@ bool TFormMemory::Confirm(const std::string& question)
 
 void TFormMemory::ProgressChanged(std::int32_t, std::int32_t)
 {
-    PageControl1->setProperty("Tag", engine_->BusyMark());
+    MirrorBusyMark();
     FollowBusyMark();
     progressPacer_->Request();
+}
+
+void TFormMemory::MirrorBusyMark()
+{
+    // Progress changes with every command; a property set looks the name up each time.
+    const std::int32_t mark = engine_->BusyMark();
+    if (busyMarkShown_ && mark == shownBusyMark_)
+        return;
+    shownBusyMark_ = mark;
+    busyMarkShown_ = true;
+    PageControl1->setProperty("Tag", mark);
 }
 
 void TFormMemory::ShowProgress()
@@ -731,9 +741,10 @@ void TFormMemory::ShowProgress()
     // A range of 0..0 would turn the bar into a busy indicator.
     const std::int32_t maximum = engine_->ProgressMax();
     const std::int32_t position = engine_->ProgressPosition();
+    // The caption first: a value that moves the bar repaints it at once, caption and all.
+    FollowOperation(position, maximum);
     ProgressBar1->setRange(0, std::max(1, maximum));
     ProgressBar1->setValue(position);
-    FollowOperation(position, maximum);
 }
 
 void TFormMemory::NoteAbort()
@@ -748,7 +759,7 @@ void TFormMemory::FollowOperation(std::int32_t position, std::int32_t maximum)
     if (!running_)
         return;
     lastMaximum_ = maximum;
-    ProgressBar1->setFormat(
+    ProgressBar1->setCaption(
         ProgressBarText(position, maximum, currentRecord_, TimeLeftText(position, maximum, clock_.elapsed())));
 }
 
@@ -766,7 +777,7 @@ void TFormMemory::FollowBusyMark()
     if (busy || !running_)
         return;
     running_ = false;
-    ProgressBar1->setFormat(QString());
+    ProgressBar1->setCaption(QString());
     // An outcome the operation reported itself stays; otherwise say how it ended.
     if (outcomeShown_)
         return;

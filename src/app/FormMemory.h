@@ -17,6 +17,7 @@
 //   - their click handlers call Engine().StartOperation(...).
 #pragma once
 
+#include "CaptionProgressBar.h"
 #include "ChangeTracker.h"
 #include "CommandEngine.h"
 
@@ -34,7 +35,6 @@ class QMenuBar;
 class QUndoStack;
 class TChangeWriter;
 class QLabel;
-class QProgressBar;
 class QTimer;
 class UpdatePacer;
 class QPushButton;
@@ -77,7 +77,7 @@ public:
     TCustomCommX& CommX1() { return comm_; }
 
     QTabWidget* PageControl1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    CaptionProgressBar* ProgressBar1 = nullptr;
     // Shortest time between two redraws of the progress bar; the engine's position is
     // always current, the bar shows it at most this often.
     static constexpr int kProgressUpdateMs = 100;
@@ -193,6 +193,7 @@ private:
 
     void BuildPages();
     void ShowProgress();
+    void MirrorBusyMark();
     void NoteAbort();
     // Bar text while an operation runs, its end in the status line.
     void FollowOperation(std::int32_t position, std::int32_t maximum);
@@ -228,6 +229,8 @@ private:
     memtab::TMemoryTab* memoryTab_ = nullptr;
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
     UpdatePacer* progressPacer_ = nullptr;
+    std::int32_t shownBusyMark_ = 0;  // PageControl1's "Tag", once busyMarkShown_
+    bool busyMarkShown_ = false;
     // Shows what an opened image brought beside the tables: region, groups, offset list.
     std::function<void(bool offsetTableChanged)> showLoadedStore_;
     // The running operation, as the status line follows it.

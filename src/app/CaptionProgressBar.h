@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A progress bar whose text is given whole (a caption) instead of a format. The bar's own
+// text stays off: with it on, every new value had the style measure the text (a shaping run
+// of the font engine) only to decide whether to repaint. The caption is drawn over the bar
+// as the style draws a bar's text.
+#pragma once
+
+#include <QProgressBar>
+
+class CaptionProgressBar : public QProgressBar {
+public:
+    explicit CaptionProgressBar(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+    QString text() const override { return caption_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};
