@@ -21,9 +21,17 @@ int DigitsAt(std::string_view s, std::size_t pos, std::size_t count)
     return v;
 }
 
-QString Two(int v)
+// Built with number() and concatenation: these texts go with every command, and arg() scans
+// for its markers each time.
+QString Two(std::int64_t v)
 {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    const QString digits = QString::number(v);
+    return digits.size() < 2 ? QLatin1Char('0') + digits : digits;
+}
+
+QString Num(std::int64_t v)
+{
+    return QString::number(v);
 }
 
 }  // namespace
@@ -38,32 +46,33 @@ QString RecordOfCommand(std::string_view command)
         const int ch = DigitsAt(command, 4, 2);
         if (bank < 0 || bank >= kMemBankCount)
             return {};
-        QString text = QStringLiteral("bank %1 of %2").arg(Two(bank)).arg(kMemBankCount);
+        QString text = QLatin1String("bank ") + Two(bank) + QLatin1String(" of ") + Num(kMemBankCount);
         if (ch >= 0 && ch < kMemChPerBank)
-            text += QStringLiteral(", channel %1").arg(Two(ch));
+            text += QLatin1String(", channel ") + Two(ch);
         return text;
     }
     if (key == "MW") {
         const int bank = DigitsAt(command, 2, 2);
         return bank >= 0 && bank < kMemBankCount
-                   ? QStringLiteral("bank %1 of %2, bank header").arg(Two(bank)).arg(kMemBankCount)
+                   ? QLatin1String("bank ") + Two(bank) + QLatin1String(" of ") + Num(kMemBankCount) +
+                         QLatin1String(", bank header")
                    : QString();
     }
     if (key == "SR" || key == "SS" || key == "SE" || key == "SX") {
         const int bank = DigitsAt(command, 2, 2);
         return bank >= 0 && bank < kSearchBankCount
-                   ? QStringLiteral("search bank %1 of %2").arg(Two(bank)).arg(kSearchBankCount)
+                   ? QLatin1String("search bank ") + Two(bank) + QLatin1String(" of ") + Num(kSearchBankCount)
                    : QString();
     }
     if (key == "MG" || key == "SG") {
         const int group = DigitsAt(command, 2, 1);
         if (group < 0)
             return {};
-        return (key == "MG" ? QStringLiteral("scan group %1") : QStringLiteral("search group %1")).arg(group);
+        return (key == "MG" ? QLatin1String("scan group ") : QLatin1String("search group ")) + Num(group);
     }
     if (key == "OL") {
         const int entry = DigitsAt(command, 2, 2);
-        return entry >= 0 ? QStringLiteral("offset entry %1").arg(Two(entry)) : QString();
+        return entry >= 0 ? QLatin1String("offset entry ") + Two(entry) : QString();
     }
     return {};
 }
@@ -75,15 +84,16 @@ QString TimeLeftText(std::int32_t done, std::int32_t total, std::int64_t elapsed
     const std::int64_t leftMs = elapsedMs * (total - done) / done;
     const std::int64_t s = (leftMs + 500) / 1000;
     if (s < 60)
-        return QStringLiteral("about %1 s left").arg(s);
+        return QLatin1String("about ") + Num(s) + QLatin1String(" s left");
     if (s < 3600)
-        return QStringLiteral("about %1 min %2 s left").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("about %1 h %2 min left").arg(s / 3600).arg((s % 3600) / 60, 2, 10, QLatin1Char('0'));
+        return QLatin1String("about ") + Num(s / 60) + QLatin1String(" min ") + Two(s % 60) + QLatin1String(" s left");
+    return QLatin1String("about ") + Num(s / 3600) + QLatin1String(" h ") + Two((s % 3600) / 60) +
+           QLatin1String(" min left");
 }
 
 QString ProgressBarText(std::int32_t done, std::int32_t total, const QString& record, const QString& timeLeft)
 {
-    QString text = QStringLiteral("%1 / %2").arg(done).arg(total);
+    QString text = Num(done) + QLatin1String(" / ") + Num(total);
     if (!record.isEmpty())
         text += QStringLiteral(" \u2013 ") + record;
     if (!timeLeft.isEmpty())

@@ -106,10 +106,21 @@ public:
     void Stop() override { timer_.stop(); }
     bool IsActive() const override { return timer_.isActive(); }
     std::int32_t Interval() const override { return timer_.interval(); }
-    void SetTag(std::int32_t mode) override { timer_.setProperty("Tag", mode); }
+    // A property set looks its name up among the meta-properties each time, and the mode is
+    // set with every command: only a change is passed on.
+    void SetTag(std::int32_t mode) override
+    {
+        if (tagSet_ && mode == tag_)
+            return;
+        tag_ = mode;
+        tagSet_ = true;
+        timer_.setProperty("Tag", mode);
+    }
 
 private:
     QTimer timer_;
+    std::int32_t tag_ = 0;
+    bool tagSet_ = false;
 };
 
 }  // namespace
@@ -346,7 +357,8 @@ void CommandEngine::SetAnswerParser(OpFamily family, AnswerParser parser)
 
 void CommandEngine::LogProgressText()
 {
-    host_.LogProgress(QStringLiteral("%1 / %2").arg(progressPos_).arg(progressMax_));
+    // Goes with every command: number() and concatenation, not arg()'s scan for markers.
+    host_.LogProgress(QString::number(progressPos_) + QLatin1String(" / ") + QString::number(progressMax_));
 }
 
 bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, const std::function<void()>& prepare,
