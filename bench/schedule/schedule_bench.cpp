@@ -378,6 +378,7 @@ private:
 struct RunResult {
     double wallMs = 0;
     double cpuS = 0;
+    double cpuAtClickS = 0;  // the process's CPU time at the click
     std::shared_ptr<SentSpool> spool;
     std::vector<Sent> commands;  // read back from the spool by Load()
 
@@ -412,6 +413,7 @@ RunResult Run(Forms& f, QPushButton* button, int abortAfterMs = 0)
 
     RunResult r;
     const double cpu0 = CpuSeconds();
+    r.cpuAtClickS = cpu0;
     rec.Start();
     button->click();
     if (engine.TabRunning(OpTab::MemCh))
@@ -544,6 +546,11 @@ void Report(const std::string& op, const RunResult& r, const Analysis& a)
         over15 += x > 15;
     Emit(bench, "answers_later_than_15ms", over15, "count");
     Emit(bench, "cpu_per_wall_second", r.wallMs > 0 ? r.cpuS / (r.wallMs / 1000) : 0, "s/s");
+    // The one-off costs: from the click to the first send, from the last send to the end.
+    if (!r.commands.empty()) {
+        Emit(bench, "cpu_click_to_first_send", r.commands.front().cpuS - r.cpuAtClickS, "s");
+        Emit(bench, "cpu_last_send_to_end", r.cpuAtClickS + r.cpuS - r.commands.back().cpuS, "s");
+    }
 }
 
 // CPU seconds per wall second from send `from` to send `to` of a run.
@@ -556,6 +563,8 @@ double CpuPerWall(const RunResult& r, std::size_t from, std::size_t to)
 
 // The goal for the CPU the program takes while an operation runs.
 constexpr double kCpuGoal = 0.005;
+// The goal for the peak resident memory after All Banks Read and All Banks Write.
+constexpr double kPeakRssGoalMiB = 56;
 
 double Mean(const std::vector<double>& v)
 {
@@ -706,6 +715,7 @@ int main(int argc, char* argv[])
         }
         Emit("memory", "peak_rss_after_all_banks_read", rss, "MiB");
         Compare("memory", "peak_rss_after_all_banks_read_and_write", rssBoth, "MiB", "idle_plus_15MiB", idleRss + 15);
+        Compare("memory", "peak_rss_after_all_banks_read_and_write_vs_goal", rssBoth, "MiB", "goal", kPeakRssGoalMiB);
     }
     if (!shown.isEmpty())
         std::fprintf(stderr, "messages shown: %s\n", qPrintable(shown.join(" | ")));
