@@ -3,6 +3,7 @@
 
 #include "AnswerLine.h"
 #include "IntText.h"
+#include "TaggedTimer.h"
 
 #include <QObject>
 #include <QTimer>
@@ -106,21 +107,10 @@ public:
     void Stop() override { timer_.stop(); }
     bool IsActive() const override { return timer_.isActive(); }
     std::int32_t Interval() const override { return timer_.interval(); }
-    // A property set looks its name up among the meta-properties each time, and the mode is
-    // set with every command: only a change is passed on.
-    void SetTag(std::int32_t mode) override
-    {
-        if (tagSet_ && mode == tag_)
-            return;
-        tag_ = mode;
-        tagSet_ = true;
-        timer_.setProperty("Tag", mode);
-    }
+    void SetTag(std::int32_t mode) override { timer_.setTag(mode); }
 
 private:
-    QTimer timer_;
-    std::int32_t tag_ = 0;
-    bool tagSet_ = false;
+    TaggedTimer timer_;
 };
 
 }  // namespace
