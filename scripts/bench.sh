@@ -5,7 +5,7 @@
 #                                      # full 40 x 50 receiver at 1/50 of the intervals
 #   bash scripts/bench.sh --quick      # without the full receiver (about 2.5 min)
 #   BUILD_DIR=build-x bash scripts/bench.sh > figures.jsonl
-# The benchmarks run in an empty temporary folder: the program's file dialogs watch the
+# The benchmarks run in an empty temporary folder: a file dialog, once made, watches the
 # current folder, and files changing there would be counted as the program's idle cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -15,7 +15,9 @@
 // Then All Banks Read and All Banks Write of a full 40 x 50 receiver at scaled intervals:
 // their measured time, and the time they take at the real intervals projected from the
 // per-command costs measured above and the command counts of the scaled run; and the peak
-// resident memory after the All Banks Read.
+// resident memory after the All Banks Read and after the All Banks Write. The records of
+// the sends go to a file and the simulator runs detached: the measuring itself stays out of
+// the memory and the event loop measured.
 //
 //   kestrel-bench-schedule [--divisor N] [--skip-full] [--skip-real]
 //
@@ -668,9 +670,13 @@ int main(int argc, char* argv[])
         allRead.Load();
         // Stopped on purpose: the box that says so is expected.
         shown.removeIf([](const QString& m) { return m.startsWith(QLatin1String("MemCh: All Banks Read: aborted,")); });
-        if (allRead.commands.size() > 2)
+        if (allRead.commands.size() > 2) {
             Compare("schedule/all_banks_read", "cpu_per_wall_second_main_phase_20s",
                     CpuPerWall(allRead, 0, allRead.commands.size() - 1), "s/s", "goal", kCpuGoal);
+            Emit("schedule/all_banks_read", "cpu_click_to_first_send",
+                 allRead.commands.front().cpuS - allRead.cpuAtClickS, "s");
+            Emit("schedule/all_banks_read", "commands_in_20s", double(allRead.commands.size()), "count");
+        }
         Emit("schedule", "cost_answered_command_mean", Mean(realCosts.answered), "ms");
         for (const auto& [interval, v] : realCosts.timedOut)
             Emit("schedule", "cost_timed_out_command_mean_" + std::to_string(interval) + "ms", Mean(v), "ms");

@@ -33,6 +33,22 @@ void AppendDetails(int bank, int ch, const TMemChElement& rec, TCommandList& out
     out.insert(out.end(), std::make_move_iterator(details.begin()), std::make_move_iterator(details.end()));
 }
 
+// The most commands a channel's write takes: its main command and, written in full, the
+// recall and the parameter commands.
+std::size_t MostWriteCommands(const TMemChElement& rec)
+{
+    switch (ChannelWriteAction(rec)) {
+    case WriteAction::Skip:
+        return 0;
+    case WriteAction::Delete:
+    case WriteAction::MainOnly:
+        return 1;
+    case WriteAction::Full:
+        return ChannelHoldsData(rec) ? 2 + protocol::kParamSetCommandsMax : 1;
+    }
+    return 1;
+}
+
 // The channels of one bank in groups of four: main commands first, then the details.
 void AppendBank(const TStore& store, int bank, TCommandList& out, protocol::TWriteTally* tally)
 {
@@ -113,7 +129,15 @@ TCommandList ChannelWriteCommands_1Bank(const TStore& store, int bank, protocol:
 
 TCommandList ChannelWriteCommands_AllBanks(const TStore& store, protocol::TWriteTally* tally)
 {
+    // Room for the most the channels and the write frame can take, made at once: a full
+    // receiver's list holds over 50,000 commands, and a list grown by doubling held the
+    // old block and the new one twice as large at the same time.
+    std::size_t most = kWriteFrameCommandsMax;
+    for (const auto& bank : store.MemChData)
+        for (const TMemChElement& ch : bank)
+            most += MostWriteCommands(ch);
     TCommandList out;
+    out.reserve(most);
     for (int bank = 0; bank < kMemBankCount; ++bank)
         AppendBank(store, bank, out, tally);
     return out;

@@ -15,6 +15,7 @@
 #include "Store.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -168,5 +169,7 @@ std::string OffsetParam(std::int16_t offsetFreq);
 // lower edge of a search range) for the AMP rule. Values the receiver would refuse as never
 // set (AMP under 18 MHz, scrambler 0) are left out, so the receiver keeps its own.
 TCommandList ParamSetCommands(const TParamBlock& rec, std::int64_t freq);
+// The most commands ParamSetCommands gives (every optional one included).
+constexpr std::size_t kParamSetCommandsMax = 24;
 
 }  // namespace protocol

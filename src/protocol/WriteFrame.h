@@ -6,6 +6,7 @@
 #include "QueuedCommand.h"
 #include "Store.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 // "IX0" around a write's record commands; clears offsetFreqChanged when it queues the list.
 // "IX0" goes out even after an Abort, so the receiver never stays in write mode.
 TCommandList WrapWriteCommands(TCommandList records, bool& offsetFreqChanged, const TStore& store);
+// The most commands that frame adds: "AZ", "IX1", the offset entries 01..19 and "IX0".
+constexpr std::size_t kWriteFrameCommandsMax = 2 + 19 + 1;
 
 // The region answer of a write (`cut` begins with "AZ"). A region the store did not know is
 // taken (`taken` is set); one that differs from the store's known region gives the message

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryWrite.h"
 #include "OffsetList.h"
+#include "ParamAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,8 @@ TEST(DetailWriteCommands, FullListOfAnAmChannel)
         {"CM1", "[-1](200)"},    {"CC16", "[-1](200)"},  {"PM1", "[-1](200)"},  {"PC659", "[-1](200)"},
         {"TS2", "[-1](200)"}};
     EXPECT_EQ(got, expected);
+    // Every optional parameter command is in: the most a record takes.
+    EXPECT_EQ(got.size() - 1, protocol::kParamSetCommandsMax);
 }
 
 TEST(DetailWriteCommands, ConditionsAndValueForms)
@@ -244,6 +247,25 @@ TEST(WriteQueues, GroupsOfFourPutDetailsAfterTheGroupsMainCommands)
               std::find_if(cmds.begin(), cmds.end(), [](auto& c) { return c.rfind("MX0049", 0) == 0; }) - cmds.begin());
     // 22 details each: no "AC" in FM, no AMP under 18 MHz, no scrambler value 0.
     EXPECT_EQ(ChannelWriteCommands_AllBanks(*store).size(), 50u * 40 + 2 * 22);
+}
+
+// A full receiver's write list is made in one block with room for the frame: no doubling's
+// slack, no second block when the frame goes around it.
+TEST(WriteQueues, AllBanksListIsMadeInOneBlockWithRoomForTheFrame)
+{
+    auto store = std::make_unique<TStore>();
+    for (auto& bank : store->MemChData)
+        for (TMemChElement& ch : bank)
+            ch = Channel(145500000);
+    for (bool& known : store->Known.Offset)
+        known = true;
+    TCommandList list = ChannelWriteCommands_AllBanks(*store);
+    const TQueuedCommand* block = list.data();
+    bool changed = true;
+    const TCommandList framed = WrapWriteCommands(std::move(list), changed, *store);
+    EXPECT_EQ(framed.size(), 2000u * 24 + 22);
+    EXPECT_EQ(framed.data(), block);
+    EXPECT_LE(framed.capacity(), framed.size() + framed.size() / 10);
 }
 
 TEST(OffsetFreqSetCommand, SendsTheKnownEntries1To19OnceAfterAChange)
