@@ -249,9 +249,9 @@ TEST(WriteQueues, GroupsOfFourPutDetailsAfterTheGroupsMainCommands)
     EXPECT_EQ(ChannelWriteCommands_AllBanks(*store).size(), 50u * 40 + 2 * 22);
 }
 
-// A full receiver's write list is made in one block with room for the frame: no doubling's
-// slack, no second block when the frame goes around it.
-TEST(WriteQueues, AllBanksListIsMadeInOneBlockWithRoomForTheFrame)
+// A full receiver's write list has room for the frame (the list does not move when the frame
+// goes around it) and little room to spare.
+TEST(WriteQueues, AllBanksListTakesTheFrameInPlaceWithLittleToSpare)
 {
     auto store = std::make_unique<TStore>();
     for (auto& bank : store->MemChData)
