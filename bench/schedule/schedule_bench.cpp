@@ -280,7 +280,7 @@ public:
         g_recorder = this;
         dispatch_ = f.terminal.OnRxLine;
         f.terminal.OnRxLine = [this](std::string_view line) {
-            const std::size_t n = count_;
+            const std::size_t n = Count();
             const std::int32_t before = engine_.TimerTag();
             FlushAllBut(1);
             // Arrival time: the dispatch of the last answer runs the end of the operation
@@ -292,7 +292,7 @@ public:
             if (n == 0 || before != kTimerAwaitAnswer || n - 1 < flushed_)
                 return;
             Sent& s = open_[n - 1 - flushed_];
-            if (s.completedMs < 0 && (count_ > n || engine_.TimerTag() != kTimerAwaitAnswer))
+            if (s.completedMs < 0 && (Count() > n || engine_.TimerTag() != kTimerAwaitAnswer))
                 s.completedMs = arrived;
         };
     }
@@ -327,10 +327,12 @@ public:
         s.sentMs = Now();
         s.cpuS = CpuSeconds();
         open_.push_back(s);
-        ++count_;
     }
 
 private:
+    // Sends so far.
+    std::size_t Count() const { return flushed_ + open_.size(); }
+
     void FlushAllBut(std::size_t keep)
     {
         while (open_.size() > keep) {
@@ -348,8 +350,7 @@ private:
     std::function<void(std::string_view)> dispatch_;
     std::shared_ptr<SentSpool> spool_;
     std::vector<Sent> open_;    // sends not yet written out, oldest first
-    std::size_t count_ = 0;     // sends so far
-    std::size_t flushed_ = 0;   // of them written out
+    std::size_t flushed_ = 0;   // sends written out
     QElapsedTimer clock_;
 };
 
@@ -385,6 +386,8 @@ struct RunResult {
     std::vector<Sent> commands;  // read back from the spool by Load()
 
     void Load() { commands = spool ? spool->Load() : std::vector<Sent>{}; }
+    // The CPU taken from the click to the first send (once loaded).
+    double CpuBeforeFirstSend() const { return commands.empty() ? 0 : commands.front().cpuS - cpuAtClickS; }
 };
 
 // Clicks the button and returns once the memory tab is idle again; with abortAfterMs,
@@ -550,7 +553,7 @@ void Report(const std::string& op, const RunResult& r, const Analysis& a)
     Emit(bench, "cpu_per_wall_second", r.wallMs > 0 ? r.cpuS / (r.wallMs / 1000) : 0, "s/s");
     // The one-off costs: from the click to the first send, from the last send to the end.
     if (!r.commands.empty()) {
-        Emit(bench, "cpu_click_to_first_send", r.commands.front().cpuS - r.cpuAtClickS, "s");
+        Emit(bench, "cpu_click_to_first_send", r.CpuBeforeFirstSend(), "s");
         Emit(bench, "cpu_last_send_to_end", r.cpuAtClickS + r.cpuS - r.commands.back().cpuS, "s");
     }
 }
@@ -673,8 +676,7 @@ int main(int argc, char* argv[])
         if (allRead.commands.size() > 2) {
             Compare("schedule/all_banks_read", "cpu_per_wall_second_main_phase_20s",
                     CpuPerWall(allRead, 0, allRead.commands.size() - 1), "s/s", "goal", kCpuGoal);
-            Emit("schedule/all_banks_read", "cpu_click_to_first_send",
-                 allRead.commands.front().cpuS - allRead.cpuAtClickS, "s");
+            Emit("schedule/all_banks_read", "cpu_click_to_first_send", allRead.CpuBeforeFirstSend(), "s");
             Emit("schedule/all_banks_read", "commands_in_20s", double(allRead.commands.size()), "count");
         }
         Emit("schedule", "cost_answered_command_mean", Mean(realCosts.answered), "ms");

@@ -729,10 +729,9 @@ void TFormMemory::MirrorBusyMark()
 {
     // Progress changes with every command; a property set looks the name up each time.
     const std::int32_t mark = engine_->BusyMark();
-    if (busyMarkShown_ && mark == shownBusyMark_)
+    if (shownBusyMark_ == mark)
         return;
     shownBusyMark_ = mark;
-    busyMarkShown_ = true;
     PageControl1->setProperty("Tag", mark);
 }
 

@@ -29,13 +29,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenuBar;
 class QUndoStack;
 class TChangeWriter;
 class QLabel;
-class QTimer;
 class UpdatePacer;
 class QPushButton;
 class QStatusBar;
@@ -229,8 +229,7 @@ private:
     memtab::TMemoryTab* memoryTab_ = nullptr;
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
     UpdatePacer* progressPacer_ = nullptr;
-    std::int32_t shownBusyMark_ = 0;  // PageControl1's "Tag", once busyMarkShown_
-    bool busyMarkShown_ = false;
+    std::optional<std::int32_t> shownBusyMark_;  // PageControl1's "Tag", once set
     // Shows what an opened image brought beside the tables: region, groups, offset list.
     std::function<void(bool offsetTableChanged)> showLoadedStore_;
     // The running operation, as the status line follows it.

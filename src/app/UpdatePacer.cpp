@@ -12,7 +12,6 @@ UpdatePacer::UpdatePacer(int intervalMs, std::function<void()> update, QObject* 
 
 void UpdatePacer::Request()
 {
-    pending_ = true;
     // A fiftieth of the interval early still counts as after it: a pause of the same length
     // between two changes (the wait before each send) comes a fraction of a millisecond
     // short now and then, and would otherwise cost a wake-up of its own.
@@ -29,7 +28,6 @@ void UpdatePacer::Request()
 void UpdatePacer::RunNow()
 {
     timer_.stop();
-    pending_ = false;
     last_.start();
     update_();
 }

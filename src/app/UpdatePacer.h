@@ -20,12 +20,12 @@ public:
     void Request();
     // Runs the update now, whether or not a change waits.
     void RunNow();
-    bool Pending() const { return pending_; }
+    // A change waits for its update (the timer is armed only then).
+    bool Pending() const { return timer_.isActive(); }
 
 private:
     int interval_;
     std::function<void()> update_;
     QTimer timer_;
     QElapsedTimer last_;  // since the last update
-    bool pending_ = false;
 };
