@@ -2,8 +2,11 @@
 // A progress bar whose text is given whole (a caption) instead of a format. The bar's own
 // text stays off: with it on, every new value had the style measure the text (a shaping run
 // of the font engine) only to decide whether to repaint. The caption is drawn over the bar
-// as the style draws a bar's text.
+// as the style draws a bar's text, on a copy of the bar's last drawing while the filled part
+// covers the same pixels.
 #pragma once
+
+#include "StyleRenderCache.h"
 
 #include <QProgressBar>
 
@@ -13,10 +16,13 @@ public:
 
     void setCaption(const QString& caption);
     QString text() const override { return caption_; }
+    const StyleRenderCache& renderCache() const { return cache_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString caption_;
+    StyleRenderCache cache_;
 };

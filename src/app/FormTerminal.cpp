@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormTerminal.h"
 
+#include "CachedScrollBar.h"
 #include "CommX.h"
 #include "DeskLook.h"
 #include "PortEntries.h"
@@ -185,6 +186,9 @@ void TFormTerminal::createControls()
     // read that sends tens of thousands of commands.
     RichEdit1->setUndoRedoEnabled(false);
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Redrawn at every log update though they rarely change.
+    RichEdit1->setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal));
+    RichEdit1->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -1,10 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The data window's progress bar: its caption looks exactly as a stock bar's text of the same
-// words, at every fill, and reads back as the bar's text.
+// The data window's progress bar: its caption looks as a stock bar's text of the same words,
+// at every fill, and reads back as the bar's text; its kept drawing never shows a stale fill.
 #include "CaptionProgressBar.h"
 
 #include <QImage>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The bar's drawing is kept as a picture and laid over the window, so an antialiased edge may
+// round a level or two apart from a bar drawn on the window directly; a missing caption or a
+// stale fill differs by dozens of levels.
+constexpr int kRounding = 2;
+
+// The largest difference of one colour channel between two pictures of the same size.
+int MaxChannelDifference(const QImage& x, const QImage& y)
+{
+    const QImage a = x.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = y.convertToFormat(QImage::Format_ARGB32);
+    int most = 0;
+    for (int row = 0; row < a.height(); ++row)
+        for (int col = 0; col < a.width(); ++col) {
+            const QRgb p = a.pixel(col, row), q = b.pixel(col, row);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
+}  // namespace
 
 class CaptionProgressBarTest : public QObject {
     Q_OBJECT
@@ -41,8 +68,37 @@ private slots:
         const QImage a = ours.grab().toImage();
         const QImage b = stock.grab().toImage();
         QCOMPARE(a.size(), b.size());
-        QVERIFY(a == b);
+        QVERIFY(MaxChannelDifference(a, b) <= kRounding);
         QCOMPARE(ours.sizeHint(), stock.sizeHint());
+    }
+
+    // Every step of a long operation on a short bar shows the stock bar's fill, though most
+    // steps reuse the kept drawing; a resize draws anew.
+    void keptDrawingFollowsEveryFill()
+    {
+        QWidget window;
+        CaptionProgressBar ours(&window);
+        QProgressBar stock(&window);
+        stock.setTextVisible(false);
+        for (QProgressBar* bar : {static_cast<QProgressBar*>(&ours), &stock}) {
+            bar->setRange(0, 997);
+            bar->resize(120, 24);
+        }
+        stock.move(0, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int value = 0; value <= 997; ++value) {
+            ours.setValue(value);
+            stock.setValue(value);
+            QVERIFY2(MaxChannelDifference(ours.grab().toImage(), stock.grab().toImage()) <= kRounding,
+                     qPrintable(QString::number(value)));
+        }
+        const int renders = ours.renderCache().renders();
+        QVERIFY2(renders < 997 / 2, qPrintable(QString::number(renders)));
+        ours.resize(300, 24);
+        stock.resize(300, 24);
+        QVERIFY(MaxChannelDifference(ours.grab().toImage(), stock.grab().toImage()) <= kRounding);
+        QCOMPARE(ours.renderCache().renders(), renders + 1);
     }
 
     // A new caption shows at the next paint though the value stays.

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A scroll bar that redraws through the style only when its look can have changed: the
+// traffic log's bars are repainted at every log update while the slider, at the end of a
+// long log, stays where it is to the pixel.
+#pragma once
+
+#include "StyleRenderCache.h"
+
+#include <QScrollBar>
+
+class CachedScrollBar : public QScrollBar {
+public:
+    explicit CachedScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    const StyleRenderCache& renderCache() const { return cache_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    StyleRenderCache cache_;
+};
