@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every benchmark; one JSON object per line on stdout (progress on stderr).
-#   bash scripts/bench.sh              # all: about 2.5 min at the real intervals, then the
-#                                      # full 40 x 50 receiver at 1/50 of the intervals
-#   bash scripts/bench.sh --quick      # without the full receiver (about 2.5 min)
+#   bash scripts/bench.sh              # all: about 8 min at the real intervals (the whole
+#                                      # All Banks Read among them), then the full
+#                                      # 40 x 50 receiver at 1/50 of the intervals
+#   bash scripts/bench.sh --quick      # without the full receiver, and only the first
+#                                      # 20 s of All Banks Read (about 2.5 min)
 #   BUILD_DIR=build-x bash scripts/bench.sh > figures.jsonl
 # The benchmarks run in an empty temporary folder: a file dialog, once made, watches the
 # current folder, and files changing there would be counted as the program's idle cost.
@@ -14,7 +16,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 dir=${BUILD_DIR:-build}
 schedule_args=()
 case "${1:-}" in
-  --quick) schedule_args+=(--skip-full) ;;
+  --quick) schedule_args+=(--skip-full --all-banks-read-s 20) ;;
   "") ;;
   *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac

@@ -11,6 +11,9 @@
 // device, before and after) for each answered command, and three ticks of the interval
 // for each command that got no counted answer ("MR" with "[1](2)" by design).
 // The CPU time of the whole process (all threads) over the same wall time is the idle cost.
+// Then All Banks Read at the real intervals (all of it, about 5.5 min on the demo image, or
+// its first S seconds): the CPU per wall second of its main phase and of its detail phase.
+// The main, terminal and data windows are shown throughout, so every update is painted.
 //
 // Then All Banks Read and All Banks Write of a full 40 x 50 receiver at scaled intervals:
 // their measured time, and the time they take at the real intervals projected from the
@@ -19,7 +22,7 @@
 // the sends go to a file and the simulator runs detached: the measuring itself stays out of
 // the memory and the event loop measured.
 //
-//   kestrel-bench-schedule [--divisor N] [--skip-full] [--skip-real]
+//   kestrel-bench-schedule [--divisor N] [--skip-full] [--skip-real] [--all-banks-read-s S]
 //
 // One JSON object per line on stdout; progress on stderr.
 #include "CommX.h"
@@ -207,6 +210,13 @@ struct Forms {
     {
         main.setTerminal(&terminal);
         memory.Engine().AddSentListener([](std::string_view) { RecordSend(); });
+        // As the user has them during an operation: the data window open with its progress
+        // and the terminal open with its traffic log; every update is painted.
+        main.show();
+        terminal.show();
+        memory.show();
+        // The user clicks the operation's button in the data window: it is the active one.
+        memory.activateWindow();
     }
     ~Forms() { main.setTerminal(nullptr); }
     memtab::TMemoryTab* Tab() { return memory.findChild<memtab::TMemoryTab*>("MemoryTab"); }
@@ -571,6 +581,46 @@ constexpr double kCpuGoal = 0.005;
 // The goal for the peak resident memory after All Banks Read and All Banks Write.
 constexpr double kPeakRssGoalMiB = 56;
 
+// The worst CPU per wall second over any span of at least spanMs between two sends.
+double WorstCpuPerWall(const RunResult& r, double spanMs)
+{
+    double worst = 0;
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < r.commands.size(); ++from) {
+        to = std::max(to, from);
+        while (to < r.commands.size() && r.commands[to].sentMs - r.commands[from].sentMs < spanMs)
+            ++to;
+        if (to == r.commands.size())
+            break;
+        worst = std::max(worst, CpuPerWall(r, from, to));
+    }
+    return worst;
+}
+
+// All Banks Read's phases: "AZ" and the main queries of every bank ("MA", "MW"), then the
+// detail chains; and its worst 20 s, wherever they fall.
+void ReportAllBanksRead(const RunResult& r)
+{
+    const std::string bench = "schedule/all_banks_read";
+    const std::size_t n = r.commands.size();
+    if (n < 3)
+        return;
+    const auto detail = std::find_if(r.commands.begin() + 1, r.commands.end(),
+                                     [](const Sent& s) { return !s.StartsWith("MA") && !s.StartsWith("MW"); });
+    const std::size_t split = std::size_t(detail - r.commands.begin());
+    Emit(bench, "time", r.wallMs / 1000, "s");
+    Emit(bench, "commands", double(n), "count");
+    Compare(bench, "cpu_per_wall_second_main_phase", CpuPerWall(r, 0, std::min(split, n - 1)), "s/s", "goal",
+            kCpuGoal);
+    // The last send is the "EX" tail, sent at once: the span ends there.
+    if (split + 2 < n)
+        Compare(bench, "cpu_per_wall_second_detail_phase", CpuPerWall(r, split, n - 1), "s/s", "goal", kCpuGoal);
+    // Informational: where the phases' means hide a busy stretch.
+    if (r.commands.back().sentMs - r.commands.front().sentMs >= 20000)
+        Emit(bench, "cpu_per_wall_second_worst_20s", WorstCpuPerWall(r, 20000), "s/s");
+    Emit(bench, "cpu_click_to_first_send", r.CpuBeforeFirstSend(), "s");
+}
+
 double Mean(const std::vector<double>& v)
 {
     double s = 0;
@@ -605,6 +655,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     int divisor = 50;
     bool skipFull = false, skipReal = false;
+    int allBanksSeconds = 0;  // 0: the whole All Banks Read
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--divisor" && i + 1 < args.size())
@@ -613,8 +664,10 @@ int main(int argc, char* argv[])
             skipFull = true;
         else if (args[i] == "--skip-real")
             skipReal = true;
+        else if (args[i] == "--all-banks-read-s" && i + 1 < args.size())
+            allBanksSeconds = std::max(0, args[++i].toInt());
         else {
-            std::fprintf(stderr, "usage: %s [--divisor N] [--skip-full] [--skip-real]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--divisor N] [--skip-full] [--skip-real] [--all-banks-read-s S]\n", argv[0]);
             return 2;
         }
     }
@@ -668,17 +721,17 @@ int main(int argc, char* argv[])
         }
         Compare("schedule/bank_write", "cpu_per_wall_second_vs_goal", write.cpuS / (write.wallMs / 1000), "s/s", "goal",
                 kCpuGoal);
-        std::fprintf(stderr, "All Banks Read at the real intervals, first 20 s...\n");
-        RunResult allRead = Run(f, f.Tab()->AllBankDetailReadButton, 20000);
+        if (allBanksSeconds > 0)
+            std::fprintf(stderr, "All Banks Read at the real intervals, first %d s...\n", allBanksSeconds);
+        else
+            std::fprintf(stderr, "All Banks Read at the real intervals (about 5 min)...\n");
+        RunResult allRead = Run(f, f.Tab()->AllBankDetailReadButton, allBanksSeconds * 1000);
         allRead.Load();
         // Stopped on purpose: the box that says so is expected.
-        shown.removeIf([](const QString& m) { return m.startsWith(QLatin1String("MemCh: All Banks Read: aborted,")); });
-        if (allRead.commands.size() > 2) {
-            Compare("schedule/all_banks_read", "cpu_per_wall_second_main_phase_20s",
-                    CpuPerWall(allRead, 0, allRead.commands.size() - 1), "s/s", "goal", kCpuGoal);
-            Emit("schedule/all_banks_read", "cpu_click_to_first_send", allRead.CpuBeforeFirstSend(), "s");
-            Emit("schedule/all_banks_read", "commands_in_20s", double(allRead.commands.size()), "count");
-        }
+        if (allBanksSeconds > 0)
+            shown.removeIf(
+                [](const QString& m) { return m.startsWith(QLatin1String("MemCh: All Banks Read: aborted,")); });
+        ReportAllBanksRead(allRead);
         Emit("schedule", "cost_answered_command_mean", Mean(realCosts.answered), "ms");
         for (const auto& [interval, v] : realCosts.timedOut)
             Emit("schedule", "cost_timed_out_command_mean_" + std::to_string(interval) + "ms", Mean(v), "ms");
