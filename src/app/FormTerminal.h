@@ -77,8 +77,9 @@ public:
     // once it holds kViewLines + kViewTrimLines.
     static constexpr int kViewLines = 2000;
     static constexpr int kViewTrimLines = 500;
-    // Shortest time between two updates of the log view.
-    static constexpr int kViewUpdateMs = 100;
+    // Shortest time between two updates of the log view: each one lays out the new lines,
+    // scrolls and repaints the view, at most four times a second.
+    static constexpr int kViewUpdateMs = 250;
     // Shows the entries logged since the last update now (the view otherwise catches up
     // at most every kViewUpdateMs, and only while it is visible).
     void FlushLogView();

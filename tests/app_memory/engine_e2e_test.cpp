@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,6 +80,9 @@ private slots:
             return true;
         });
 
+        // Commands as far apart as the bar's updates, so that it shows them one by one.
+        CommandEngine::SetIntervalDivisor(1);
+        const auto restoreDivisor = qScopeGuard([] { CommandEngine::SetIntervalDivisor(2); });
         const bool started = form.Engine().StartOperation(OpButton::MemChDetailReadButton, 0, {}, [](CommandEngine& e) {
             e.AppendCommands({{"AZ", "[1](200)"},
                               {"", "[-1](200)"},  // CR LF alone, refused
