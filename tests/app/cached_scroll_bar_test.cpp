@@ -3,33 +3,14 @@
 // bars at every position, range and state, and draw anew only when their look can change.
 #include "CachedScrollBar.h"
 
-#include <QImage>
-#include <QTest>
+#include "PixelCompare.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <QTest>
 
 namespace {
 
-// The kept drawing is laid over the window: an antialiased edge may round a level or two
-// apart; a slider in the wrong place differs by dozens of levels.
-constexpr int kRounding = 2;
-
-int MaxChannelDifference(const QImage& x, const QImage& y)
-{
-    const QImage a = x.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = y.convertToFormat(QImage::Format_ARGB32);
-    if (a.size() != b.size())
-        return 256;
-    int most = 0;
-    for (int row = 0; row < a.height(); ++row)
-        for (int col = 0; col < a.width(); ++col) {
-            const QRgb p = a.pixel(col, row), q = b.pixel(col, row);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
+using pixels::kRounding;
+using pixels::MaxChannelDifference;
 
 // A cached and a stock bar side by side, always set alike.
 struct Pair {

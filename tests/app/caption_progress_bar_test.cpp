@@ -3,35 +3,12 @@
 // at every fill, and reads back as the bar's text; its kept drawing never shows a stale fill.
 #include "CaptionProgressBar.h"
 
-#include <QImage>
+#include "PixelCompare.h"
+
 #include <QTest>
 
-#include <algorithm>
-#include <cstdlib>
-
-namespace {
-
-// The bar's drawing is kept as a picture and laid over the window, so an antialiased edge may
-// round a level or two apart from a bar drawn on the window directly; a missing caption or a
-// stale fill differs by dozens of levels.
-constexpr int kRounding = 2;
-
-// The largest difference of one colour channel between two pictures of the same size.
-int MaxChannelDifference(const QImage& x, const QImage& y)
-{
-    const QImage a = x.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = y.convertToFormat(QImage::Format_ARGB32);
-    int most = 0;
-    for (int row = 0; row < a.height(); ++row)
-        for (int col = 0; col < a.width(); ++col) {
-            const QRgb p = a.pixel(col, row), q = b.pixel(col, row);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
-
-}  // namespace
+using pixels::kRounding;
+using pixels::MaxChannelDifference;
 
 class CaptionProgressBarTest : public QObject {
     Q_OBJECT
