@@ -62,18 +62,25 @@ void PortSession::addPending(std::int32_t bytes)
 
 void PortSession::finishChunk(std::int32_t bytes)
 {
+    bool room = false;
     {
         std::lock_guard lock(critical2_);
         transBufLen_ = transBufLen_ > bytes ? transBufLen_ - bytes : 0;
         transCnt_ = transCnt_ > 0 ? transCnt_ - 1 : 0;
+        room = transCnt_ < roomWanted_;
     }
-    chunkFinished_.notify_all();
+    // Only the waiter's threshold wakes it: a wake per written chunk cost a thread switch
+    // each while a long block drains.
+    if (room)
+        chunkFinished_.notify_all();
 }
 
 void PortSession::waitForRoom(std::int32_t chunks, int ms)
 {
     std::unique_lock lock(critical2_);
+    roomWanted_ = chunks;
     chunkFinished_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return transCnt_ < chunks; });
+    roomWanted_ = 0;
 }
 
 std::int32_t PortSession::transBufLen()

@@ -95,6 +95,7 @@ private:
     std::condition_variable chunkFinished_;
     std::int32_t transBufLen_ = 0;
     std::int32_t transCnt_ = 0;
+    std::int32_t roomWanted_ = 0;  // a waiter's threshold; 0 while nobody waits
 
     std::mutex errMu_;
     bool haveBase_ = false;

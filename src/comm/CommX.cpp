@@ -32,7 +32,9 @@ using namespace kestrel::comm;
 namespace {
 
 constexpr const char* kOpenFailed = "Can not open the COM port";
-constexpr std::int32_t kMaxChunksInFlight = 32;
+// A long block waits while this many chunks are queued (256 KiB at the default chunk size):
+// fewer hand-overs between the caller and the transmit worker per megabyte.
+constexpr std::int32_t kMaxChunksInFlight = 128;
 // At most this much of a block goes to the driver in one direct call.
 constexpr std::int32_t kDirectWriteBytes = 64 * 1024;
 
@@ -533,8 +535,10 @@ bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
         if (session->transCnt() >= kMaxChunksInFlight) {
             QCoreApplication::processEvents();
             // Woken as soon as the worker has written half of them, so the queue never
-            // runs dry while we wait, and we are not woken for every chunk.
-            session->waitForRoom(kMaxChunksInFlight / 2, 1);
+            // runs dry while we wait, and we are not woken for every chunk. Events are
+            // still handled every 10 ms while the driver drains slowly (at 1 ms the wait
+            // turned into a busy loop that took a core from the far end).
+            session->waitForRoom(kMaxChunksInFlight / 2, 10);
             continue;
         }
         // While nothing is queued the driver takes what it can of the block in one call; the

@@ -106,7 +106,7 @@ TEST(FarEnd, ClosingMidTransferIsReportedOnceAndThePortOpensAgain)
     };
     comm.PortOpen();
     // A transfer in both directions is under way when the far end vanishes.
-    const std::string big = Pattern(48 * 1024);  // under 32 chunks: TransBlock returns at once
+    const std::string big = Pattern(48 * 1024);  // under 128 chunks: TransBlock returns at once
     ASSERT_TRUE(comm.TransBlock(big.data(), static_cast<std::int32_t>(big.size())));
     pty->write("partial answer");
     ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));

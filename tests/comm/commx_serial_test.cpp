@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TransmitChunks,
                                            ChunkCase{"exactly_one_chunk", 2048, 2048, {2048}},
                                            ChunkCase{"default_5000", 2048, 5000, {2048, 2048, 904}},
                                            ChunkCase{"one_over", 2048, 2049, {2048, 1}},
-                                           // 900 chunks: TransBlock must wait while 32 are in flight.
+                                           // 900 chunks: TransBlock must wait while 128 are in flight.
                                            ChunkCase{"many_small_chunks", 100, 90000, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
