@@ -1,18 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CachedScrollBar.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
-
-namespace {
-
-void AddRect(StyleRenderCache::Key& key, const QRect& r)
-{
-    key << r.x() << r.y() << r.width() << r.height();
-}
-
-}  // namespace
 
 CachedScrollBar::CachedScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
 
@@ -30,16 +20,15 @@ void CachedScrollBar::paintEvent(QPaintEvent* event)
     option.subControls = QStyle::SC_All;
     option.activeSubControls = QStyle::SC_None;
     QStyle* s = style();
-    // Everything of the option the drawing reads, with the slider and groove as the pixels
+    // Everything else of the option the drawing reads, with the slider and groove as the pixels
     // they cover rather than the values that place them.
     StyleRenderCache::Key key;
-    key << qint64(option.state) << qint64(option.activeSubControls) << qint64(option.subControls)
-        << qint64(option.orientation) << qint64(option.upsideDown) << qint64(palette().cacheKey())
-        << qint64(option.direction) << qint64(option.sliderPosition <= option.minimum)
+    key << qint64(option.state) << qint64(option.orientation) << qint64(option.upsideDown)
+        << qint64(palette().cacheKey()) << qint64(option.direction) << qint64(option.sliderPosition <= option.minimum)
         << qint64(option.sliderPosition >= option.maximum) << qint64(option.minimum == option.maximum);
-    AddRect(key, option.rect);
-    AddRect(key, s->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this));
-    AddRect(key, s->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this));
+    StyleRenderCache::addRect(key, option.rect);
+    StyleRenderCache::addRect(key, s->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this));
+    StyleRenderCache::addRect(key, s->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this));
     QPainter painter(this);
     cache_.paint(painter, *this, key,
                  [&](QPainter& on) { s->drawComplexControl(QStyle::CC_ScrollBar, &option, &on, this); });
@@ -47,8 +36,6 @@ void CachedScrollBar::paintEvent(QPaintEvent* event)
 
 void CachedScrollBar::changeEvent(QEvent* event)
 {
-    // A new style or font can change the look without changing the key.
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
-        cache_.clear();
+    cache_.clearOnLookChange(*event);
     QScrollBar::changeEvent(event);
 }

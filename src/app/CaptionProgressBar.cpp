@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptionProgressBar.h"
 
-#include <QEvent>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 
@@ -45,11 +44,12 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
     } else {
         StyleRenderCache::Key key = FillKey(option);
         key << qint64(option.state) << qint64(option.invertedAppearance) << qint64(option.bottomToTop)
-            << qint64(option.direction) << qint64(palette().cacheKey()) << option.rect.x() << option.rect.y()
-            << option.rect.width() << option.rect.height();
+            << qint64(option.direction) << qint64(palette().cacheKey());
+        StyleRenderCache::addRect(key, option.rect);
         QPainter painter(this);
         // What the stock bar draws with its text off (textVisible is false here).
-        cache_.paint(painter, *this, key, [&](QPainter& on) { style()->drawControl(QStyle::CE_ProgressBar, &option, &on, this); });
+        cache_.paint(painter, *this, key,
+                     [&](QPainter& on) { style()->drawControl(QStyle::CE_ProgressBar, &option, &on, this); });
     }
     if (caption_.isEmpty())
         return;
@@ -61,8 +61,6 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
 
 void CaptionProgressBar::changeEvent(QEvent* event)
 {
-    // A new style or font can change the look without changing the key.
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
-        cache_.clear();
+    cache_.clearOnLookChange(*event);
     QProgressBar::changeEvent(event);
 }

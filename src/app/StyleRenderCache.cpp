@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StyleRenderCache.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -25,4 +26,15 @@ void StyleRenderCache::clear()
 {
     pixmap_ = QPixmap();
     key_.clear();
+}
+
+void StyleRenderCache::clearOnLookChange(const QEvent& event)
+{
+    if (event.type() == QEvent::StyleChange || event.type() == QEvent::FontChange)
+        clear();
+}
+
+void StyleRenderCache::addRect(Key& key, const QRect& rect)
+{
+    key << rect.x() << rect.y() << rect.width() << rect.height();
 }

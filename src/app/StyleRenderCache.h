@@ -10,7 +10,9 @@
 
 #include <functional>
 
+class QEvent;
 class QPainter;
+class QRect;
 class QWidget;
 
 class StyleRenderCache {
@@ -20,10 +22,13 @@ public:
 
     // Draws at (0, 0) of painter what draw() paints on a widget-sized transparent surface,
     // calling draw() only when the key or the size changed since the last time.
-    void paint(QPainter& painter, const QWidget& widget, const Key& key,
-               const std::function<void(QPainter&)>& draw);
+    void paint(QPainter& painter, const QWidget& widget, const Key& key, const std::function<void(QPainter&)>& draw);
     // Forgets the drawing (the next paint draws anew).
     void clear();
+    // Forgets it on a new style or font: they can change the look without changing the key.
+    void clearOnLookChange(const QEvent& event);
+    // A rectangle's pixels as part of a key.
+    static void addRect(Key& key, const QRect& rect);
     // How many times draw() ran (for tests).
     int renders() const { return renders_; }
 
