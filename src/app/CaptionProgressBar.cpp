@@ -8,15 +8,45 @@
 
 namespace {
 
+qint64 BarLength(const QStyleOptionProgressBar& option)
+{
+    return (option.state & QStyle::State_Horizontal) ? option.rect.width() : option.rect.height();
+}
+
 // The filled length in half pixels, and whether it falls exactly on one: a style that
 // rounds, truncates or rounds up the filled part changes its pixels only where this changes.
 StyleRenderCache::Key FillKey(const QStyleOptionProgressBar& option)
 {
     const qint64 span = qint64(option.maximum) - option.minimum;
     const qint64 done = std::clamp<qint64>(qint64(option.progress) - option.minimum, 0, span);
-    const qint64 length = (option.state & QStyle::State_Horizontal) ? option.rect.width() : option.rect.height();
-    const qint64 halves = done * length * 2;
+    const qint64 halves = done * BarLength(option) * 2;
     return {halves / span, halves % span == 0};
+}
+
+// Where a new fill can change the bar: around the old and the new end of the filled part,
+// counted from either end of the bar (which one depends on direction and inversion), a
+// bar's thickness (a style's chunk) or at least kEndMargin pixels to each side. Anything
+// else of the key changed, or a bar empty or full on either side, changes it anywhere.
+QRegion FillChange(const QRect& bar, bool horizontal, const StyleRenderCache::Key& previous,
+                   const StyleRenderCache::Key& key)
+{
+    constexpr int kEndMargin = 8;
+    if (previous.size() != key.size() || key.size() < 2 ||
+        !std::equal(key.begin() + 2, key.end(), previous.begin() + 2))
+        return {};
+    const qint64 length = horizontal ? bar.width() : bar.height();
+    const auto inside = [length](qint64 halves) { return halves > 0 && halves < 2 * length; };
+    if (!inside(previous[0]) || !inside(key[0]))
+        return {};
+    const qint64 margin = std::max<qint64>(kEndMargin, horizontal ? bar.height() : bar.width());
+    const qint64 from = std::max<qint64>(0, std::min(previous[0], key[0]) / 2 - margin);
+    const qint64 to = std::min(length, (std::max(previous[0], key[0]) + 1) / 2 + margin);
+    const int a = int(from), n = int(to - from);
+    if (horizontal)
+        return QRegion(bar.left() + a, bar.top(), n, bar.height()) +
+               QRegion(bar.right() + 1 - a - n, bar.top(), n, bar.height());
+    return QRegion(bar.left(), bar.top() + a, bar.width(), n) +
+           QRegion(bar.left(), bar.bottom() + 1 - a - n, bar.width(), n);
 }
 
 }  // namespace
@@ -48,8 +78,14 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
         StyleRenderCache::addRect(key, option.rect);
         QPainter painter(this);
         // What the stock bar draws with its text off (textVisible is false here).
-        cache_.paint(painter, *this, key,
-                     [&](QPainter& on) { style()->drawControl(QStyle::CE_ProgressBar, &option, &on, this); });
+        const QRect bar = option.rect;
+        const bool horizontal = option.state & QStyle::State_Horizontal;
+        cache_.paint(
+            painter, *this, key,
+            [&](QPainter& on) { style()->drawControl(QStyle::CE_ProgressBar, &option, &on, this); },
+            [&](const StyleRenderCache::Key& previous, const StyleRenderCache::Key& now) {
+                return FillChange(bar, horizontal, previous, now);
+            });
     }
     if (caption_.isEmpty())
         return;

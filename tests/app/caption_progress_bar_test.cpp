@@ -5,6 +5,9 @@
 
 #include "PixelCompare.h"
 
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionProgressBar>
 #include <QTest>
 
 using pixels::kRounding;
@@ -50,18 +53,35 @@ private slots:
     }
 
     // Every step of a long operation on a short bar shows the stock bar's fill, though most
-    // steps reuse the kept drawing; a resize draws anew.
+    // steps reuse the kept drawing or redraw only the end of the fill; a resize draws anew.
+    void keptDrawingFollowsEveryFill_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("horizontal") << Qt::Horizontal << false << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::Horizontal << false << Qt::RightToLeft;
+        QTest::newRow("inverted") << Qt::Horizontal << true << Qt::LeftToRight;
+        QTest::newRow("vertical") << Qt::Vertical << false << Qt::LeftToRight;
+    }
     void keptDrawingFollowsEveryFill()
     {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(bool, inverted);
+        QFETCH(Qt::LayoutDirection, direction);
         QWidget window;
+        window.setLayoutDirection(direction);
         CaptionProgressBar ours(&window);
         QProgressBar stock(&window);
         stock.setTextVisible(false);
+        const QSize size = orientation == Qt::Horizontal ? QSize(120, 24) : QSize(24, 120);
         for (QProgressBar* bar : {static_cast<QProgressBar*>(&ours), &stock}) {
+            bar->setOrientation(orientation);
+            bar->setInvertedAppearance(inverted);
             bar->setRange(0, 997);
-            bar->resize(120, 24);
+            bar->resize(size);
         }
-        stock.move(0, 30);
+        stock.move(30, 30);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (int value = 0; value <= 997; ++value) {
@@ -70,12 +90,57 @@ private slots:
             QVERIFY2(MaxChannelDifference(ours.grab().toImage(), stock.grab().toImage()) <= kRounding,
                      qPrintable(QString::number(value)));
         }
-        const int renders = ours.renderCache().renders();
-        QVERIFY2(renders < 997 / 2, qPrintable(QString::number(renders)));
-        ours.resize(300, 24);
-        stock.resize(300, 24);
+        const StyleRenderCache& cache = ours.renderCache();
+        QVERIFY(cache.partsTrusted());
+        QVERIFY2(cache.partialRenders() > 100, qPrintable(QString::number(cache.partialRenders())));
+        // The bar empty and full, and the checks of partial redraws.
+        const int checks =
+            2 * StyleRenderCache::kPartChecks + cache.partialRenders() / StyleRenderCache::kPartCheckEvery + 1;
+        QVERIFY2(cache.renders() <= 2 + checks, qPrintable(QString::number(cache.renders())));
+        const int renders = cache.renders();
+        ours.resize(size * 2);
+        stock.resize(size * 2);
         QVERIFY(MaxChannelDifference(ours.grab().toImage(), stock.grab().toImage()) <= kRounding);
-        QCOMPARE(ours.renderCache().renders(), renders + 1);
+        QCOMPARE(cache.renders(), renders + 1);
+    }
+
+    // A style whose drawing of a new fill reaches beyond the fill's end (here a mark in the
+    // middle that follows the value) is caught by the first check and drawn whole from then on.
+    void partialRedrawsOfAStyleThatReachesFarAreTurnedOff()
+    {
+        class FarMarkStyle : public QProxyStyle {
+        public:
+            void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const override
+            {
+                QProxyStyle::drawControl(element, option, painter, widget);
+                const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+                if (element == CE_ProgressBar && bar)
+                    painter->fillRect(QRect(option->rect.center().x(), 0, 4, 4),
+                                      QColor::fromHsv(bar->progress % 360, 255, 255));
+            }
+        };
+        FarMarkStyle farStyle;
+        QWidget window;
+        CaptionProgressBar ours(&window);
+        QProgressBar stock(&window);
+        stock.setTextVisible(false);
+        for (QProgressBar* bar : {static_cast<QProgressBar*>(&ours), &stock}) {
+            bar->setStyle(&farStyle);
+            bar->setRange(0, 500);
+            bar->resize(400, 24);
+        }
+        stock.move(0, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int value = 0; value <= 300; value += 7) {
+            ours.setValue(value);
+            stock.setValue(value);
+            QVERIFY2(MaxChannelDifference(ours.grab().toImage(), stock.grab().toImage()) <= kRounding,
+                     qPrintable(QString::number(value)));
+        }
+        QVERIFY(!ours.renderCache().partsTrusted());
+        QCOMPARE(ours.renderCache().partialRenders(), 1);
     }
 
     // A new caption shows at the next paint though the value stays.
