@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every benchmark; one JSON object per line on stdout (progress on stderr).
-#   bash scripts/bench.sh              # all: about 8 min at the real intervals (the whole
+#   bash scripts/bench.sh              # all: about 10 min at the real intervals (the whole
 #                                      # All Banks Read among them), then the full
 #                                      # 40 x 50 receiver at 1/50 of the intervals
 #   bash scripts/bench.sh --quick      # without the full receiver, and only the first
-#                                      # 20 s of All Banks Read (about 2.5 min)
+#                                      # 20 s of All Banks Read (about 4 min)
 #   BUILD_DIR=build-x bash scripts/bench.sh > figures.jsonl
 # The benchmarks run in an empty temporary folder: a file dialog, once made, watches the
 # current folder, and files changing there would be counted as the program's idle cost.
@@ -32,4 +32,6 @@ cd "$quiet"
 "$bin/kestrel-bench-tables"
 "$bin/kestrel-bench-changes"
 "$bin/kestrel-bench-schedule" "${schedule_args[@]}"
+# For information: the same operations with the terminal window open as well, its log painted.
+"$bin/kestrel-bench-schedule" --skip-full --all-banks-read-s 20 --terminal-shown
 if [ -x "$bin/kestrel-bench-serial" ]; then "$bin/kestrel-bench-serial"; fi

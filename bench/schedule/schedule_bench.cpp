@@ -13,16 +13,20 @@
 // The CPU time of the whole process (all threads) over the same wall time is the idle cost.
 // Then All Banks Read at the real intervals (all of it, about 5.5 min on the demo image, or
 // its first S seconds): the CPU per wall second of its main phase and of its detail phase.
-// The main, terminal and data windows are shown throughout, so every update is painted.
+// The main and data windows are shown throughout, so every update is painted; the terminal
+// window, a service window reached through a hidden label, stays hidden as at start-up.
+// With --terminal-shown it is open too, and the figures are named "schedule_terminal_shown/".
 //
 // Then All Banks Read and All Banks Write of a full 40 x 50 receiver at scaled intervals:
 // their measured time, and the time they take at the real intervals projected from the
 // per-command costs measured above and the command counts of the scaled run; and the peak
-// resident memory after the All Banks Read and after the All Banks Write. The records of
+// resident memory after the All Banks Read and after the All Banks Write, with all three
+// windows shown (the traffic log's view holds the most then). The records of
 // the sends go to a file and the simulator runs detached: the measuring itself stays out of
 // the memory and the event loop measured.
 //
 //   kestrel-bench-schedule [--divisor N] [--skip-full] [--skip-real] [--all-banks-read-s S]
+//                          [--terminal-shown]
 //
 // One JSON object per line on stdout; progress on stderr.
 #include "CommX.h"
@@ -202,18 +206,27 @@ double SimLatencyMs(const QString& device, int samples)
 // Time-stamps a send for the operation being recorded, if any.
 void RecordSend();
 
+// The figures of the real-interval runs: "schedule", or "schedule_terminal_shown".
+std::string g_scheduleName = "schedule";
+
+std::string Named(const std::string& op)
+{
+    return g_scheduleName + "/" + op;
+}
+
 struct Forms {
     TFormMain main;
     TFormTerminal terminal{main.CommX1};
     TFormMemory memory{main, main.CommX1, terminal};
-    Forms()
+    explicit Forms(bool terminalShown)
     {
         main.setTerminal(&terminal);
         memory.Engine().AddSentListener([](std::string_view) { RecordSend(); });
-        // As the user has them during an operation: the data window open with its progress
-        // and the terminal open with its traffic log; every update is painted.
+        // As the user has them during an operation: the data window open with its progress;
+        // every update is painted. The terminal, when shown, paints its traffic log too.
         main.show();
-        terminal.show();
+        if (terminalShown)
+            terminal.show();
         memory.show();
         // The user clicks the operation's button in the data window: it is the active one.
         memory.activateWindow();
@@ -235,8 +248,8 @@ struct Forms {
 // receiver's run records over 50,000 of them, spooled to a file so that the recording does
 // not count in the program's resident memory.
 struct Sent {
-    char head[2] = {0, 0};    // the command's first two letters
-    bool bare = false;        // the command is those two letters alone
+    char head[2] = {0, 0};  // the command's first two letters
+    bool bare = false;      // the command is those two letters alone
     bool timedOut = false;
     std::int32_t intervalMs = 0;
     double sentMs = 0;        // since the click
@@ -359,8 +372,8 @@ private:
     CommandEngine& engine_;
     std::function<void(std::string_view)> dispatch_;
     std::shared_ptr<SentSpool> spool_;
-    std::vector<Sent> open_;    // sends not yet written out, oldest first
-    std::size_t flushed_ = 0;   // sends written out
+    std::vector<Sent> open_;   // sends not yet written out, oldest first
+    std::size_t flushed_ = 0;  // sends written out
     QElapsedTimer clock_;
 };
 
@@ -543,7 +556,7 @@ Analysis Analyse(const RunResult& r, double simLatencyMs, double divisor, CostTa
 
 void Report(const std::string& op, const RunResult& r, const Analysis& a)
 {
-    const std::string bench = "schedule/" + op;
+    const std::string bench = Named(op);
     Compare(bench, "time", r.wallMs / 1000, "s", "protocol_ideal", a.idealMs / 1000);
     Emit(bench, "time_over_ideal", (r.wallMs - a.idealMs) / 1000, "s");
     Emit(bench, "ideal_time", a.idealMs / 1000, "s");
@@ -601,7 +614,7 @@ double WorstCpuPerWall(const RunResult& r, double spanMs)
 // detail chains; and its worst 20 s, wherever they fall.
 void ReportAllBanksRead(const RunResult& r)
 {
-    const std::string bench = "schedule/all_banks_read";
+    const std::string bench = Named("all_banks_read");
     const std::size_t n = r.commands.size();
     if (n < 3)
         return;
@@ -610,8 +623,7 @@ void ReportAllBanksRead(const RunResult& r)
     const std::size_t split = std::size_t(detail - r.commands.begin());
     Emit(bench, "time", r.wallMs / 1000, "s");
     Emit(bench, "commands", double(n), "count");
-    Compare(bench, "cpu_per_wall_second_main_phase", CpuPerWall(r, 0, std::min(split, n - 1)), "s/s", "goal",
-            kCpuGoal);
+    Compare(bench, "cpu_per_wall_second_main_phase", CpuPerWall(r, 0, std::min(split, n - 1)), "s/s", "goal", kCpuGoal);
     // The last send is the "EX" tail, sent at once: the span ends there.
     if (split + 2 < n)
         Compare(bench, "cpu_per_wall_second_detail_phase", CpuPerWall(r, split, n - 1), "s/s", "goal", kCpuGoal);
@@ -654,7 +666,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int divisor = 50;
-    bool skipFull = false, skipReal = false;
+    bool skipFull = false, skipReal = false, terminalShown = false;
     int allBanksSeconds = 0;  // 0: the whole All Banks Read
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -664,23 +676,31 @@ int main(int argc, char* argv[])
             skipFull = true;
         else if (args[i] == "--skip-real")
             skipReal = true;
+        else if (args[i] == "--terminal-shown")
+            terminalShown = true;
         else if (args[i] == "--all-banks-read-s" && i + 1 < args.size())
             allBanksSeconds = std::max(0, args[++i].toInt());
         else {
-            std::fprintf(stderr, "usage: %s [--divisor N] [--skip-full] [--skip-real] [--all-banks-read-s S]\n", argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--divisor N] [--skip-full] [--skip-real] [--all-banks-read-s S] [--terminal-shown]\n",
+                argv[0]);
             return 2;
         }
     }
+    if (terminalShown)
+        g_scheduleName = "schedule_terminal_shown";
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QStringList shown;
     UiPrompts::setMessageHook([&shown](QWidget*, const UiMessage& m) { shown << m.text; });
     const QString simPath = QStringLiteral(KESTREL_SIM_PATH);
 
-    // The program's resident memory once its windows exist, before any operation.
+    // The program's resident memory once its windows exist and are shown (all three, as in
+    // the full run below), before any operation.
     double idleRss = 0;
     {
-        Forms idle;
+        Forms idle(true);
         QCoreApplication::processEvents();
         idleRss = RssMiB();
     }
@@ -693,7 +713,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "simulator did not start\n");
             return 1;
         }
-        Forms f;
+        Forms f(terminalShown);
         if (!f.Tab() || !f.SelectPort(sim.Com()))
             return 1;
         const double latency0 = SimLatencyMs(sim.Device(), 25);
@@ -706,20 +726,20 @@ int main(int argc, char* argv[])
         write.Load();
         const double latency1 = SimLatencyMs(sim.Device(), 25);
         const double latency = (latency0 + latency1) / 2;
-        Emit("schedule", "simulator_latency_median", latency, "ms");
+        Emit(g_scheduleName, "simulator_latency_median", latency, "ms");
         Report("bank_read", read, Analyse(read, latency, 1, &realCosts));
         Report("bank_write", write, Analyse(write, latency, 1, &realCosts));
         // The read's phases: the main answers of every channel, then the detail chains.
-        const auto detail = std::find_if(read.commands.begin(), read.commands.end(),
-                                         [](const Sent& s) { return s.StartsWith("MR"); });
+        const auto detail =
+            std::find_if(read.commands.begin(), read.commands.end(), [](const Sent& s) { return s.StartsWith("MR"); });
         const std::size_t split = std::size_t(detail - read.commands.begin());
         if (split > 1 && split + 1 < read.commands.size()) {
-            Compare("schedule/bank_read", "cpu_per_wall_second_main_phase", CpuPerWall(read, 0, split), "s/s", "goal",
+            Compare(Named("bank_read"), "cpu_per_wall_second_main_phase", CpuPerWall(read, 0, split), "s/s", "goal",
                     kCpuGoal);
-            Compare("schedule/bank_read", "cpu_per_wall_second_detail_phase",
+            Compare(Named("bank_read"), "cpu_per_wall_second_detail_phase",
                     CpuPerWall(read, split, read.commands.size() - 1), "s/s", "goal", kCpuGoal);
         }
-        Compare("schedule/bank_write", "cpu_per_wall_second_vs_goal", write.cpuS / (write.wallMs / 1000), "s/s", "goal",
+        Compare(Named("bank_write"), "cpu_per_wall_second_vs_goal", write.cpuS / (write.wallMs / 1000), "s/s", "goal",
                 kCpuGoal);
         if (allBanksSeconds > 0)
             std::fprintf(stderr, "All Banks Read at the real intervals, first %d s...\n", allBanksSeconds);
@@ -732,9 +752,9 @@ int main(int argc, char* argv[])
             shown.removeIf(
                 [](const QString& m) { return m.startsWith(QLatin1String("MemCh: All Banks Read: aborted,")); });
         ReportAllBanksRead(allRead);
-        Emit("schedule", "cost_answered_command_mean", Mean(realCosts.answered), "ms");
+        Emit(g_scheduleName, "cost_answered_command_mean", Mean(realCosts.answered), "ms");
         for (const auto& [interval, v] : realCosts.timedOut)
-            Emit("schedule", "cost_timed_out_command_mean_" + std::to_string(interval) + "ms", Mean(v), "ms");
+            Emit(g_scheduleName, "cost_timed_out_command_mean_" + std::to_string(interval) + "ms", Mean(v), "ms");
     }
 
     if (!skipFull) {
@@ -743,7 +763,7 @@ int main(int argc, char* argv[])
         Sim sim(runtime.path());
         if (!sim.Start(simPath, {"--full"}))
             return 1;
-        Forms f;
+        Forms f(true);
         if (!f.Tab() || !f.SelectPort(sim.Com()))
             return 1;
         const std::string tag = "schedule/full_receiver_d" + std::to_string(divisor);
