@@ -5,8 +5,8 @@
 #include "NotReadDelegate.h"
 
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -90,6 +90,13 @@ TRegionRadios MakeRegionRadios(QWidget* parent, const QString& boxName, const QS
     }
     r.unknown = new QLabel(QStringLiteral("unknown"), r.box);
     r.unknown->setObjectName(radioPrefix + QStringLiteral("Unknown"));
+    // The box keeps its size when the region becomes known, and being of fixed size it
+    // does not pass the change up: otherwise the whole window is laid out and redrawn in
+    // the middle of the first read.
+    QSizePolicy keep = r.unknown->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    r.unknown->setSizePolicy(keep);
+    row->setSizeConstraint(QLayout::SetFixedSize);
     row->addWidget(r.unknown);
     r.Select(-1);
     r.box->setEnabled(false);  // shows the receiver's region only

@@ -56,6 +56,7 @@ class MemoryTableTest : public QObject {
     Q_OBJECT
 private slots:
     void layoutFollowsTheWidthSamples();
+    void regionBecomingKnownMovesNothing();
     void unreadAndHalfReadChannelsAreGreyed();
     void fullyReadChannelTexts_data();
     void fullyReadChannelTexts();
@@ -96,6 +97,25 @@ void MemoryTableTest::layoutFollowsTheWidthSamples()
     QVERIFY(!frozen->isColumnHidden(2));
     QVERIFY(frozen->isColumnHidden(3));
     QCOMPARE(frozen->width(), g->columnWidth(0) + g->columnWidth(1) + g->columnWidth(2));
+}
+
+// The "unknown" mark goes when the first read learns the region; the box keeps its size, so
+// the table and the panel do not move (nor is the page laid out anew mid-read).
+void MemoryTableTest::regionBecomingKnownMovesNothing()
+{
+    TabRig t;
+    QVERIFY(QTest::qWaitForWindowExposed(&t.page));
+    QGroupBox* box = t.tab->MemChRegionRadioGroup;
+    const QRect boxBefore = box->geometry();
+    const QRect gridBefore = t.Grid()->geometry();
+    t.tab->SelectRegionItem(1);
+    // The layout requests travel up one parent per round of posted events.
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(t.tab->RegionItemIndex(), 1);
+    QVERIFY(!box->findChild<QLabel*>(QStringLiteral("MemChRegionRadioUnknown"))->isVisibleTo(box));
+    QCOMPARE(box->geometry(), boxBefore);
+    QCOMPARE(t.Grid()->geometry(), gridBefore);
 }
 
 void MemoryTableTest::unreadAndHalfReadChannelsAreGreyed()
@@ -322,7 +342,7 @@ void MemoryTableTest::offsetDialogEntryRules()
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         if (!*c.typed)
             QTest::keyClick(edit, Qt::Key_Delete);  // emptied
-        dlg.OFEdits[c.nn + 1]->setFocus();  // leaving the box applies it
+        dlg.OFEdits[c.nn + 1]->setFocus();          // leaving the box applies it
         QTRY_COMPARE(edit->text(), QString::fromLatin1(c.shown));
         QCOMPARE(dlg.OffsetTmp[c.nn], c.stored);
         QCOMPARE(edit->toolTip().contains(QStringLiteral("0 to 999.999999 MHz")), c.refused);
@@ -364,7 +384,7 @@ void MemoryTableTest::offsetDialogSendsOnceAndKeepsReceiverEntries()
     changed = false;  // as if the start-up list had been written already
 
     for (int nn = 0; nn < kOffsetCount; ++nn)
-        t.store->Known.Offset[nn] = nn != 3;  // entry 03's answer was lost in the last read
+        t.store->Known.Offset[nn] = nn != 3;                    // entry 03's answer was lost in the last read
     t.store->MemChData[0][0].ReadState = readstate::kMainRead;  // read as empty
 
     dlg.show();
