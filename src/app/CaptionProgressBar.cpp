@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptionProgressBar.h"
 
+#include <QEvent>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 
@@ -68,21 +69,31 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
 {
     QStyleOptionProgressBar option;
     initStyleOption(&option);
+    // As a stock bar with its text on: the style may lay the bar out around the text.
+    option.textVisible = true;
+    QRect place;  // where the caption goes, when known without measuring it
     // A bar without a range is a busy indicator, animated by the style: drawn as it comes.
     if (option.minimum >= option.maximum) {
         QProgressBar::paintEvent(event);
+    } else if (!placesCaptionAlone(option)) {
+        // The style fits the bar to each caption's width: nothing to keep.
+        QStylePainter painter(this);
+        painter.drawControl(QStyle::CE_ProgressBar, option);
+        return;
     } else {
         StyleRenderCache::Key key = FillKey(option);
         key << qint64(option.state) << qint64(option.invertedAppearance) << qint64(option.bottomToTop)
             << qint64(option.direction) << qint64(palette().cacheKey());
         StyleRenderCache::addRect(key, option.rect);
+        place = captionPlace_;
         QPainter painter(this);
-        // What the stock bar draws with its text off (textVisible is false here).
+        // The bar as the stock one draws it, without the caption: that is drawn over it.
+        QStyleOptionProgressBar bare = option;
+        bare.text.clear();
         const QRect bar = option.rect;
         const bool horizontal = option.state & QStyle::State_Horizontal;
         cache_.paint(
-            painter, *this, key,
-            [&](QPainter& on) { style()->drawControl(QStyle::CE_ProgressBar, &option, &on, this); },
+            painter, *this, key, [&](QPainter& on) { style()->drawControl(QStyle::CE_ProgressBar, &bare, &on, this); },
             [&](const StyleRenderCache::Key& previous, const StyleRenderCache::Key& now) {
                 return FillChange(bar, horizontal, previous, now);
             });
@@ -90,13 +101,43 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
     if (caption_.isEmpty())
         return;
     QStylePainter painter(this);
-    option.textVisible = true;
-    option.rect = style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, this);
+    option.rect = place.isNull() ? style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, this) : place;
     painter.drawControl(QStyle::CE_ProgressBarLabel, option);
+}
+
+// A style may lay the bar out by the width of its text, measuring it (a shaping run of the
+// font engine) at every new caption, or independently of it, as the desktop style does. An
+// empty caption on an empty bar and an over-wide one on a full bar tell which; parts that
+// stay in place between them are kept until the bar's size, state or look changes.
+bool CaptionProgressBar::placesCaptionAlone(const QStyleOptionProgressBar& option)
+{
+    StyleRenderCache::Key key{qint64(option.state),         qint64(option.direction),
+                              qint64(option.textAlignment), qint64(option.invertedAppearance),
+                              qint64(option.bottomToTop),   qint64(option.minimum < option.maximum)};
+    StyleRenderCache::addRect(key, option.rect);
+    if (key != captionPlaceKey_) {
+        captionPlaceKey_ = key;
+        const auto places = [&](const QString& text, int progress) {
+            QStyleOptionProgressBar probe = option;
+            probe.text = text;
+            probe.progress = progress;
+            QVector<QRect> rects;
+            for (QStyle::SubElement part :
+                 {QStyle::SE_ProgressBarLabel, QStyle::SE_ProgressBarGroove, QStyle::SE_ProgressBarContents})
+                rects << style()->subElementRect(part, &probe, this);
+            return rects;
+        };
+        const QVector<QRect> forEmpty = places(QString(), option.minimum);
+        const QVector<QRect> forWide = places(QString(option.rect.width() / 2 + 8, QLatin1Char('M')), option.maximum);
+        captionPlace_ = forEmpty == forWide ? forEmpty.front() : QRect();
+    }
+    return !captionPlace_.isNull();
 }
 
 void CaptionProgressBar::changeEvent(QEvent* event)
 {
     cache_.clearOnLookChange(*event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        captionPlaceKey_.clear();
     QProgressBar::changeEvent(event);
 }

@@ -10,6 +10,8 @@
 
 #include <QProgressBar>
 
+class QStyleOptionProgressBar;
+
 class CaptionProgressBar : public QProgressBar {
 public:
     explicit CaptionProgressBar(QWidget* parent = nullptr);
@@ -23,6 +25,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    bool placesCaptionAlone(const QStyleOptionProgressBar& option);
+
     QString caption_;
     StyleRenderCache cache_;
+    // Where the style puts any caption on the bar drawn as captionPlaceKey_ says; null when
+    // the style lays the bar out by each caption's width.
+    StyleRenderCache::Key captionPlaceKey_;
+    QRect captionPlace_;
 };

@@ -7,8 +7,11 @@
 
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 #include <QTest>
+
+#include <memory>
 
 using pixels::kRounding;
 using pixels::MaxChannelDifference;
@@ -17,38 +20,53 @@ class CaptionProgressBarTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The desktop style centres the text in the whole bar; the older one puts it beside the
+    // fill, as wide as the text: there each new caption has its own place.
     void looksAsAStockBarWithTheSameText_data()
     {
+        QTest::addColumn<QString>("styleName");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("value");
-        QTest::newRow("empty, start") << QString() << 0;
-        QTest::newRow("text, start") << QStringLiteral("0 / 313  channel 00-00") << 0;
-        QTest::newRow("text, middle") << QStringLiteral("157 / 313  channel 03-07  0:16 left") << 157;
-        QTest::newRow("text, full") << QStringLiteral("313 / 313") << 313;
+        for (const QString& styleName : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
+            const QByteArray s = styleName.toLatin1();
+            QTest::addRow("%s, empty, start", s.constData()) << styleName << QString() << 0;
+            QTest::addRow("%s, text, start", s.constData())
+                << styleName << QStringLiteral("0 / 313  channel 00-00") << 0;
+            QTest::addRow("%s, text, middle", s.constData())
+                << styleName << QStringLiteral("157 / 313  channel 03-07  0:16 left") << 157;
+            QTest::addRow("%s, text, full", s.constData()) << styleName << QStringLiteral("313 / 313") << 313;
+        }
     }
     void looksAsAStockBarWithTheSameText()
     {
+        QFETCH(QString, styleName);
         QFETCH(QString, caption);
         QFETCH(int, value);
+        const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        QVERIFY(style);
         QWidget window;
         CaptionProgressBar ours(&window);
         QProgressBar stock(&window);
         stock.setTextVisible(true);
         for (QProgressBar* bar : {static_cast<QProgressBar*>(&ours), &stock}) {
+            bar->setStyle(style.get());
             bar->setRange(0, 313);
             bar->setValue(value);
             bar->resize(500, 24);
         }
-        ours.setCaption(caption);
-        stock.setFormat(caption);
         stock.move(0, 30);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(ours.text(), stock.text());
-        const QImage a = ours.grab().toImage();
-        const QImage b = stock.grab().toImage();
-        QCOMPARE(a.size(), b.size());
-        QVERIFY(MaxChannelDifference(a, b) <= kRounding);
+        // A caption of another width first: the second must not land where the first did.
+        for (const QString& text : {QStringLiteral("1 / 3"), caption}) {
+            ours.setCaption(text);
+            stock.setFormat(text);
+            QCOMPARE(ours.text(), stock.text());
+            const QImage a = ours.grab().toImage();
+            const QImage b = stock.grab().toImage();
+            QCOMPARE(a.size(), b.size());
+            QVERIFY2(MaxChannelDifference(a, b) <= kRounding, qPrintable(text));
+        }
         QCOMPARE(ours.sizeHint(), stock.sizeHint());
     }
 
