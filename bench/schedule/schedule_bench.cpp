@@ -224,12 +224,18 @@ struct Forms {
         memory.Engine().AddSentListener([](std::string_view) { RecordSend(); });
         // As the user has them during an operation: the data window open with its progress;
         // every update is painted. The terminal, when shown, paints its traffic log too.
+        // The operations measured are the channel tab's: it is the one shown.
+        memory.PageControl1->setCurrentWidget(memory.MemChPage());
         main.show();
         if (terminalShown)
             terminal.show();
         memory.show();
         // The user clicks the operation's button in the data window: it is the active one.
         memory.activateWindow();
+        // The windows' first drawing happens before the user can click, not in the operation.
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
     }
     ~Forms() { main.setTerminal(nullptr); }
     memtab::TMemoryTab* Tab() { return memory.findChild<memtab::TMemoryTab*>("MemoryTab"); }
