@@ -87,9 +87,12 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
         StyleRenderCache::addRect(key, option.rect);
         place = captionPlace_;
         QPainter painter(this);
-        // The bar as the stock one draws it, without the caption: that is drawn over it.
+        // The bar as the stock one draws it, without the caption: that is drawn over it. With
+        // the text off when that lays the bar out the same: a style measures a visible text
+        // (even an empty one) for every part it places.
         QStyleOptionProgressBar bare = option;
         bare.text.clear();
+        bare.textVisible = !barLaidOutAlike_;
         const QRect bar = option.rect;
         const bool horizontal = option.state & QStyle::State_Horizontal;
         cache_.paint(
@@ -117,10 +120,11 @@ bool CaptionProgressBar::placesCaptionAlone(const QStyleOptionProgressBar& optio
     StyleRenderCache::addRect(key, option.rect);
     if (key != captionPlaceKey_) {
         captionPlaceKey_ = key;
-        const auto places = [&](const QString& text, int progress) {
+        const auto places = [&](const QString& text, int progress, bool textVisible = true) {
             QStyleOptionProgressBar probe = option;
             probe.text = text;
             probe.progress = progress;
+            probe.textVisible = textVisible;
             QVector<QRect> rects;
             for (QStyle::SubElement part :
                  {QStyle::SE_ProgressBarLabel, QStyle::SE_ProgressBarGroove, QStyle::SE_ProgressBarContents})
@@ -130,6 +134,7 @@ bool CaptionProgressBar::placesCaptionAlone(const QStyleOptionProgressBar& optio
         const QVector<QRect> forEmpty = places(QString(), option.minimum);
         const QVector<QRect> forWide = places(QString(option.rect.width() / 2 + 8, QLatin1Char('M')), option.maximum);
         captionPlace_ = forEmpty == forWide ? forEmpty.front() : QRect();
+        barLaidOutAlike_ = places(QString(), option.minimum, false).mid(1) == forEmpty.mid(1);
     }
     return !captionPlace_.isNull();
 }

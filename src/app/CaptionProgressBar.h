@@ -33,4 +33,6 @@ private:
     // the style lays the bar out by each caption's width.
     StyleRenderCache::Key captionPlaceKey_;
     QRect captionPlace_;
+    // Whether the bar's parts lie as with a text shown when the text is off.
+    bool barLaidOutAlike_ = false;
 };
