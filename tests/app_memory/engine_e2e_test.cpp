@@ -80,13 +80,13 @@ private slots:
             return true;
         });
 
-        // Commands as far apart as the bar's updates, so that it shows them one by one.
+        // Commands spread over more than the pause between bar updates, so that it shows them.
         CommandEngine::SetIntervalDivisor(1);
         const auto restoreDivisor = qScopeGuard([] { CommandEngine::SetIntervalDivisor(2); });
         const bool started = form.Engine().StartOperation(OpButton::MemChDetailReadButton, 0, {}, [](CommandEngine& e) {
             e.AppendCommands({{"AZ", "[1](200)"},
                               {"", "[-1](200)"},  // CR LF alone, refused
-                              {"wait", "[1](100)"},
+                              {"wait", "[1](600)"},  // longer than the pause between bar updates
                               {"BK", "[1](200)"}});
         });
         QVERIFY2(started, qPrintable(errors.join(QLatin1Char('\n'))));
