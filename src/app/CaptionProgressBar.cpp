@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CaptionProgressBar.h"
 
-#include <QEvent>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 
@@ -28,14 +27,16 @@ StyleRenderCache::Key FillKey(const QStyleOptionProgressBar& option)
 // counted from either end of the bar (which one depends on direction and inversion), a
 // bar's thickness (a style's chunk) or at least kEndMargin pixels to each side. Anything
 // else of the key changed, or a bar empty or full on either side, changes it anywhere.
-QRegion FillChange(const QRect& bar, bool horizontal, const StyleRenderCache::Key& previous,
+QRegion FillChange(const QStyleOptionProgressBar& option, const StyleRenderCache::Key& previous,
                    const StyleRenderCache::Key& key)
 {
     constexpr int kEndMargin = 8;
     if (previous.size() != key.size() || key.size() < 2 ||
         !std::equal(key.begin() + 2, key.end(), previous.begin() + 2))
         return {};
-    const qint64 length = horizontal ? bar.width() : bar.height();
+    const QRect& bar = option.rect;
+    const bool horizontal = option.state & QStyle::State_Horizontal;
+    const qint64 length = BarLength(option);
     const auto inside = [length](qint64 halves) { return halves > 0 && halves < 2 * length; };
     if (!inside(previous[0]) || !inside(key[0]))
         return {};
@@ -93,12 +94,10 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
         QStyleOptionProgressBar bare = option;
         bare.text.clear();
         bare.textVisible = !barLaidOutAlike_;
-        const QRect bar = option.rect;
-        const bool horizontal = option.state & QStyle::State_Horizontal;
         cache_.paint(
             painter, *this, key, [&](QPainter& on) { style()->drawControl(QStyle::CE_ProgressBar, &bare, &on, this); },
             [&](const StyleRenderCache::Key& previous, const StyleRenderCache::Key& now) {
-                return FillChange(bar, horizontal, previous, now);
+                return FillChange(bare, previous, now);
             });
     }
     if (caption_.isEmpty())
@@ -114,9 +113,8 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
 // stay in place between them are kept until the bar's size, state or look changes.
 bool CaptionProgressBar::placesCaptionAlone(const QStyleOptionProgressBar& option)
 {
-    StyleRenderCache::Key key{qint64(option.state),         qint64(option.direction),
-                              qint64(option.textAlignment), qint64(option.invertedAppearance),
-                              qint64(option.bottomToTop),   qint64(option.minimum < option.maximum)};
+    StyleRenderCache::Key key{qint64(option.state), qint64(option.direction), qint64(option.textAlignment),
+                              qint64(option.invertedAppearance), qint64(option.bottomToTop)};
     StyleRenderCache::addRect(key, option.rect);
     if (key != captionPlaceKey_) {
         captionPlaceKey_ = key;
@@ -142,7 +140,7 @@ bool CaptionProgressBar::placesCaptionAlone(const QStyleOptionProgressBar& optio
 void CaptionProgressBar::changeEvent(QEvent* event)
 {
     cache_.clearOnLookChange(*event);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+    if (StyleRenderCache::changesLook(*event))
         captionPlaceKey_.clear();
     QProgressBar::changeEvent(event);
 }

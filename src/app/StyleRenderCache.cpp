@@ -79,9 +79,14 @@ void StyleRenderCache::clear()
     partsTrusted_ = true;
 }
 
+bool StyleRenderCache::changesLook(const QEvent& event)
+{
+    return event.type() == QEvent::StyleChange || event.type() == QEvent::FontChange;
+}
+
 void StyleRenderCache::clearOnLookChange(const QEvent& event)
 {
-    if (event.type() == QEvent::StyleChange || event.type() == QEvent::FontChange)
+    if (changesLook(event))
         clear();
 }
 

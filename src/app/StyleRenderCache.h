@@ -38,6 +38,8 @@ public:
     void clear();
     // Forgets it on a new style or font: they can change the look without changing the key.
     void clearOnLookChange(const QEvent& event);
+    // Whether the event is such a change (for other drawings kept beside this one).
+    static bool changesLook(const QEvent& event);
     // A rectangle's pixels as part of a key.
     static void addRect(Key& key, const QRect& rect);
     // How many times draw() ran on the whole surface, and on parts of it (for tests).
