@@ -35,8 +35,12 @@ constexpr const char* kOpenFailed = "Can not open the COM port";
 // A long block waits while this many chunks are queued (256 KiB at the default chunk size):
 // fewer hand-overs between the caller and the transmit worker per megabyte.
 constexpr std::int32_t kMaxChunksInFlight = 128;
-// At most this much of a block goes to the driver in one direct call.
+// At most this much of a block goes to the driver in one direct call (rounded down to whole
+// chunks).
 constexpr std::int32_t kDirectWriteBytes = 64 * 1024;
+// How long a direct call of a long block waits in all for the driver to make room; events
+// are handled between calls at about this pace.
+constexpr int kLongWriteWaitMs = 10;
 
 void SleepMs(int ms)
 {
@@ -132,12 +136,16 @@ struct TCustomCommX::Impl {
     std::shared_ptr<ReceiveWatch> receiveWatch;
     std::uint64_t nextGeneration = 1;
 
-    // Writes a chunk from the window thread when nothing is queued or being
-    // written before it and no half-duplex switching is asked for; the bytes written
-    // (0 when it cannot). Saves a wake-up of the transmit worker per command.
+    // Writes from the window thread when nothing is queued or being written before it and
+    // no half-duplex switching is asked for; the bytes written (0 when it cannot). Saves a
+    // wake-up of the transmit worker per command. With waitMs it also waits, for at most that
+    // long in all, while the driver makes room: a long block then goes out without a thread
+    // hop for as long as the driver keeps taking it, and a slow, stopped or failing port is
+    // left to the worker, which reports its time-outs and hang-ups.
     std::int32_t writeAtOnce(PortSession& session, const TCommTransThread& trans, const std::uint8_t* data,
-                             std::int32_t size)
+                             std::int32_t size, int waitMs = 0)
     {
+        using Clock = std::chrono::steady_clock;
         const TCommFlowCtrls flow = live->flowCtrl.load();
         if (flow == cfcHalfHigh || flow == cfcHalfLow || trans.MsgClearFlg.load() || session.gone.load() ||
             session.transCnt() != 0)
@@ -145,14 +153,30 @@ struct TCustomCommX::Impl {
         std::shared_lock lock(session.fdLock);
         if (session.fd < 0)
             return 0;
-        std::lock_guard c1(session.critical1);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
         std::int32_t done = 0;
         while (done < size) {
-            const ssize_t n = ::write(session.fd, data + done, static_cast<size_t>(size - done));
-            if (n > 0)
+            ssize_t n = 0;
+            int err = 0;
+            {
+                std::lock_guard c1(session.critical1);
+                n = ::write(session.fd, data + done, static_cast<size_t>(size - done));
+                err = errno;
+            }
+            if (n > 0) {
                 done += static_cast<std::int32_t>(n);
-            else if (!(n < 0 && errno == EINTR))
-                break;  // full or failing: the worker writes the rest and reports failures
+                continue;
+            }
+            if (n < 0 && err == EINTR)
+                continue;
+            if (!(n < 0 && (err == EAGAIN || err == EWOULDBLOCK)))
+                break;  // failing: the worker writes the rest and reports it
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                break;
+            pollfd p{session.fd, POLLOUT, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                break;
         }
         return done;
     }
@@ -518,22 +542,27 @@ bool TCustomCommX::TransString(const std::string& s)
 
 bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
 {
+    using Clock = std::chrono::steady_clock;
     if (BufSize == 0)
         return true;
     if (BufSize < 0 || Data == nullptr)
         return false;
     const auto* src = static_cast<const std::uint8_t*>(Data);
     std::int32_t remaining = BufSize;
+    auto eventsHandled = Clock::now();
+    bool longBlock = false;
     while (remaining > 0) {
         // Re-read every round: a handler run below may have closed or reopened the port.
         const auto session = d->session;
         const auto trans = d->transThread;
         if (!session || !trans)
             return false;
-        if (d->bufLenTrans < 1)
+        const std::int32_t chunk = d->bufLenTrans;
+        if (chunk < 1)
             return false;  // no chunk could ever be made
         if (session->transCnt() >= kMaxChunksInFlight) {
             QCoreApplication::processEvents();
+            eventsHandled = Clock::now();
             // Woken as soon as the worker has written half of them, so the queue never
             // runs dry while we wait, and we are not woken for every chunk. Events are
             // still handled every 10 ms while the driver drains slowly (at 1 ms the wait
@@ -544,18 +573,32 @@ bool TCustomCommX::TransBlock(const void* Data, std::int32_t BufSize)
         // While nothing is queued the driver takes what it can of the block in one call; the
         // chunks it took whole are done. Only what it leaves is handed to the transmit
         // worker, and the chunks after that queue behind it: a long block costs no thread
-        // hop, and few system calls, until the driver is full.
-        std::int32_t written = d->writeAtOnce(*session, *trans, src, std::min(remaining, kDirectWriteBytes));
-        std::int32_t size = std::min(remaining, d->bufLenTrans);
+        // hop, and few system calls, until the driver is full. A block longer than the
+        // worker may hold would wait for room anyway, so its caller waits for the driver
+        // itself, to the block's end, as long as the driver keeps taking it.
+        longBlock = longBlock || std::int64_t{remaining} > std::int64_t{kMaxChunksInFlight} * chunk;
+        const std::int32_t slice = static_cast<std::int32_t>(
+            std::min<std::int64_t>(remaining, std::int64_t{std::max(1, kDirectWriteBytes / chunk)} * chunk));
+        std::int32_t written = d->writeAtOnce(*session, *trans, src, slice, longBlock ? kLongWriteWaitMs : 0);
+        const bool sliceTaken = written == slice;
+        std::int32_t size = std::min(remaining, chunk);
         while (written >= size && remaining > 0) {
             ChunkQueued(size);
             src += size;
             remaining -= size;
             written -= size;
-            size = std::min(remaining, d->bufLenTrans);
+            size = std::min(remaining, chunk);
         }
         if (remaining == 0)
             break;
+        if (longBlock && sliceTaken) {
+            // Slices are whole chunks, so a handler that sends meanwhile comes between chunks.
+            if (Clock::now() - eventsHandled >= std::chrono::milliseconds(kLongWriteWaitMs)) {
+                QCoreApplication::processEvents();
+                eventsHandled = Clock::now();
+            }
+            continue;
+        }
         // The chunk in hand: the driver took `written` of its bytes (none when it was full).
         const std::int32_t rest = size - written;
         std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[rest]);

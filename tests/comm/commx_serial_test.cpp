@@ -9,9 +9,14 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 
-#include <csignal>
-#include <unistd.h>
+#include <poll.h>
 
+#include <QTimer>
+
+#include <unistd.h>
+#include <csignal>
+
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -53,6 +58,15 @@ struct ChunkCase {
     std::vector<std::int32_t> chunks;  // empty: only the sum and the bound are checked
 };
 
+// The chunks of a block of `size` bytes cut at `chunk`.
+std::vector<std::int32_t> EvenChunks(std::int32_t chunk, std::size_t size)
+{
+    std::vector<std::int32_t> v(size / static_cast<std::size_t>(chunk), chunk);
+    if (size % static_cast<std::size_t>(chunk) != 0)
+        v.push_back(static_cast<std::int32_t>(size % static_cast<std::size_t>(chunk)));
+    return v;
+}
+
 class TransmitChunks : public CommTest, public ::testing::WithParamInterface<ChunkCase> {};
 
 TEST_P(TransmitChunks, BytesLeaveInQueuedOrderInChunksOfAtMostBufLenTrans)
@@ -79,14 +93,16 @@ TEST_P(TransmitChunks, BytesLeaveInQueuedOrderInChunksOfAtMostBufLenTrans)
     EXPECT_EQ(sum, data.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TransmitChunks,
-                         ::testing::Values(ChunkCase{"one_byte", 2048, 1, {1}},
-                                           ChunkCase{"exactly_one_chunk", 2048, 2048, {2048}},
-                                           ChunkCase{"default_5000", 2048, 5000, {2048, 2048, 904}},
-                                           ChunkCase{"one_over", 2048, 2049, {2048, 1}},
-                                           // 900 chunks: TransBlock must wait while 128 are in flight.
-                                           ChunkCase{"many_small_chunks", 100, 90000, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TransmitChunks,
+    ::testing::Values(ChunkCase{"one_byte", 2048, 1, {1}}, ChunkCase{"exactly_one_chunk", 2048, 2048, {2048}},
+                      ChunkCase{"default_5000", 2048, 5000, {2048, 2048, 904}},
+                      ChunkCase{"one_over", 2048, 2049, {2048, 1}},
+                      // 900 chunks: more than may be queued at once.
+                      ChunkCase{"many_small_chunks", 100, 90000, {}},
+                      // Chunks that do not divide the caller's direct writes of a long block.
+                      ChunkCase{"long_block_odd_chunks", 3000, 1000000, EvenChunks(3000, 1000000)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TransResultCase {
     const char* name;
@@ -146,6 +162,76 @@ TEST_F(CommTest, ClearTransBufDuringLongSendDropsTheRestAndKeepsThePortUsable)
     EXPECT_LT(before.size(), data.size());
     EXPECT_TRUE(data.compare(0, before.size(), before) == 0) << "sent bytes out of order";
     EXPECT_TRUE(PumpUntil([&] { return comm.GetTransLength() == 0; }));
+}
+
+TEST_F(CommTest, LongBlockToAFarEndThatStopsReadingReportsTheTimeOutAndReturns)
+{
+    // The caller writes a long block itself only while the driver takes it; once the
+    // driver stops, the worker's write time-out must still drop chunks and free the caller.
+    std::vector<std::int32_t> errors;
+    comm.OnError = [&](TCustomCommX*, std::int32_t flags) { errors.push_back(flags); };
+    comm.setBufLenTrans(1024);
+    comm.setTimeOutTrans(5);
+    open();
+    std::atomic<bool> returned{false};
+    std::atomic<bool> guardFired{false};
+    // A hang guard: drains the far end if TransBlock has not returned by then, so that the
+    // fault shows as a failed check rather than a stuck test.
+    std::thread guard([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!returned && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (returned)
+            return;
+        guardFired = true;
+        char buf[65536];
+        while (!returned) {
+            pollfd p{pty.master(), POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0 && ::read(pty.master(), buf, sizeof buf) < 0)
+                break;
+        }
+    });
+    const std::string data = Pattern(200 * 1024);
+    const bool ok = comm.TransBlock(data.data(), static_cast<std::int32_t>(data.size()));
+    returned = true;
+    guard.join();
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(guardFired) << "TransBlock waited for a far end that reads nothing";
+    ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors.front(), kCommErrTransTimeout);
+}
+
+TEST_F(CommTest, AHandlerSendingDuringALongBlockComesBetweenItsChunks)
+{
+    comm.setBufLenTrans(1000);
+    open();
+    FarEndReader reader(pty.master());
+    std::string data = Pattern(8 << 20, 5);
+    std::replace(data.begin(), data.end(), '#', '_');
+    std::size_t marks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] { marks += comm.TransString("#") ? 1 : 0; });
+    timer.start();
+    ASSERT_TRUE(comm.TransBlock(data.data(), static_cast<std::int32_t>(data.size())));
+    timer.stop();
+    ASSERT_TRUE(PumpUntil([&] { return reader.size() >= data.size() + marks; }));
+    const std::string got = reader.take();
+
+    std::string block;
+    std::size_t marksInside = 0;
+    std::size_t marksOffBoundary = 0;
+    for (const char c : got) {
+        if (c != '#') {
+            block += c;
+            continue;
+        }
+        marksInside += block.size() < data.size() ? 1 : 0;
+        marksOffBoundary += block.size() % 1000 != 0 ? 1 : 0;
+    }
+    EXPECT_TRUE(block == data) << "the block's bytes arrived out of order or changed";
+    EXPECT_GT(marksInside, 0u) << "no events were handled while the block went out";
+    EXPECT_EQ(marksOffBoundary, 0u);
 }
 
 // ---- receive ----------------------------------------------------------------------------
