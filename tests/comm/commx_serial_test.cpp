@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <poll.h>
+#include <termios.h>
 
 #include <QTimer>
 
@@ -164,6 +165,25 @@ TEST_F(CommTest, ClearTransBufDuringLongSendDropsTheRestAndKeepsThePortUsable)
     EXPECT_TRUE(PumpUntil([&] { return comm.GetTransLength() == 0; }));
 }
 
+// How many bytes a pseudo-terminal takes while its far end reads nothing (kernels differ).
+std::size_t UnreadPtyCapacity()
+{
+    Pty spare;
+    const int fd = ::open(spare.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    termios t{};
+    ::tcgetattr(fd, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(fd, TCSANOW, &t);
+    const std::string fill(4096, 'x');
+    std::size_t taken = 0;
+    for (ssize_t n = 0; (n = ::write(fd, fill.data(), fill.size())) > 0;)
+        taken += static_cast<std::size_t>(n);
+    ::close(fd);
+    return taken;
+}
+
 TEST_F(CommTest, LongBlockToAFarEndThatStopsReadingReportsTheTimeOutAndReturns)
 {
     // The caller writes a long block itself only while the driver takes it; once the
@@ -191,7 +211,8 @@ TEST_F(CommTest, LongBlockToAFarEndThatStopsReadingReportsTheTimeOutAndReturns)
                 break;
         }
     });
-    const std::string data = Pattern(200 * 1024);
+    // Beyond what the driver holds and the worker may queue (128 chunks), and a little more.
+    const std::string data = Pattern(UnreadPtyCapacity() + 128 * 1024 + 48 * 1024);
     const bool ok = comm.TransBlock(data.data(), static_cast<std::int32_t>(data.size()));
     returned = true;
     guard.join();
