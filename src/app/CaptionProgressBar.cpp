@@ -23,6 +23,15 @@ StyleRenderCache::Key FillKey(const QStyleOptionProgressBar& option)
     return {halves / span, halves % span == 0};
 }
 
+// What places the bar's parts besides its text: its size, state, direction and alignment.
+StyleRenderCache::Key LayoutKey(const QStyleOptionProgressBar& option)
+{
+    StyleRenderCache::Key key{qint64(option.state), qint64(option.direction), qint64(option.textAlignment),
+                              qint64(option.invertedAppearance), qint64(option.bottomToTop)};
+    StyleRenderCache::addRect(key, option.rect);
+    return key;
+}
+
 // Where a new fill can change the bar: around the old and the new end of the filled part,
 // counted from either end of the bar (which one depends on direction and inversion), a
 // bar's thickness (a style's chunk) or at least kEndMargin pixels to each side. Anything
@@ -83,9 +92,7 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
         return;
     } else {
         StyleRenderCache::Key key = FillKey(option);
-        key << qint64(option.state) << qint64(option.invertedAppearance) << qint64(option.bottomToTop)
-            << qint64(option.direction) << qint64(palette().cacheKey());
-        StyleRenderCache::addRect(key, option.rect);
+        key << LayoutKey(option) << qint64(palette().cacheKey());
         place = captionPlace_;
         QPainter painter(this);
         // The bar as the stock one draws it, without the caption: that is drawn over it. With
@@ -113,9 +120,7 @@ void CaptionProgressBar::paintEvent(QPaintEvent* event)
 // stay in place between them are kept until the bar's size, state or look changes.
 bool CaptionProgressBar::placesCaptionAlone(const QStyleOptionProgressBar& option)
 {
-    StyleRenderCache::Key key{qint64(option.state), qint64(option.direction), qint64(option.textAlignment),
-                              qint64(option.invertedAppearance), qint64(option.bottomToTop)};
-    StyleRenderCache::addRect(key, option.rect);
+    const StyleRenderCache::Key key = LayoutKey(option);
     if (key != captionPlaceKey_) {
         captionPlaceKey_ = key;
         const auto places = [&](const QString& text, int progress, bool textVisible = true) {

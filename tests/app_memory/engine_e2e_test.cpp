@@ -86,7 +86,7 @@ private slots:
         const bool started = form.Engine().StartOperation(OpButton::MemChDetailReadButton, 0, {}, [](CommandEngine& e) {
             e.AppendCommands({{"AZ", "[1](200)"},
                               {"", "[-1](200)"},  // CR LF alone, refused
-                              {"wait", "[1](600)"},  // longer than the pause between bar updates
+                              {"wait", "[1](600)"},
                               {"BK", "[1](200)"}});
         });
         QVERIFY2(started, qPrintable(errors.join(QLatin1Char('\n'))));
