@@ -49,6 +49,9 @@ const OptionHelp kHelp[] = {
     {"--other-rx", "Answer RX with the next channel or search bank instead of the selected one."},
     {"--garbage RATE", "Chance 0..1 of a noise line in front of each answer line."},
     {"--delay-ms N", "Wait N ms before each answer."},
+    {"--min-gap-ms N", "Lose a command that arrives sooner than N ms after the last answer\n"
+                       "went out, or while an answer is still due (a receiver that cannot\n"
+                       "keep up)."},
     {"--drop-every N", "Drop every N-th answer line."},
     {"--prefix XX", "Put two characters in front of every answer line that starts with a key."},
     {"--disconnect-after N", "Close the device after answering N commands (and remove the link)."},
@@ -97,7 +100,8 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QStringList valued = {"com",        "link",       "region",           "load",  "dump",    "log",
                                 "ack",        "error-text", "no-answer",        "error", "garbage", "delay-ms",
-                                "drop-every", "prefix",     "disconnect-after", "seed",  "lose"};
+                                "drop-every", "prefix",     "disconnect-after", "seed",  "lose",
+                                "min-gap-ms"};
     const QStringList flags = {"crlf", "empty", "full", "no-au", "help", "version", "other-rx"};
     for (const QString& n : valued)
         p.addOption(QCommandLineOption(n, n, "value"));
@@ -172,6 +176,8 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     }
     if (p.isSet("delay-ms") && !ToInt(p.value("delay-ms"), 0, 60000, o.delayMs))
         return bad("delay-ms");
+    if (p.isSet("min-gap-ms") && !ToInt(p.value("min-gap-ms"), 0, 60000, o.minGapMs))
+        return bad("min-gap-ms");
     if (p.isSet("drop-every") && !ToInt(p.value("drop-every"), 1, 1000000000, o.faults.dropEvery))
         return bad("drop-every");
     if (p.isSet("prefix")) {

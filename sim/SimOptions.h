@@ -20,6 +20,7 @@ struct SimOptions {
     std::string dump;
     std::string log;
     int delayMs = 0;
+    int minGapMs = 0;  // a command sooner than this after the last answer is lost
     int disconnectAfter = 0;
     bool version = false;  // --version: print the version and stop
     ReceiverOptions receiver;

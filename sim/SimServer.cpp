@@ -158,9 +158,24 @@ void Server::OnReadable()
             OnCommand(line);
 }
 
+bool Server::TooSoon() const
+{
+    if (opt_.minGapMs <= 0)
+        return false;
+    return !pending_.empty() || Clock::now() < lastAnswer_ + std::chrono::milliseconds(opt_.minGapMs);
+}
+
 void Server::OnCommand(const std::string& command)
 {
     Log('>', command);
+    if (TooSoon()) {
+        // Not taken at all: no effect and no answer, as a receiver still busy with the last.
+        if (log_) {
+            std::fprintf(log_, "# lost, too soon after the last answer\n");
+            std::fflush(log_);
+        }
+        return;
+    }
     ++commands_;
     auto due = Clock::now() + std::chrono::milliseconds(opt_.delayMs);
     if (!pending_.empty() && pending_.back().due > due)
@@ -179,6 +194,7 @@ void Server::FlushDue()
     const std::string end = opt_.crlf ? "\r\n" : "\r";
     while (!pending_.empty() && pending_.front().due <= now) {
         Log('<', pending_.front().line);
+        lastAnswer_ = now;
         outBuffer_ += pending_.front().line + end;
         pending_.pop_front();
     }

@@ -33,6 +33,7 @@ private:
     bool Start();
     void OnReadable();
     void OnCommand(const std::string& command);
+    bool TooSoon() const;
     void FlushDue();
     void WriteOut();
     void Disconnect();
@@ -54,6 +55,7 @@ private:
     bool disconnectPending_ = false;
     Clock::time_point disconnectDeadline_{};
     Clock::time_point lastWrite_{};
+    Clock::time_point lastAnswer_{};  // when the last answer line was due and went out
     Clock::time_point masterQuietUntil_{};
 };
 
