@@ -22,7 +22,7 @@ case "${1:-}" in
 esac
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(kestrel-bench-tables kestrel-bench-schedule kestrel-bench-changes kestrel-receiver-sim)
+targets=(kestrel-bench-tables kestrel-bench-schedule kestrel-bench-changes kestrel-bench-pacing kestrel-receiver-sim)
 if cmake --build "$dir" --target help | grep -q kestrel-bench-serial; then targets+=(kestrel-bench-serial); fi
 cmake --build "$dir" -j"${JOBS:-2}" --target "${targets[@]}" >&2
 bin=$(cd "$dir/bin" && pwd)
@@ -32,6 +32,7 @@ cd "$quiet"
 "$bin/kestrel-bench-tables"
 "$bin/kestrel-bench-changes"
 "$bin/kestrel-bench-schedule" "${schedule_args[@]}"
+"$bin/kestrel-bench-pacing"
 # For information: the same operations with the terminal window open as well, its log painted.
 "$bin/kestrel-bench-schedule" --skip-full --all-banks-read-s 20 --terminal-shown
 if [ -x "$bin/kestrel-bench-serial" ]; then "$bin/kestrel-bench-serial"; fi

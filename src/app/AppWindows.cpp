@@ -28,7 +28,11 @@ AppWindows::AppWindows()
       formOffsetFreq(formMain, formMemory.OffsetFreqChangedMark(), [this] {
           if (formMemory.OffsetListsRebuild)
               formMemory.OffsetListsRebuild();
-          formMemory.StoreEdited(QStringLiteral("Offset List"));
+          std::vector<TRecordId> typed;
+          for (int nn = 0; nn < kOffsetCount; ++nn)
+              if (formOffsetFreq.OffsetTmpEdited[nn])
+                  typed.push_back({RecordKind::Offset, nn});
+          formMemory.StoreEdited(QStringLiteral("Offset List"), typed);
       })
 {
     formMain.setTerminal(&formTerminal);
@@ -64,6 +68,7 @@ const QString kPortKey = QStringLiteral("port/entry");
 const QString kAutoScrollKey = QStringLiteral("terminal/autoScroll");
 const QString kTabKey = QStringLiteral("data/tab");
 const QString kVerifyKey = QStringLiteral("data/verifyAfterWrite");
+const QString kFastPacingKey = QStringLiteral("data/fastPacing");
 
 QString GeometryKey(const QWidget& w)
 {
@@ -96,6 +101,7 @@ void AppWindows::RestoreSettings(QSettings& settings)
     }
     formTerminal.BottomScrollCheckBox->setChecked(settings.value(kAutoScrollKey, true).toBool());
     formMemory.SetVerifyAfterWrite(settings.value(kVerifyKey, true).toBool());
+    formMemory.SetFastPacing(settings.value(kFastPacingKey, false).toBool());
     if (auto* page = formMemory.PageControl1->findChild<QWidget*>(settings.value(kTabKey).toString())) {
         const int index = formMemory.PageControl1->indexOf(page);
         if (index >= 0 && formMemory.PageControl1->isTabVisible(index) && formMemory.PageControl1->isTabEnabled(index))
@@ -118,6 +124,7 @@ void AppWindows::SaveSettings(QSettings& settings) const
     }
     settings.setValue(kAutoScrollKey, formTerminal.BottomScrollCheckBox->isChecked());
     settings.setValue(kVerifyKey, formMemory.VerifyAfterWrite());
+    settings.setValue(kFastPacingKey, formMemory.FastPacing());
     if (const QWidget* page = formMemory.PageControl1->currentWidget())
         settings.setValue(kTabKey, page->objectName());
     desk::SaveFolders(settings);

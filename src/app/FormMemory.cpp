@@ -42,6 +42,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -127,7 +128,9 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         [this](std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); },
         [this](const std::string& text) { UiPrompts::showMessage(this, QString::fromStdString(text)); }});
     writer_->Finished = [this] { RefreshChanges(); };
-    const auto edited = [this](const QString& what) { StoreEdited(what); };
+    const auto edited = [this](const QString& what, const std::vector<TRecordId>& touched) {
+        StoreEdited(what, touched);
+    };
     memoryTab->Edited = edited;
     searchBankTab->Edited = edited;
     groupTabs->ScanGrp().Edited = edited;
@@ -156,9 +159,9 @@ void TFormMemory::ConnectDialogs(TFormMemChEdit& memChEdit, TFormSearchBankEdit&
         memChEdit.show();
         memChEdit.EditStart_MemCh(bank, ch, 0);
     };
-    memChEdit.SetStoredHook([this] {
+    memChEdit.SetStoredHook([this, &memChEdit] {
         memoryTab_->MemoryBankTableDisplay(memoryTab_->SelectedBank());
-        StoreEdited(QStringLiteral("Edit Channel"));
+        StoreEdited(QStringLiteral("Edit Channel"), {ChannelId(memChEdit.EditBank, memChEdit.EditCh)});
     });
     memoryTab_->OffsetListComplete = [&memChEdit] { memChEdit.SetOffsetIndexComboBoxItems(); };
 
@@ -166,9 +169,9 @@ void TFormMemory::ConnectDialogs(TFormMemChEdit& memChEdit, TFormSearchBankEdit&
         searchBankEdit.show();
         searchBankEdit.EditStart_SearchBank(bank, 0);
     };
-    searchBankEdit.SetStoredHook([this] {
+    searchBankEdit.SetStoredHook([this, &searchBankEdit] {
         searchBankTab_->SearchBankTableDisplay();
-        StoreEdited(QStringLiteral("Edit Search Bank"));
+        StoreEdited(QStringLiteral("Edit Search Bank"), {TRecordId{RecordKind::SearchBank, searchBankEdit.EditBank}});
     });
     searchBankTab_->OffsetListComplete = [&searchBankEdit] { searchBankEdit.SetOffsetIndexComboBoxItems(); };
 
@@ -759,7 +762,8 @@ void TFormMemory::FollowOperation(std::int32_t position, std::int32_t maximum)
         return;
     lastMaximum_ = maximum;
     ProgressBar1->setCaption(
-        ProgressBarText(position, maximum, currentRecord_, TimeLeftText(position, maximum, clock_.elapsed())));
+        ProgressBarText(position, maximum, currentRecord_,
+                        TimeLeftText(position, std::max(maximum, engine_->ExpectedTotal()), clock_.elapsed())));
 }
 
 void TFormMemory::FollowBusyMark()
@@ -871,6 +875,15 @@ void TFormMemory::BuildEditMenu()
     VerifyMenu->setCheckable(true);
     VerifyMenu->setChecked(true);
     connect(VerifyMenu, &QAction::toggled, this, [this](bool on) { writer_->Verify = on; });
+    FastPacingMenu = edit->addAction(QStringLiteral("&Fast (answer-paced)"));
+    FastPacingMenu->setObjectName(QStringLiteral("FastPacingMenu"));
+    FastPacingMenu->setCheckable(true);
+    edit->setToolTipsVisible(true);
+    FastPacingMenu->setToolTip(QStringLiteral(
+        "Send each command as soon as the last one is answered instead of after a fixed 100 ms pause; "
+        "falls back to the fixed pause when the receiver misses commands."));
+    connect(FastPacingMenu, &QAction::toggled, this,
+            [this](bool on) { engine_->SetPacing(on ? Pacing::Fast : Pacing::Standard); });
     connect(undo_, &QUndoStack::indexChanged, this, [this] { UpdateUndoTexts(); });
     UpdateUndoTexts();
 }
@@ -902,9 +915,11 @@ void TFormMemory::RebaseChanges()
     RefreshChanges();
 }
 
-void TFormMemory::StoreEdited(const QString& what)
+void TFormMemory::StoreEdited(const QString& what, const std::vector<TRecordId>& touched)
 {
-    PushEdit(changes_->CommitEdit(), what);
+    // Only the records the edit touched: a read running meanwhile brings values that are
+    // no one's edit.
+    PushEdit(touched.empty() ? changes_->CommitEdit() : changes_->CommitEdit(touched), what);
 }
 
 void TFormMemory::PushEdit(TStoreEdit edit, const QString& what)
@@ -1029,6 +1044,18 @@ void TFormMemory::WriteAllChangesMenuClick()
 bool TFormMemory::VerifyAfterWrite() const
 {
     return writer_->Verify;
+}
+
+bool TFormMemory::FastPacing() const
+{
+    return engine_->PacingChoice() == Pacing::Fast;
+}
+
+void TFormMemory::SetFastPacing(bool on)
+{
+    engine_->SetPacing(on ? Pacing::Fast : Pacing::Standard);
+    if (FastPacingMenu)
+        FastPacingMenu->setChecked(on);
 }
 
 void TFormMemory::SetVerifyAfterWrite(bool on)

@@ -145,7 +145,7 @@ public:
     QUndoStack* UndoStack() const { return undo_; }
     // The user changed the store (`what` names the edit in the Edit menu): the records it
     // touched are marked changed and the edit goes on the undo stack.
-    void StoreEdited(const QString& what);
+    void StoreEdited(const QString& what, const std::vector<TRecordId>& touched = {});
     // The store as it is now counts as unchanged (start-up, once every window filled it).
     void RebaseChanges();
     // The tab's "Write Changes" and Edit > "Write All Changes".
@@ -156,6 +156,9 @@ public:
     // Whether a write of changes is read back and checked (Edit > "Verify After Write").
     bool VerifyAfterWrite() const;
     void SetVerifyAfterWrite(bool on);
+    // Whether operations run answer-paced (Edit > "Fast (answer-paced)"); off by default.
+    bool FastPacing() const;
+    void SetFastPacing(bool on);
     // Before `what` replaces records with changes not yet written: asks whether to write
     // them first (the write starts; false), discard them (true) or cancel (false).
     bool ResolvePendingChanges(const QString& what, bool anyKind = true, OpTab tab = OpTab::MemCh);
@@ -164,6 +167,7 @@ public:
     QAction* RedoMenu = nullptr;
     QAction* WriteAllChangesMenu = nullptr;
     QAction* VerifyMenu = nullptr;
+    QAction* FastPacingMenu = nullptr;
     std::array<QPushButton*, kOpTabCount> WriteChangesButtons{};
     void FormShow();
 

@@ -40,11 +40,11 @@ struct TSubcommand {
 
 const TSubcommand kSubcommands[] = {
     {"ports", "ports", "Lists the serial ports as the main window's port list shows them, one per line."},
-    {"read", "read --port COM<n> [--what PARTS] [--banks FIRST-LAST] [--summary-only] --output FILE",
+    {"read", "read --port COM<n> [--what PARTS] [--banks FIRST-LAST] [--summary-only] [--pace standard|fast] --output FILE",
      "Reads the receiver's memory into an image file (the data window's Save Image format)."},
-    {"write", "write --port COM<n> [--changes-only [--update]] [--no-verify] [--yes] FILE",
+    {"write", "write --port COM<n> [--changes-only [--update]] [--no-verify] [--yes] [--pace standard|fast] FILE",
      "Writes an image file (or only its changed records) to the receiver and reads them back to check them."},
-    {"diff", "diff IMAGE-A IMAGE-B | diff IMAGE --port COM<n>",
+    {"diff", "diff IMAGE-A IMAGE-B | diff IMAGE --port COM<n> [--pace standard|fast]",
      "Compares two images, or an image and the receiver: one line per differing record and field."},
     {"export-csv", "export-csv [--bank NN] IMAGE CSV", "Writes the memory channels of an image as CSV."},
     {"import-csv", "import-csv IMAGE CSV --output IMAGE2",
@@ -129,6 +129,10 @@ struct TCommon {
                            QStringLiteral("Write the traffic log to FILE (the terminal window's Text Log Save format)."),
                            QStringLiteral("FILE")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress on standard error.")};
+    QCommandLineOption pace{QStringLiteral("pace"),
+                            QStringLiteral("standard (a fixed pause after each command, the default) or fast "
+                                           "(the next command as soon as the last is answered)."),
+                            QStringLiteral("standard|fast")};
     // Test seam, hidden from --help: divides the engine's pacing (and, after the comma, its
     // waits for answers) as CommandEngine::SetIntervalDivisor does inside the program's
     // tests, so that end-to-end tests of this process run in seconds.
@@ -144,6 +148,7 @@ struct TCommon {
         parser.addOption(port);
         parser.addOption(log);
         parser.addOption(quiet);
+        parser.addOption(pace);
         parser.addOption(testPace);
     }
 };
@@ -254,6 +259,12 @@ struct TPortRun {
             Err(sub + QStringLiteral(": ") + error);
             return kExitUsage;
         }
+        const QString pace = common.parser.value(common.pace);
+        if (common.parser.isSet(common.pace) && pace != QLatin1String("standard") && pace != QLatin1String("fast")) {
+            Err(sub + QStringLiteral(": --pace: \"%1\" is neither standard nor fast").arg(pace));
+            return kExitUsage;
+        }
+        options.pacing = pace == QLatin1String("fast") ? Pacing::Fast : Pacing::Standard;
         if (!ApplyTestPace(common, options.waitScale)) {
             Err(sub + QStringLiteral(": --test-pace: not a divisor"));
             return kExitUsage;

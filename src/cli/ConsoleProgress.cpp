@@ -3,6 +3,7 @@
 
 #include "ProgressText.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace cli {
@@ -58,7 +59,8 @@ void TConsoleProgress::Begin(const QString& title)
         Say(title + QStringLiteral("..."));
 }
 
-void TConsoleProgress::Update(std::int32_t position, std::int32_t maximum, const QString& record)
+void TConsoleProgress::Update(std::int32_t position, std::int32_t maximum, const QString& record,
+                              std::int32_t expected)
 {
     position_ = position;
     maximum_ = maximum;
@@ -78,7 +80,7 @@ void TConsoleProgress::Update(std::int32_t position, std::int32_t maximum, const
     lastDraw_.start();
     const int filled = int(qint64(std::min(position, maximum)) * kBarWidth / maximum);
     const QString bar = QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('.'));
-    const QString text = ProgressBarText(position, maximum, record, TimeLeftText(position, maximum, clock_.elapsed()));
+    const QString text = ProgressBarText(position, maximum, record, TimeLeftText(position, std::max(expected, maximum), clock_.elapsed()));
     Write(QStringLiteral("\r\033[K%1 [%2] %3").arg(title_, bar, text));
     barShown_ = true;
 }

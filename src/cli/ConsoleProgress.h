@@ -22,7 +22,9 @@ public:
 
     Mode mode() const { return mode_; }
     void Begin(const QString& title);
-    void Update(std::int32_t position, std::int32_t maximum, const QString& record);
+    // `expected` (0: the maximum) is the number of commands the operation is expected to
+    // send in all, which the time left is told from.
+    void Update(std::int32_t position, std::int32_t maximum, const QString& record, std::int32_t expected = 0);
     void End();
     // A line of its own (a note, an outcome, a question), the bar taken away first. Shown
     // in every mode.

@@ -27,6 +27,7 @@ TReceiverSession::TReceiverSession(TStore& store, const TOptions& options, TCons
             engine_->LineLost("the receiver's port failed or was unplugged");
     };
     engine_ = std::make_unique<CommandEngine>(static_cast<CommandEngineHost&>(*this), MakeQtEngineTimer(this));
+    engine_->SetPacing(options_.pacing);
     memory_ = std::make_unique<TMemoryOperations>(*engine_, store_);
     searchBanks_ = std::make_unique<sbank::TSearchBankOperations>(*engine_, store_, memory_->Shared());
     scanGroups_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Scan, *engine_, store_.ScanGrpData,
@@ -220,7 +221,7 @@ void TReceiverSession::Sleep(std::int32_t ms)
 
 void TReceiverSession::ProgressChanged(std::int32_t position, std::int32_t maximum)
 {
-    progress_.Update(position, maximum, currentRecord_);
+    progress_.Update(position, maximum, currentRecord_, engine_->ExpectedTotal());
 }
 
 void TReceiverSession::ReportOutcome(const TOperationOutcome& engineOutcome)
@@ -247,6 +248,8 @@ void TReceiverSession::ReportOutcome(const TOperationOutcome& engineOutcome)
     progress_.Info(QString::fromStdString(outcome.Headline()));
     for (const std::string& info : outcome.Info)
         progress_.Info(QString::fromStdString(info));
+    for (const std::string& pace : outcome.Pacing)
+        progress_.Info(QString::fromStdString(pace));
 }
 
 bool TReceiverSession::Confirm(const std::string& question)

@@ -35,6 +35,7 @@ public:
         bool assumeYes = false; // answer the engine's questions with yes
         // Scales the waits around opening and closing the port (1 in the program).
         double waitScale = 1.0;
+        Pacing pacing = Pacing::Standard;
     };
 
     TReceiverSession(TStore& store, const TOptions& options, TConsoleProgress& progress);

@@ -13,6 +13,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t kDefaultOffsets[kOffsetCount] = {
@@ -121,10 +123,12 @@ void TFormOffsetFreq::OffsetFreq_CopyToTmp()
 
 void TFormOffsetFreq::OffsetFreq_CopyFromTmp()
 {
+    // Only the entries the user typed: one left alone may have been read meanwhile.
     for (int nn = kFirstUserEntry; nn <= kLastUserEntry; ++nn) {
+        if (!OffsetTmpEdited[nn])
+            continue;
         store_.OffsetFreqTable[nn] = OffsetTmp[nn];
-        if (OffsetTmpEdited[nn])
-            store_.Known.Offset[nn] = true;
+        store_.Known.Offset[nn] = true;
     }
 }
 
@@ -151,7 +155,7 @@ void TFormOffsetFreq::OFEditExit(int nn)
 
 void TFormOffsetFreq::BitBtn1Click()
 {
-    if (OffsetTmpChanged) {
+    if (std::find(OffsetTmpEdited.begin(), OffsetTmpEdited.end(), true) != OffsetTmpEdited.end()) {
         OffsetFreq_CopyFromTmp();
         OffsetFreqChanged = true;
         if (rebuildOffsetLists_)

@@ -43,8 +43,9 @@ public:
     void FormShow();
     void OffsetFreq_Init();
     void OffsetFreq_CopyToTmp();
-    // Only the user's entries 1..19 go back: 0 is always 0 and 20..39 are the receiver's
-    // fixed offsets, which a read may have refreshed while the dialog was open.
+    // Only the user's entries 1..19 that were typed go back: 0 is always 0, 20..39 are the
+    // receiver's fixed offsets, and any of them a read may have refreshed while the dialog
+    // was open.
     void OffsetFreq_CopyFromTmp();
     void OffsetFreq_Display();
     // OF01EditExit .. OF19EditExit: one rule for entry nn.

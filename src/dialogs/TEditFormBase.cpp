@@ -724,9 +724,10 @@ void TEditFormBase::BitBtn1Click()
         return;
     // Enter clicks OK without moving the focus: complete the box being typed in first.
     CompleteFocusedEdit();
-    StoreWorkingRecord();
+    // OK without a change stores nothing: the record may have been read meanwhile.
+    const bool stored = StoreWorkingRecord();
     hide();
-    if (storedHook_)
+    if (stored && storedHook_)
         storedHook_();
 }
 

@@ -137,7 +137,9 @@ protected:
     // Runs the band-plan rule on the working record with the store's region.
     virtual bool ApplyBandPlan() = 0;
     // OK: copies the working record into the store.
-    virtual void StoreWorkingRecord() = 0;
+    // Puts the working copy into the store; false (nothing stored) when it is still what
+    // the dialog opened with.
+    virtual bool StoreWorkingRecord() = 0;
 
     // Lays the shared controls out around the dialog's own rows and buttons.
     // `passBox` goes beside "Protect" and `extraButton` left of OK; both may be null.

@@ -51,11 +51,13 @@ bool TFormMemChEdit::ApplyBandPlan()
     return MemCh_F_AU_Apply(MemChEditData, Store.Region);
 }
 
-void TFormMemChEdit::StoreWorkingRecord()
+bool TFormMemChEdit::StoreWorkingRecord()
 {
-    if (EditBank < 0 || EditBank >= kMemBankCount || EditCh < 0 || EditCh >= kMemChPerBank)
-        return;
+    if (EditBank < 0 || EditBank >= kMemBankCount || EditCh < 0 || EditCh >= kMemChPerBank ||
+        MemChEditData == opened_)
+        return false;
     Store.MemChData[EditBank][EditCh] = MemChEditData;
+    return true;
 }
 
 void TFormMemChEdit::EditStart_MemCh(int bk, int ch, int ow)
@@ -70,7 +72,7 @@ void TFormMemChEdit::EditStart_MemCh(int bk, int ch, int ow)
     const QString place = QStringLiteral("Bank:%1 Ch:%2").arg(bk).arg(ch);
     setWindowTitle(place + QStringLiteral("  MemCh Edit"));
     if (ow == 0)
-        MemChEditData = Store.MemChData[bk][ch];
+        MemChEditData = opened_ = Store.MemChData[bk][ch];
     BankChLabel->setText(place);
 
     const bool hasFreq = MemChEditData.MemFlag_RegistedFlag != 0 && MemChEditData.RxFreq != 0;

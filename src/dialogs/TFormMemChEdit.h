@@ -38,5 +38,8 @@ protected:
     SharedFields Fields() override;
     std::int64_t AmpTestFrequency() override { return MemChEditData.RxFreq; }
     bool ApplyBandPlan() override;
-    void StoreWorkingRecord() override;
+    bool StoreWorkingRecord() override;
+
+private:
+    TMemChElement opened_{};  // the record as the dialog loaded it
 };

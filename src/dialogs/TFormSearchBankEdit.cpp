@@ -69,11 +69,12 @@ bool TFormSearchBankEdit::ApplyBandPlan()
     return SearchBank_F_AU_Apply(SearchBankEditData, Store.Region);
 }
 
-void TFormSearchBankEdit::StoreWorkingRecord()
+bool TFormSearchBankEdit::StoreWorkingRecord()
 {
-    if (EditBank < 0 || EditBank >= kSearchBankCount)
-        return;
+    if (EditBank < 0 || EditBank >= kSearchBankCount || SearchBankEditData == opened_)
+        return false;
     Store.SearchBankData[EditBank] = SearchBankEditData;
+    return true;
 }
 
 void TFormSearchBankEdit::SetAdjFreqComboBoxItems(int index)
@@ -94,7 +95,7 @@ void TFormSearchBankEdit::EditStart_SearchBank(int bk, int ow)
     BitBtn1->setEnabled(true);
     setWindowTitle(QStringLiteral("Bank:%1  SearchBank Edit").arg(bk));
     if (ow == 0)
-        SearchBankEditData = Store.SearchBankData[bk];
+        SearchBankEditData = opened_ = Store.SearchBankData[bk];
     SearchBankLabel->setText(QStringLiteral("Bank:%1").arg(bk));
 
     const TSearchBankElement& sb = SearchBankEditData;

@@ -39,5 +39,8 @@ protected:
     SharedFields Fields() override;
     std::int64_t AmpTestFrequency() override { return SearchBankEditData.LowFreq; }
     bool ApplyBandPlan() override;
-    void StoreWorkingRecord() override;
+    bool StoreWorkingRecord() override;
+
+private:
+    TSearchBankElement opened_{};  // the record as the dialog loaded it
 };

@@ -115,6 +115,11 @@ private:
 
 }  // namespace
 
+const char* PacingName(Pacing pacing)
+{
+    return pacing == Pacing::Fast ? "fast (answer-paced)" : "standard";
+}
+
 OpFamily FamilyOf(OpButton button)
 {
     return kButtonFamily[Index(button)];
@@ -287,6 +292,23 @@ void CommandEngine::StartTimer(std::int32_t mode, std::int32_t intervalMs)
     timer_->Start(TimerMs(intervalMs, mode));
 }
 
+std::int32_t CommandEngine::SendPauseMs() const
+{
+    return fast_.active ? fast_.gapMs : kSendPauseMs;
+}
+
+void CommandEngine::StartPause(std::int32_t fastMs)
+{
+    if (!fast_.active && !fast_.quietWait) {
+        StartTimer(kTimerSendPending, kSendPauseMs);
+        return;
+    }
+    // Fast gaps stand for what the receiver needs, so the test divisor leaves them whole.
+    SetMode(kTimerSendPending);
+    timerInterval_ = fastMs;
+    timer_->Start(fastMs);
+}
+
 void CommandEngine::StopTimer()
 {
     timer_->Stop();
@@ -302,7 +324,7 @@ void CommandEngine::SetProgress(std::int32_t position, std::int32_t maximum)
 void CommandEngine::QueueRaw(std::string cmd, std::string opt)
 {
     commandList_.push_back({std::move(cmd), std::move(opt)});
-    tracker_.Queued(commandList_.back());
+    Queued(commandList_.back());
 }
 
 void CommandEngine::AppendCommand(std::string cmd, std::string opt)
@@ -316,10 +338,27 @@ void CommandEngine::AppendCommands(TCommandList commands)
     if (commands.empty())
         return;
     for (const TQueuedCommand& c : commands)
-        tracker_.Queued(c);
+        Queued(c);
     const auto added = static_cast<std::int32_t>(commands.size());
     commandList_.append(std::move(commands));
     SetProgress(progressPos_, progressMax_ + added);
+}
+
+void CommandEngine::Queued(const TQueuedCommand& cmd)
+{
+    tracker_.Queued(cmd);
+    followUpsDue_ += cmd.FollowUps;
+}
+
+void CommandEngine::Unqueued(const TQueuedCommand& cmd)
+{
+    followUpsDue_ = std::max<std::int64_t>(0, followUpsDue_ - cmd.FollowUps);
+}
+
+std::int32_t CommandEngine::ExpectedTotal() const
+{
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::numeric_limits<std::int32_t>::max(), progressMax_ + followUpsDue_));
 }
 
 bool CommandEngine::ParseAndQueue(const std::function<bool(std::string_view, TCommandList&)>& parse)
@@ -371,6 +410,10 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
     tracker_.Begin(name.empty() ? OperationName(button) : std::move(name), IsWriteFamily(FamilyOf(button)));
     if (!leftOut.empty())
         tracker_.AddInfo(std::move(leftOut));
+    fast_ = {};
+    fast_.chosen = fast_.active = pacing_ == Pacing::Fast;
+    if (commandList_.empty())
+        followUpsDue_ = 0;
     abortPresses_ = 0;
     for (OpButton b : ButtonsOf(tab))
         buttonEnabled_[Index(b)] = false;
@@ -390,10 +433,12 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
     }
 
     StopTimer();
+    if (fast_.active)
+        host_.LogProgress(QStringLiteral("Pacing: ") + QLatin1String(PacingName(Pacing::Fast)));
     if (queue)
         queue(*this);
     SetProgress(0, static_cast<std::int32_t>(commandList_.size()));
-    StartTimer(kTimerSendPending, kSendPauseMs);
+    StartPause(SendPauseMs());
     return true;
 }
 
@@ -416,7 +461,9 @@ void CommandEngine::MemoryCommandExec_send()
             EndOperation();
         return;
     }
-    SetProgress(progressPos_ + 1, progressMax_);
+    // A resend is the same step of the operation.
+    if (!std::exchange(fast_.resending, false))
+        SetProgress(progressPos_ + 1, progressMax_);
     LogProgressText();
 
     const CommandOption opt = ParseCommandOption(commandList_.front().Option);
@@ -456,16 +503,22 @@ void CommandEngine::MemoryCommandExec_Next()
     if (commandList_.empty())
         return;
     StopTimer();
+    Unqueued(commandList_.front());
     commandList_.pop_front();
+    fast_.resends = 0;
 
     if (!commandList_.empty()) {
-        StartTimer(kTimerSendPending, kSendPauseMs);
+        StartPause(SendPauseMs());
         return;
     }
     if (sendedCommand_ != "EX") {
-        // The closing "EX" goes out at once and does not raise the progress maximum.
+        // The closing "EX" goes out at once (at the fast pacing after the gap the receiver
+        // needs) and does not raise the progress maximum.
         QueueRaw("EX", "[-1](200)");
-        MemoryCommandExec_send();
+        if (fast_.active)
+            StartPause(SendPauseMs());
+        else
+            MemoryCommandExec_send();
         return;
     }
     EndOperation();
@@ -480,7 +533,7 @@ void CommandEngine::EndOperation()
         if (const EndHook& hook = endHooks_[Index(OpTab::SearchBank)]) {
             if (std::optional<TQueuedCommand> last = hook()) {
                 AppendCommand(std::move(last->Command), std::move(last->Option));
-                StartTimer(kTimerSendPending, kSendPauseMs);
+                StartPause(SendPauseMs());
                 return;
             }
         }
@@ -506,6 +559,11 @@ void CommandEngine::Report()
 {
     if (!tracker_.Running())
         return;
+    if (fast_.totalResends > 0)
+        tracker_.AddPacing(std::to_string(fast_.totalResends) +
+                           " command(s) sent again after the receiver missed or refused them at the fast pacing.");
+    if (fast_.chosen)
+        tracker_.AddPacing(std::string("Pacing: ") + PacingName(Pacing::Fast) + ".");
     lastOutcome_ = tracker_.Finish();
     host_.ReportOutcome(lastOutcome_);
 }
@@ -516,6 +574,8 @@ void CommandEngine::Complete(CommandResult result)
         return;
     const TQueuedCommand& front = commandList_.front();
     tracker_.Completed(front, result);
+    if (result == CommandResult::Answered)
+        FastAnswered();
     // A record whose first command failed is given up: its other commands would act on
     // whatever the receiver holds (or has selected) instead.
     if (front.Leads && !front.Record.empty() &&
@@ -526,10 +586,65 @@ void CommandEngine::Complete(CommandResult result)
     MemoryCommandExec_Next();
 }
 
+bool CommandEngine::Repeatable(const TQueuedCommand& cmd) const
+{
+    const bool reading = FamilyRunning(OpFamily::MemoryRead) || FamilyRunning(OpFamily::SearchBankRead) ||
+                         FamilyRunning(OpFamily::ScanGrpRead) || FamilyRunning(OpFamily::SearchGrpRead);
+    const bool writing = FamilyRunning(OpFamily::MemoryWrite) || FamilyRunning(OpFamily::SearchBankWrite) ||
+                         FamilyRunning(OpFamily::ScanGrpWrite) || FamilyRunning(OpFamily::SearchGrpWrite);
+    // A read's commands ask and select; only the link list's replacement and restore
+    // ("BK" with a list) set anything, and the closing "EX" is no query.
+    return reading && !writing && !cmd.Closing && cmd.Command != "EX" &&
+           !(cmd.Command.starts_with("BK") && cmd.Command.size() > 2);
+}
+
+void CommandEngine::FastAnswered()
+{
+    if (fast_.active && ++fast_.clean >= kFastForgiveAfter) {
+        fast_.streak = 0;
+        fast_.streakTimedOut = 0;
+    }
+}
+
+bool CommandEngine::FastTrouble(CommandResult result)
+{
+    if (!fast_.active || commandList_.empty())
+        return false;
+    const TQueuedCommand& front = commandList_.front();
+    ++fast_.streak;
+    if (result == CommandResult::TimedOut)
+        ++fast_.streakTimedOut;
+    fast_.clean = 0;
+    if (fast_.streak >= kFastFallbackTroubles) {
+        fast_.active = false;
+        const char* what = fast_.streakTimedOut == fast_.streak ? "unanswered"
+                           : fast_.streakTimedOut == 0          ? "refused"
+                                                                : "unanswered or refused";
+        const std::string text = "Fell back to the standard pacing after " + std::to_string(fast_.streak) + " " +
+                                 what + " commands at " + (front.Record.empty() ? front.Command : front.Record) +
+                                 ".";
+        tracker_.AddPacing(text);
+        host_.LogProgress(QString::fromStdString(text));
+    } else if (fast_.widened < static_cast<int>(std::size(kFastWidenedGapMs))) {
+        fast_.gapMs = kFastWidenedGapMs[fast_.widened++];
+    }
+    if (!Repeatable(front) || fast_.resends >= kFastResends)
+        return false;
+    ++fast_.resends;
+    ++fast_.totalResends;
+    // A late answer to the first copy must not count for the second: wait for a quiet line.
+    fast_.quietWait = true;
+    StartPause(kFastQuietMs);
+    return true;
+}
+
 void CommandEngine::DropQueued(const std::function<bool(const TQueuedCommand&)>& drop)
 {
     const auto dropped = static_cast<std::int32_t>(commandList_.dropAfterFront(
-        drop, [this](const TQueuedCommand& c) { tracker_.Completed(c, CommandResult::Dropped); }));
+        drop, [this](const TQueuedCommand& c) {
+            tracker_.Completed(c, CommandResult::Dropped);
+            Unqueued(c);
+        }));
     if (dropped > 0)
         SetProgress(progressPos_, progressMax_ - dropped);
 }
@@ -598,6 +713,8 @@ void CommandEngine::LineLost(const std::string& why)
         DropQueued([](const TQueuedCommand&) { return true; });
         commandList_.clear();
     }
+    followUpsDue_ = 0;
+    fast_.quietWait = fast_.resending = false;
     SetMode(kTimerIdle);
     tracker_.SetLineError(why);
     StopNotes(true);
@@ -630,22 +747,33 @@ void CommandEngine::Timer1Timer()
     case kTimerAwaitAnswer:
         if (commandRetry_ > 0) {
             --commandRetry_;
-            if (commandRetry_ == 0)
-                Complete(refusedNow_                        ? CommandResult::Refused
-                         : timerInterval_ < kAwaitedMinMs ? CommandResult::NotAwaited
-                                                           : CommandResult::TimedOut);
+            if (commandRetry_ == 0) {
+                const CommandResult result = refusedNow_                        ? CommandResult::Refused
+                                             : timerInterval_ < kAwaitedMinMs ? CommandResult::NotAwaited
+                                                                               : CommandResult::TimedOut;
+                if (result != CommandResult::NotAwaited && FastTrouble(result))
+                    break;
+                Complete(result);
+            }
         }
         // Re-enabling a running timer leaves its countdown alone.
         if (!timer_->IsActive())
             timer_->Start(TimerMs(timerInterval_, timerMode_));
         break;
-    case kTimerSendPending: MemoryCommandExec_send(); break;
+    case kTimerSendPending:
+        fast_.resending = std::exchange(fast_.quietWait, false);
+        MemoryCommandExec_send();
+        break;
     default: break;
     }
 }
 
 void CommandEngine::MemoryRes_Rx1Line(std::string_view RxString)
 {
+    // The line is not quiet yet: a resend waits on.
+    if (fast_.quietWait && timerMode_ == kTimerSendPending)
+        timer_->Start(kFastQuietMs);
+
     std::array<bool, kOpFamilyCount> running{};
     for (int f = 0; f < kOpFamilyCount; ++f)
         running[f] = FamilyRunning(static_cast<OpFamily>(f));
@@ -666,8 +794,13 @@ void CommandEngine::MemoryRes_Rx1Line(std::string_view RxString)
         // Only the empty command expects the refusal: it clears the receiver's line.
         if (!sendedCommand_.empty())
             refusedNow_ = true;
-        if (commandRxLimit_ == -1)
-            Complete(refusedNow_ ? CommandResult::Refused : CommandResult::Answered);
+        // At the fast pacing a refusal ends the command at once: waiting out its time-out
+        // would tell nothing more.
+        if (commandRxLimit_ != -1 && !(refusedNow_ && fast_.active))
+            return;
+        if (refusedNow_ && FastTrouble(CommandResult::Refused))
+            return;
+        Complete(refusedNow_ ? CommandResult::Refused : CommandResult::Answered);
         return;
     }
     ++commandRxCount_;
@@ -697,6 +830,8 @@ void CommandEngine::Abort(OpTab tab)
         StopNotes(false);
     }
     commandList_.clear();
+    followUpsDue_ = 0;
+    fast_.quietWait = fast_.resending = false;
     SetProgress(0, progressMax_);
     busyMark_ = kBusyIdle;
     ResetTab(tab);

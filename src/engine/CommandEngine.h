@@ -117,6 +117,20 @@ constexpr std::int32_t kBusyIdle = -1;
 constexpr std::int32_t kSendPauseMs = 100;
 constexpr std::int32_t kCommandRetries = 3;
 
+// How the next command is timed. Standard: the fixed pause after each command. Fast: the
+// next command goes out as soon as the current one is complete, after a guard gap that
+// widens when the receiver misses commands; repeated trouble falls back to standard.
+enum class Pacing { Standard, Fast };
+const char* PacingName(Pacing pacing);  // "standard", "fast (answer-paced)"
+// Fast pacing's back-off, in real milliseconds (never scaled by the test divisors: they
+// stand for what the receiver needs, as the answer waits do).
+constexpr std::int32_t kFastGapMs = 0;              // the first guard gap: the next turn of the loop
+constexpr std::int32_t kFastWidenedGapMs[] = {10, 30};  // after the first and second trouble
+constexpr std::int32_t kFastQuietMs = 50;           // the line must stay this quiet before a resend
+constexpr int kFastResends = 2;                     // resends of one command at most
+constexpr int kFastFallbackTroubles = 3;            // troubles in a row that end fast pacing
+constexpr int kFastForgiveAfter = 20;               // answered commands that clear the trouble count
+
 // The parts of a queued command's option string "[count](interval)".
 struct CommandOption {
     std::int32_t count = 1;          // answers that complete the command (999 never read)
@@ -191,6 +205,12 @@ public:
     // interval divisor), so that fast pacing still leaves a loaded machine time to answer.
     static void SetAnswerWaitDivisor(std::int32_t divisor);
 
+    // The pacing of operations started from now on (the running one keeps its own).
+    void SetPacing(Pacing pacing) { pacing_ = pacing; }
+    Pacing PacingChoice() const { return pacing_; }
+    // Whether the running (or last) operation still runs answer-paced.
+    bool RunningFast() const { return fast_.active; }
+
     // --- operations ---
     // Start steps 1 to 9. prepare runs at step 4, queue at step 7 (append with AppendCommand).
     // Returns false when refused as busy or when "COM Open" failed.
@@ -264,6 +284,9 @@ public:
     void SetBusyMark(std::int32_t v) { busyMark_ = v; }
     std::int32_t ProgressMax() const { return progressMax_; }
     std::int32_t ProgressPosition() const { return progressPos_; }
+    // The commands the operation is expected to send in all: those queued so far and the
+    // most that the answers still due may queue. It only falls as the answers come in.
+    std::int32_t ExpectedTotal() const;
     std::int32_t ButtonTag(OpButton b) const;
     bool ButtonEnabled(OpButton b) const;
     bool AbortEnabled(OpTab tab) const;
@@ -273,6 +296,8 @@ public:
 
 private:
     void SetMode(std::int32_t mode);
+    void Queued(const TQueuedCommand& cmd);
+    void Unqueued(const TQueuedCommand& cmd);
     void StartTimer(std::int32_t mode, std::int32_t intervalMs);
     void StopTimer();
     void SetProgress(std::int32_t position, std::int32_t maximum);
@@ -285,6 +310,18 @@ private:
     void DropQueued(const std::function<bool(const TQueuedCommand&)>& drop);
     void StopNotes(bool lineLost);
     void Report();
+    // The pause before the next command as the running operation's pacing has it.
+    std::int32_t SendPauseMs() const;
+    // Starts the pause before the next send: the standard pause, or at the fast pacing
+    // (and before a resend) the given real milliseconds.
+    void StartPause(std::int32_t fastMs);
+    // A command at fast pacing got no answer or was refused: widens the gap, falls back to
+    // the standard pacing after repeated trouble and, for a command that may be sent
+    // twice, schedules a resend once the line is quiet. True when a resend is due.
+    bool FastTrouble(CommandResult result);
+    void FastAnswered();
+    // Whether a command may go out twice without harm: a query of a read, not a set.
+    bool Repeatable(const TQueuedCommand& cmd) const;
 
     CommandEngineHost& host_;
     std::unique_ptr<EngineTimer> timer_;
@@ -311,4 +348,19 @@ private:
     std::string leftOut_;  // the notice the next operation's outcome tells
     std::string nextName_;
     std::vector<std::function<void(std::string_view)>> sentListeners_;
+    Pacing pacing_ = Pacing::Standard;
+    std::int64_t followUpsDue_ = 0;  // follow-ups the queued commands may still bring
+    struct FastState {
+        bool chosen = false;      // the operation started answer-paced
+        bool active = false;      // and still is
+        std::int32_t gapMs = kFastGapMs;
+        int widened = 0;          // how often the gap was widened
+        int streak = 0;           // troubles since the last run of clean answers
+        int streakTimedOut = 0;   // of them, unanswered
+        int clean = 0;            // answered commands since the last trouble
+        int resends = 0;          // of the command in flight
+        int totalResends = 0;
+        bool quietWait = false;   // waiting for a quiet line before a resend
+        bool resending = false;   // the next send repeats the command in flight
+    } fast_;
 };

@@ -72,6 +72,8 @@ std::string TOperationOutcome::Summary() const
         out += note + "\n";
     for (const std::string& info : Info)
         out += info + "\n";
+    for (const std::string& pace : Pacing)
+        out += pace + "\n";
     return out;
 }
 

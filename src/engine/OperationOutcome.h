@@ -28,6 +28,7 @@ struct TOperationOutcome {
     std::string LineError;  // why the line failed; empty when it did not
     std::vector<std::string> Notes;  // what went wrong beside the commands
     std::vector<std::string> Info;   // what the user should know though nothing went wrong
+    std::vector<std::string> Pacing;  // how a paced-by-answers operation was paced
 
     // Anything the user must look at: a refusal, a missing answer, a record not done,
     // an Abort, a line error or a note.
@@ -56,6 +57,7 @@ public:
     void SetLineError(std::string why) { outcome_.LineError = std::move(why); }
     void AddNote(std::string note) { outcome_.Notes.push_back(std::move(note)); }
     void AddInfo(std::string info) { outcome_.Info.push_back(std::move(info)); }
+    void AddPacing(std::string note) { outcome_.Pacing.push_back(std::move(note)); }
     // Closes the tally: the records are sorted into done, failed, cut short and not reached.
     TOperationOutcome Finish();
     bool Running() const { return running_; }

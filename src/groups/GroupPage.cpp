@@ -257,7 +257,9 @@ void GroupPage::LinkClearButtonClick()
 void GroupPage::NoteEdit(const QString& what)
 {
     if (Edited)
-        Edited((ops_.Kind() == GroupKind::Scan ? QStringLiteral("Scan ") : QStringLiteral("Search ")) + what);
+        Edited((ops_.Kind() == GroupKind::Scan ? QStringLiteral("Scan ") : QStringLiteral("Search ")) + what,
+               {TRecordId{ops_.Kind() == GroupKind::Scan ? RecordKind::ScanGroup : RecordKind::SearchGroup,
+                          SelectedGroup()}});
 }
 
 }  // namespace groups

@@ -3,6 +3,7 @@
 // filling of the page from the store. The operations and answers live in GroupOperations.
 #pragma once
 
+#include "ChangeTracker.h"
 #include "CommandEngine.h"
 #include "GroupOperations.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -40,7 +42,7 @@ public:
     // Shows group gn: check boxes, delay, free (and "Store" on the search group page).
     void TableDisplay(int gn);
     // The user changed a group here: the frame records it as an edit.
-    std::function<void(const QString& what)> Edited;
+    std::function<void(const QString& what, const std::vector<TRecordId>& touched)> Edited;
 
     void NoComboBoxChange();
     void Link00CheckBoxClick();  // the handler of all forty link check boxes

@@ -16,10 +16,18 @@ namespace {
 
 const char* const kReadOpt = "[1](200)";
 
+// A channel's main query; its answer may queue the recall and the parameter queries.
+TQueuedCommand ChannelQuery(int bank, int ch)
+{
+    TQueuedCommand q{"MA" + TwoDigits(bank) + TwoDigits(ch), kReadOpt};
+    q.FollowUps = 1 + protocol::kMaxParamQueries;
+    return q;
+}
+
 void AppendChannelQueries(int bank, TCommandList& out)
 {
     for (int ch = 0; ch < kMemChPerBank; ++ch)
-        out.push_back({"MA" + TwoDigits(bank) + TwoDigits(ch), kReadOpt});
+        out.push_back(ChannelQuery(bank, ch));
     out.push_back({"MW" + TwoDigits(bank), kReadOpt});
 }
 
@@ -35,7 +43,7 @@ constexpr std::array<std::string_view, 29> kMemoryKeys = [] {
 
 TCommandList ReadCommands_1Ch(int bank, int ch)
 {
-    return {{"AZ", kReadOpt}, {"MA" + TwoDigits(bank) + TwoDigits(ch), kReadOpt}, {"MW" + TwoDigits(bank), kReadOpt}};
+    return {{"AZ", kReadOpt}, ChannelQuery(bank, ch), {"MW" + TwoDigits(bank), kReadOpt}};
 }
 
 TCommandList ReadCommands_1Bank(int bank)

@@ -86,6 +86,15 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     MemChWriteButton = MakeButton(Panel1, "MemChWriteButton", "1Ch Write");
     MemBankWriteButton = MakeButton(Panel1, "MemBankWriteButton", "1 Bank Write");
     AllBankWriteButton = MakeButton(Panel1, "AllBankWriteButton", "All Banks Write");
+    MemBankDetailReadButton->setToolTip(QStringLiteral(
+        "Reads the 50 channels of the bank and its header. A full bank takes about 2.5 min at the standard "
+        "pacing, a few seconds at Edit > Fast (answer-paced)."));
+    AllBankDetailReadButton->setToolTip(QStringLiteral(
+        "Reads all 40 banks. A full receiver (2000 channels) takes about 90 min at the standard pacing, about "
+        "2 min at Edit > Fast (answer-paced)."));
+    AllBankWriteButton->setToolTip(QStringLiteral(
+        "Writes all 40 banks. A full receiver takes about 90 min at the standard pacing, a few minutes at "
+        "Edit > Fast (answer-paced)."));
     const QString note = QStringLiteral("(Takes several min.)");
     AllBankReadNoteLabel = MakeLabel(Panel1, "AllBankReadNoteLabel", note);
     AllBankWriteNoteLabel = MakeLabel(Panel1, "AllBankWriteNoteLabel", note);
@@ -203,10 +212,13 @@ void TMemoryTab::MemChCopyButtonClick()
 
 void TMemoryTab::MemChPasteButtonClick()
 {
-    store_.MemChData[SelectedBank()][CurrentRow() - 1] = MemChCopyData;
-    MemoryBankTableDisplay(SelectedBank());
+    const int bank = SelectedBank(), ch = CurrentRow() - 1;
+    if (bank < 0 || bank >= kMemBankCount || ch < 0 || ch >= kMemChPerBank)
+        return;
+    store_.MemChData[bank][ch] = MemChCopyData;
+    MemoryBankTableDisplay(bank);
     if (Edited)
-        Edited(QStringLiteral("Paste Channel"));
+        Edited(QStringLiteral("Paste Channel"), {ChannelId(bank, ch)});
 }
 
 // --- operations ---

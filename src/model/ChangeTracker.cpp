@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChangeTracker.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -42,6 +44,14 @@ void WithRecord(S& s, TRecordId id, F&& f)
     case RecordKind::SearchGroup: f(s.SearchGrpData[i], s.Changes.SearchGrp[i]); break;
     case RecordKind::Offset: f(s.OffsetFreqTable[i], s.Changes.Offset[i]); break;
     }
+}
+
+// Whether the id names a record of the store.
+bool Valid(TRecordId id)
+{
+    const int count[kRecordKindCount] = {kMemBankCount * kMemChPerBank, kSearchBankCount, kGroupCount, kGroupCount,
+                                         kOffsetCount};
+    return id.Index >= 0 && id.Index < count[static_cast<int>(id.Kind)];
 }
 
 // Records compare by value, padding aside.
@@ -123,6 +133,32 @@ TStoreEdit TChangeTracker::CommitEdit()
     });
     TStoreEdit out = Differences();
     Rebase();
+    return out;
+}
+
+TStoreEdit TChangeTracker::CommitEdit(const std::vector<TRecordId>& touched)
+{
+    std::vector<TRecordId> ids;
+    std::copy_if(touched.begin(), touched.end(), std::back_inserter(ids), Valid);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    TStoreEdit out;
+    for (TRecordId id : ids) {
+        WithRecord(store_, id, [&](const auto& value, auto& mark) {
+            WithRecord(*last_, id, [&](auto& oldValue, auto& oldMark) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::decay_t<decltype(oldValue)>>) {
+                    if (!Same(value, oldValue))
+                        mark.Changed = !(mark.HasBase && Same(value, mark.Base));
+                    if (!Same(value, oldValue) || !(mark == oldMark))
+                        out.push_back({id, StateOf(oldValue, oldMark), StateOf(value, mark)});
+                    // This record alone is the new point of comparison.
+                    oldValue = value;
+                    oldMark = mark;
+                }
+            });
+        });
+    }
     return out;
 }
 

@@ -67,6 +67,9 @@ public:
     // The user edited the store: every record that differs from the last step is marked
     // changed, unless it is back at its base. Returns what changed.
     TStoreEdit CommitEdit();
+    // The same for the records the edit touched alone: what else differs (a read running
+    // meanwhile) is left for the step it belongs to.
+    TStoreEdit CommitEdit(const std::vector<TRecordId>& touched);
     // A file brought values and marks of its own (an image that keeps them): the marks stand
     // as loaded. Returns what changed.
     TStoreEdit CommitLoaded();

@@ -141,6 +141,8 @@ void ChainParamAnswer(TDetailChainGuard& guard, std::string_view key, std::strin
 // The queries of a detail chain after its recall: "RX", "AU" when the main answer had none,
 // "IF", "AT", the offset list once per operation, then "OF" .. "TS".
 void AppendParamQueries(bool auInMain, std::int32_t& cmdOLReceivedFlag, TCommandList& out);
+// The most commands AppendParamQueries appends, the offset list queries aside.
+constexpr int kMaxParamQueries = 25;
 
 // A main answer's fields after its frequencies ("MX" and "SE" share them): step, step
 // adjust, mode, the optional auto-band flag, protect flag and title.

@@ -22,6 +22,9 @@ struct TQueuedCommand {
     // When set, the command is sent only if this holds at the moment it is due; otherwise
     // it is passed over without a word on the line.
     std::function<bool()> When;
+    // At most this many commands its answer may queue after it (a main query's detail
+    // chain), so that the time left can be told before the answers are in.
+    int FollowUps = 0;
 
     // What goes on the line; the bookkeeping above does not take part.
     bool operator==(const TQueuedCommand& o) const { return Command == o.Command && Option == o.Option; }

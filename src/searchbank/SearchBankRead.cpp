@@ -29,18 +29,27 @@ constexpr std::array<std::string_view, 27> kParamKeys = [] {
     return keys;
 }();
 
+// A search bank's main query; its answer may queue the recall, the link list's save and
+// the parameter queries.
+TQueuedCommand BankQuery(int bank, const char* opt)
+{
+    TQueuedCommand q{"SR" + TwoDigits(bank), opt};
+    q.FollowUps = 1 + 3 + protocol::kMaxParamQueries;
+    return q;
+}
+
 }  // namespace
 
 TCommandList ReadCommands_1Bank(int bank)
 {
-    return {{"AZ", kReadOpt}, {"SR" + TwoDigits(bank), kReadOpt}};
+    return {{"AZ", kReadOpt}, BankQuery(bank, kReadOpt)};
 }
 
 TCommandList ReadCommands_AllBanks()
 {
     TCommandList out{{"AZ", kReadOpt}};
     for (int bank = 0; bank < kSearchBankCount; ++bank)
-        out.push_back({"SR" + TwoDigits(bank), "[-1](200)"});
+        out.push_back(BankQuery(bank, "[-1](200)"));
     return out;
 }
 

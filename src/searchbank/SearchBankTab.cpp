@@ -123,10 +123,13 @@ void TSearchBankTab::SearchBankCopyButtonClick()
 
 void TSearchBankTab::SearchBankPasteButtonClick()
 {
-    store_.SearchBankData[CurrentRow() - 1] = SearchBankCopyData;
+    const int bank = CurrentRow() - 1;
+    if (bank < 0 || bank >= kSearchBankCount)
+        return;
+    store_.SearchBankData[bank] = SearchBankCopyData;
     SearchBankTableDisplay();
     if (Edited)
-        Edited(QStringLiteral("Paste Search Bank"));
+        Edited(QStringLiteral("Paste Search Bank"), {TRecordId{RecordKind::SearchBank, bank}});
 }
 
 // --- operations ---

@@ -3,11 +3,13 @@
 // table grid and a bottom panel, the grid's current row and the region display.
 #pragma once
 
+#include "ChangeTracker.h"
 #include "TabControls.h"
 
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 class QTableView;
 class QWidget;
@@ -30,8 +32,9 @@ public:
     std::function<void()> OffsetListComplete;
     // Region answer: the other tab's region radio group selects the item.
     std::function<void(int region)> RegionChanged;
-    // The user changed the store here (a paste): the frame records it as an edit.
-    std::function<void(const QString& what)> Edited;
+    // The user changed the store here (a paste): the frame records it as an edit of the
+    // records touched.
+    std::function<void(const QString& what, const std::vector<TRecordId>& touched)> Edited;
 
 protected:
     TableTab(int records, QObject* parent);

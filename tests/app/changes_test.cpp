@@ -6,7 +6,9 @@
 #include "CellRoles.h"
 #include "ChangeWriter.h"
 #include "GroupTabs.h"
+#include "FormOffsetFreq.h"
 #include "MemoryTab.h"
+#include "TFormMemChEdit.h"
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -111,6 +114,49 @@ private slots:
         QCOMPARE(Store().MemChData[0][0].RxFreq, 145500000);
         QVERIFY(!Memory().Changes().IsChanged(ChannelId(0, 0)));
         QVERIFY(Memory().Changes().IsChanged(ChannelId(0, 3)));
+    }
+
+    // Values a read brought while a dialog was open are no one's edit: OK with nothing
+    // typed stores and marks nothing, and an edit marks its own record alone.
+    void dialogsMarkOnlyWhatTheUserChanged()
+    {
+        TFormMemChEdit& dialog = w_->formMemChEdit;
+        dialog.show();
+        dialog.EditStart_MemCh(0, 5, 0);
+        // A read running meanwhile brings other channels, this one and offset entries.
+        Store().MemChData[0][5].RxFreq = 430000000;
+        Store().MemChData[0][5].MemFlag_RegistedFlag = 1;
+        Store().MemChData[1][2].RxFreq = 145000000;
+        Store().MemChData[1][2].MemFlag_RegistedFlag = 1;
+        Store().OffsetFreqTable[4] = 600000;
+        dialog.BitBtn1->click();
+        QCOMPARE(Store().MemChData[0][5].RxFreq, 430000000);  // the read's value stays
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QCOMPARE(Memory().UndoStack()->count(), 0);
+
+        dialog.show();
+        dialog.EditStart_MemCh(0, 5, 0);
+        dialog.PassCheckBox->click();
+        dialog.BitBtn1->click();
+        QVERIFY(Memory().Changes().IsChanged(ChannelId(0, 5)));
+        QCOMPARE(Memory().Changes().Total(), 1);
+        // The read's values are settled as read once it ends, not marked.
+        Memory().Changes().CommitRead();
+        QCOMPARE(Memory().Changes().Total(), 1);
+        QVERIFY(!Memory().Changes().IsChanged(ChannelId(1, 2)));
+
+        // The offset list's OK takes back only the entries typed.
+        TFormOffsetFreq& offsets = w_->formOffsetFreq;
+        offsets.show();
+        Store().OffsetFreqTable[6] = 700000;  // read while the list is open
+        offsets.OFEdits[3]->setText(QStringLiteral("0.5"));
+        offsets.OFEditExit(3);
+        offsets.BitBtn1->click();
+        QCOMPARE(Store().OffsetFreqTable[6], 700000);
+        QCOMPARE(Store().OffsetFreqTable[3], 500000);
+        QVERIFY(Memory().Changes().IsChanged({RecordKind::Offset, 3}));
+        QVERIFY(!Memory().Changes().IsChanged({RecordKind::Offset, 6}));
+        QCOMPARE(Memory().Changes().Counts()[static_cast<int>(RecordKind::Offset)], 1);
     }
 
     void aGroupEditIsUndone()

@@ -246,7 +246,8 @@ private slots:
         rig->Open(record);
         kit::Click(Find<QPushButton>(*rig, "BitBtn1"));
         QVERIFY(!rig->Dialog().isVisible());
-        QCOMPARE(rig->storedCalls, 1);
+        // Nothing was changed: nothing is stored, so nothing is marked as an edit.
+        QCOMPARE(rig->storedCalls, 0);
         QCOMPARE(rig->Stored(), record);
         QVERIFY(rig->messages.isEmpty());
     }

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The answer-paced (fast) pacing against the line it runs on.
+//
+// All Banks Read, then All Banks Write, of a full 40 x 50 receiver at the fast pacing,
+// against the simulator answering each command after 1 ms (--delay-ms 1), with all three
+// windows shown (the terminal's traffic log painted as it grows). For each: the wall time
+// against what the same conversation needs on a real 115,200 bit/s line plus 1 ms per
+// answer (bytes x 10 / 115,200 + commands x 1 ms), the CPU per command, and how the time
+// left shown during the operation compared with the time it really took (its growth over
+// its lowest earlier value, and its error from the first 5 % of the time on). Then the peak
+// resident memory after both. Before that, 1 Bank Read of a full bank the same way, for its
+// time left.
+//
+//   kestrel-bench-pacing [--skip-write]
+//
+// One JSON object per line on stdout; progress on stderr.
+#include "BenchSupport.h"
+#include "CommandEngine.h"
+#include "FormMain.h"
+#include "FormMemory.h"
+#include "FormTerminal.h"
+#include "MemoryTab.h"
+#include "ProgressText.h"
+#include "UiPrompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench::Compare;
+using bench::CpuSeconds;
+using bench::Emit;
+
+constexpr double kLineBitsPerSecond = 115200;
+constexpr double kAnswerMs = 1;  // the simulator's delay before each answer
+constexpr double kCpuPerCommandGoalUs = 100;
+constexpr double kPeakRssGoalMiB = 56;
+
+struct Forms {
+    TFormMain main;
+    TFormTerminal terminal{main.CommX1};
+    TFormMemory memory{main, main.CommX1, terminal};
+    Forms()
+    {
+        main.setTerminal(&terminal);
+        memory.PageControl1->setCurrentWidget(memory.MemChPage());
+        main.show();
+        terminal.show();
+        memory.show();
+        memory.activateWindow();
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    ~Forms() { main.setTerminal(nullptr); }
+    memtab::TMemoryTab* Tab() { return memory.findChild<memtab::TMemoryTab*>("MemoryTab"); }
+    bool SelectPort(int com)
+    {
+        main.ComSearchButtonClick();
+        const int i = main.ComPortComboBox->findText(QStringLiteral("COM%1(").arg(com), Qt::MatchStartsWith);
+        if (i < 0)
+            return false;
+        main.ComPortComboBox->setCurrentIndex(i);
+        return main.CommX1.PortNo() == com;
+    }
+};
+
+// The time left as the window shows it, sampled at a send.
+struct Sample {
+    double atMs = 0;
+    double leftMs = 0;
+};
+
+struct RunResult {
+    double wallMs = 0;
+    double cpuS = 0;
+    std::int64_t commands = 0;
+    std::int64_t bytes = 0;  // both ways, line ends included
+    std::vector<Sample> samples;
+    std::string headline;
+};
+
+RunResult Run(Forms& f, QPushButton* button)
+{
+    CommandEngine& engine = f.memory.Engine();
+    RunResult r;
+    QElapsedTimer clock;
+    bool recording = true;
+    engine.AddSentListener([&](std::string_view cmd) {
+        if (!recording)
+            return;
+        ++r.commands;
+        r.bytes += std::int64_t(cmd.size()) + 2;  // CR LF
+        // Every 25th send: the time left the window would show now.
+        if (r.commands % 25 == 0) {
+            const std::int32_t done = engine.ProgressPosition() - 1;
+            const std::int32_t total = std::max(engine.ProgressMax(), engine.ExpectedTotal());
+            const double at = double(clock.nsecsElapsed()) / 1e6;
+            if (done > 0 && total > done)
+                r.samples.push_back({at, at * (total - done) / done});
+        }
+    });
+    const auto dispatch = f.terminal.OnRxLine;
+    f.terminal.OnRxLine = [&](std::string_view line) {
+        r.bytes += std::int64_t(line.size()) + 1;  // CR
+        dispatch(line);
+    };
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!engine.TabRunning(OpTab::MemCh))
+            loop.quit();
+    });
+    poll.start(100);
+    const double cpu0 = CpuSeconds();
+    clock.start();
+    button->click();
+    if (engine.TabRunning(OpTab::MemCh))
+        loop.exec();
+    r.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    r.cpuS = CpuSeconds() - cpu0;
+    recording = false;
+    f.terminal.OnRxLine = dispatch;
+    r.headline = engine.LastOutcome().Headline();
+    return r;
+}
+
+void ReportTimeLeft(const std::string& name, const RunResult& r)
+{
+    double worstGrowth = 0, worstError = 0, lowest = 0;
+    for (const Sample& s : r.samples) {
+        if (lowest > 0)
+            worstGrowth = std::max(worstGrowth, s.leftMs / lowest - 1);
+        lowest = lowest > 0 ? std::min(lowest, s.leftMs) : s.leftMs;
+        const double trueLeft = r.wallMs - s.atMs;
+        if (s.atMs >= 0.05 * r.wallMs && trueLeft > 0)
+            worstError = std::max(worstError, std::abs(s.leftMs - trueLeft) / trueLeft);
+    }
+    Compare(name, "time_left_worst_growth", worstGrowth, "fraction", "goal", 0.20);
+    Compare(name, "time_left_worst_error_after_5_percent", worstError, "fraction", "goal", 0.10);
+}
+
+void Report(const std::string& name, const RunResult& r)
+{
+    std::fprintf(stderr, "%s\n", r.headline.c_str());
+    Emit(name, "time", r.wallMs / 1000, "s");
+    Emit(name, "commands", double(r.commands), "count");
+    Emit(name, "bytes_both_ways", double(r.bytes), "bytes");
+    const double lineMs = double(r.bytes) * 10 * 1000 / kLineBitsPerSecond + double(r.commands) * kAnswerMs;
+    Compare(name, "time_vs_line", r.wallMs / 1000, "s", "line_115200_plus_1ms_per_answer", lineMs / 1000);
+    Compare(name, "cpu_per_command", r.commands > 0 ? r.cpuS * 1e6 / double(r.commands) : 0, "us", "goal",
+            kCpuPerCommandGoalUs);
+    ReportTimeLeft(name, r);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bool skipWrite = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--skip-write") {
+            skipWrite = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--skip-write]\n", argv[0]);
+            return 2;
+        }
+    }
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QStringList shown;
+    UiPrompts::setMessageHook([&shown](QWidget*, const UiMessage& m) { shown << m.text; });
+
+    bench::Sim sim(runtime.path());
+    if (!sim.Start(QStringLiteral(KESTREL_SIM_PATH), {"--full", "--delay-ms", "1"})) {
+        std::fprintf(stderr, "simulator did not start\n");
+        return 1;
+    }
+    Forms f;
+    if (!f.Tab() || !f.SelectPort(sim.Com()))
+        return 1;
+    f.memory.SetFastPacing(true);
+
+    std::fprintf(stderr, "1 Bank Read of a full bank, fast...\n");
+    f.Tab()->MemBankComboBox->setCurrentIndex(7);
+    Report("pacing/fast_bank_read", Run(f, f.Tab()->MemBankDetailReadButton));
+    std::fprintf(stderr, "All Banks Read of a full receiver, fast...\n");
+    Report("pacing/fast_all_banks_read", Run(f, f.Tab()->AllBankDetailReadButton));
+    if (!skipWrite) {
+        std::fprintf(stderr, "All Banks Write of it, fast...\n");
+        Report("pacing/fast_all_banks_write", Run(f, f.Tab()->AllBankWriteButton));
+        Compare("memory", "peak_rss_after_fast_read_and_write", bench::PeakRssMiB(), "MiB", "goal", kPeakRssGoalMiB);
+    }
+    if (!shown.isEmpty())
+        std::fprintf(stderr, "messages shown: %s\n", qPrintable(shown.join(" | ")));
+    return shown.isEmpty() ? 0 : 1;
+}
