@@ -532,21 +532,29 @@ private:
     // A string token, decoded; p_ stands on its opening quote.
     QString String()
     {
-        const char* start = p_++;
+        const char* text = ++p_;
         bool escaped = false;
         while (p_ < end_ && *p_ != '"') {
             if (*p_ == '\\') {
                 escaped = true;
+                if (end_ - p_ < 2)
+                    break;
                 ++p_;
             }
             ++p_;
         }
-        ++p_;  // the closing quote
-        const QByteArray raw(start, static_cast<qsizetype>(std::min(p_, end_) - start));
+        const QByteArray raw(text, static_cast<qsizetype>(p_ - text));
+        Step();  // the closing quote
         if (!escaped)
-            return QString::fromUtf8(raw.constData() + 1, raw.size() - 2);
+            return QString::fromUtf8(raw);
         // Rare: let the JSON reader itself decode the escapes.
-        return QJsonDocument::fromJson('[' + raw + ']').array().at(0).toString();
+        return QJsonDocument::fromJson("[\"" + raw + "\"]").array().at(0).toString();
+    }
+
+    void Step()
+    {
+        if (p_ < end_)
+            ++p_;
     }
 
     // The place of element i of the list under `key`, named as the reader names it.
@@ -576,17 +584,20 @@ private:
         if (*p_ == '{') {
             Object(key.isEmpty() ? parent : Join(parent, key));
         } else if (*p_ == '[') {
-            ++p_;
+            Step();
             for (qsizetype i = 0;; ++i) {
                 Space();
                 if (p_ >= end_ || *p_ == ']')
                     break;
+                const char* at = p_;
                 Value(ElementPath(parent, key, i), {});
+                if (p_ == at)
+                    break;  // nothing a valid file holds; never loop on it
                 Space();
                 if (p_ < end_ && *p_ == ',')
                     ++p_;
             }
-            ++p_;
+            Step();
         } else if (*p_ == '"') {
             String();
         } else {
@@ -598,7 +609,7 @@ private:
 
     void Object(const QString& path)
     {
-        ++p_;
+        Step();
         std::vector<QString> keys;
         for (;;) {
             Space();
@@ -617,7 +628,7 @@ private:
             if (p_ < end_ && *p_ == ',')
                 ++p_;
         }
-        ++p_;
+        Step();
     }
 
     const char* p_;
