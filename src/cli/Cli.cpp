@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Cli.h"
 
+#include "ChangeTracker.h"
 #include "ChannelCsv.h"
 #include "CliArgs.h"
 #include "ConsoleProgress.h"
@@ -13,9 +14,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -231,6 +235,33 @@ bool Save(const QString& path, const QByteArray& data)
     return false;
 }
 
+// A file the subcommand will write must be writable before anything is read or sent: a
+// backup whose file cannot be saved, or a write whose log cannot be kept, is better refused
+// at once than found out after the whole operation.
+bool CanWrite(const QString& sub, const QString& what, const QString& path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    const QFileInfo dir(folder);
+    QString why;
+    if (path.isEmpty())
+        why = QStringLiteral("no file name given");
+    else if (!dir.exists())
+        why = QStringLiteral("the folder %1 does not exist").arg(folder);
+    else if (!dir.isDir())
+        why = QStringLiteral("%1 is not a folder").arg(folder);
+    else if (file.isDir())
+        why = QStringLiteral("it is a folder");
+    else if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        why = QStringLiteral("the folder %1 is not writable: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    else if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        why = QStringLiteral("the file is not writable: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (why.isEmpty())
+        return true;
+    Err(QStringLiteral("%1: %2 %3 cannot be written: %4").arg(sub, what, path, why));
+    return false;
+}
+
 std::unique_ptr<TStore> EmptyStore()
 {
     auto store = std::make_unique<TStore>();
@@ -269,6 +300,8 @@ struct TPortRun {
             Err(sub + QStringLiteral(": --test-pace: not a divisor"));
             return kExitUsage;
         }
+        if (common.parser.isSet(common.log) && !CanWrite(sub, QStringLiteral("--log"), common.parser.value(common.log)))
+            return kExitUsage;
         progress = std::make_unique<TConsoleProgress>(TConsoleProgress::ModeFor(stderr, common.parser.isSet(common.quiet)));
         session = std::make_unique<TReceiverSession>(store, options, *progress);
         stopSignals = std::make_unique<TStopSignals>([this] { session->Interrupt(); });
@@ -424,6 +457,8 @@ int Read(const TSubcommand& sub, const QStringList& args)
         Err(QStringLiteral("read: --output is missing"));
         return kExitUsage;
     }
+    if (!CanWrite(QStringLiteral("read"), QStringLiteral("--output"), c.parser.value(output)))
+        return kExitUsage;
     auto store = EmptyStore();
     TPortRun run{c, {}, {}, {}};
     if (const int code = run.Open(QStringLiteral("read"), *store, false); code >= 0)
@@ -482,6 +517,8 @@ int Write(const TSubcommand& sub, const QStringList& args)
     const QString path = c.parser.positionalArguments().at(0);
     auto store = EmptyStore();
     if (!LoadImage(path, *store))
+        return kExitUsage;
+    if (c.parser.isSet(update) && !CanWrite(QStringLiteral("write"), QStringLiteral("the image"), path))
         return kExitUsage;
     TPortRun run{c, {}, {}, {}};
     if (const int code = run.Open(QStringLiteral("write"), *store, c.parser.isSet(yes)); code >= 0)
@@ -600,9 +637,24 @@ int ExportCsv(const TSubcommand& sub, const QStringList& args)
     }
     auto store = EmptyStore();
     const QStringList files = c.parser.positionalArguments();
+    if (!CanWrite(QStringLiteral("export-csv"), QStringLiteral("the CSV file"), files[1]))
+        return kExitUsage;
     if (!LoadImage(files[0], *store) || !Save(files[1], exchange::ExportChannelsCsv(*store, first)))
         return kExitUsage;
     return kExitDone;
+}
+
+// An image keeps the old values of its marked records only. A channel it does not mark
+// holds what was last read or written, so that is the base an import's change is made
+// against; a channel never read has none.
+void SettleUnmarkedChannels(const TStore& store, TChangeTracker& changes)
+{
+    std::vector<TRecordId> ids;
+    for (int b = 0; b < kMemBankCount; ++b)
+        for (int ch = 0; ch < kMemChPerBank; ++ch)
+            if (!changes.IsChanged(ChannelId(b, ch)) && readstate::MainKnown(store.MemChData[b][ch].ReadState))
+                ids.push_back(ChannelId(b, ch));
+    changes.Settle(ids);
 }
 
 int ImportCsv(const TSubcommand& sub, const QStringList& args)
@@ -617,6 +669,8 @@ int ImportCsv(const TSubcommand& sub, const QStringList& args)
         Err(QStringLiteral("import-csv: --output is missing"));
         return kExitUsage;
     }
+    if (!CanWrite(QStringLiteral("import-csv"), QStringLiteral("--output"), c.parser.value(output)))
+        return kExitUsage;
     const QStringList files = c.parser.positionalArguments();
     auto store = EmptyStore();
     if (!LoadImage(files[0], *store))
@@ -627,6 +681,8 @@ int ImportCsv(const TSubcommand& sub, const QStringList& args)
         Err(error);
         return kExitUsage;
     }
+    TChangeTracker changes(*store);
+    SettleUnmarkedChannels(*store, changes);
     const exchange::CsvImportResult result = exchange::ImportChannelsCsv(bytes, *store);
     if (!result.Ok()) {
         for (const exchange::CsvImportError& e : result.errors)
@@ -634,6 +690,9 @@ int ImportCsv(const TSubcommand& sub, const QStringList& args)
         Err(QStringLiteral("import-csv: %1 error(s); nothing was written").arg(result.errors.size()));
         return kExitUsage;
     }
+    // Marked as the window's Import Channels marks them, so that a write of the changed
+    // records afterwards sends them.
+    changes.CommitEdit();
     if (!Save(c.parser.value(output), exchange::WriteImage(*store)))
         return kExitUsage;
     std::fprintf(stderr, "%d rows read, %d channel(s) changed.\n", result.rows, result.changedChannels);

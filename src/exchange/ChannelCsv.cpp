@@ -6,6 +6,8 @@
 #include "FieldRules.h"
 #include "FreqText.h"
 #include "IntText.h"
+#include "TitleChars.h"
+#include "WritePlan.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -150,11 +152,13 @@ std::optional<QString> ImportFreq(const QString& cell, RowContext& c)
 
 std::optional<QString> ImportTitle(const QString& cell, RowContext& c)
 {
-    if (cell.size() > kMaxTitleChars)
-        return QStringLiteral("title longer than %1 characters").arg(kMaxTitleChars);
     for (QChar ch : cell)
         if (!TitleCharAllowed(ch.unicode()) || ch.unicode() == 0)
             return QStringLiteral("line break or NUL in the title");
+    if (const QString bad = FirstUnsendableChar(cell); !bad.isEmpty())
+        return QStringLiteral("%1 is not a Latin-1 character (titles are sent as 8-bit text)").arg(bad);
+    if (cell.size() > kMaxTitleChars)
+        return QStringLiteral("title longer than %1 characters").arg(kMaxTitleChars);
     // The dialogs' form: 12 characters, padded with spaces, then NULs.
     const QString padded = cell.leftJustified(kMaxTitleChars, QLatin1Char(' '));
     SetTitleText(c.rec.Title, std::u16string_view(reinterpret_cast<const char16_t*>(padded.utf16()),
@@ -279,6 +283,21 @@ constexpr int kAttColumn = 7;
 constexpr int kFirstDetailColumn = kAttColumn;
 constexpr int kLastDetailColumn = 27;
 
+// The columns a channel's parameter commands set (the main command carries the others).
+bool IsParamColumn(int column)
+{
+    return column == kIFBWColumn || (column >= kFirstDetailColumn && column <= kLastDetailColumn);
+}
+
+// A channel that holds data, as one column shows it; empty for a parameter never read, so
+// that a record's defaults are never shown as if the receiver held them.
+QString CellText(int column, const TMemChElement& r, const TStore& s)
+{
+    if (IsParamColumn(column) && !readstate::ParamsKnown(r.ReadState))
+        return {};
+    return kColumns[column].exportText(r, s);
+}
+
 QStringList ChannelRow(const TStore& s, int bank, int ch)
 {
     const TMemChElement& r = s.MemChData[bank][ch];
@@ -289,8 +308,8 @@ QStringList ChannelRow(const TStore& s, int bank, int ch)
             row << QString();
         return row;
     }
-    for (const Column& c : kColumns)
-        row << c.exportText(r, s);
+    for (int i = 0; i < int(std::size(kColumns)); ++i)
+        row << CellText(i, r, s);
     return row;
 }
 
@@ -421,7 +440,7 @@ public:
         if (freq.isEmpty() || freq == QLatin1String("---")) {
             EmptyRow(rec, cell, stored, rec2);
         } else {
-            DataRow(rec, cell, stored, rec2);
+            DataRow(rec, cell, int(bank), int(ch), stored, rec2);
         }
         if (int(result_.errors.size()) == before)
             pending_.push_back({int(bank), int(ch), rec2});
@@ -473,18 +492,24 @@ private:
     }
 
     template <class Cell>
-    void DataRow(const CsvRecord& rec, Cell cell, const TMemChElement& stored, TMemChElement& out)
+    void DataRow(const CsvRecord& rec, Cell cell, int bank, int ch, const TMemChElement& stored, TMemChElement& out)
     {
         const TStore& s = store_;
         RowContext ctx{s, stored, out};
         const bool had = HoldsData(stored);
         bool mainChanged = false;
-        bool detailChanged = false;
+        int firstParamChanged = -1;
         for (int i = 0; i < int(std::size(kColumns)); ++i) {
             const Column& col = kColumns[i];
             const QString text = cell(kLeadColumns + i);
-            const QString now =
-                had ? col.exportText(stored, s) : (i == kFreqColumn ? QStringLiteral("---") : QString());
+            // An empty parameter cell says nothing of the receiver (the export leaves a value
+            // never read empty): the field stays as stored.
+            if (IsParamColumn(i) && text.trimmed().isEmpty()) {
+                if (i == kIFBWColumn)
+                    KeepBandwidth(rec.line, stored, out);
+                continue;
+            }
+            const QString now = had ? CellText(i, stored, s) : (i == kFreqColumn ? QStringLiteral("---") : QString());
             // The bandwidth's text means another position once the mode changed.
             const bool modeDependent = i == kIFBWColumn && !SameMode(out, stored);
             if (!modeDependent && Unchanged(i, text, now))
@@ -493,24 +518,53 @@ private:
             if (auto err = col.import(text, ctx)) {
                 AddAt(rec.line, kLeadColumns + i, *err);
             } else if (FieldValues(out) != before) {
-                (i >= kFirstDetailColumn && i <= kLastDetailColumn ? detailChanged : mainChanged) = true;
+                if (!IsParamColumn(i))
+                    mainChanged = true;
+                else if (firstParamChanged < 0)
+                    firstParamChanged = i;
             }
         }
-        const bool ampChanged = out.RF_ATT != stored.RF_ATT || out.RxFreq != stored.RxFreq || !had;
-        if (ampChanged && out.RF_ATT == 0 && out.RxFreq < kAmpMinFreq)
-            AddAt(rec.line, kLeadColumns + kAttColumn, QStringLiteral("AMP cannot set under 18MHz."));
         out.MemFlag_RegistedFlag = 1;
         // As in the dialogs: a row never claims more than the program knows of the receiver.
         // A channel never read becomes one the user set (its parameters stay the
         // receiver's); one the receiver is known not to hold is the user's in every field.
         using namespace readstate;
         const std::uint8_t was = stored.ReadState;
-        if (mainChanged || detailChanged || !had) {
+        if (mainChanged || firstParamChanged >= 0 || !had) {
             if (was == kUnknown || was == kUserMain)
                 out.ReadState = kUserMain;
             else if (was == kUserDeleted || (!had && (was == kMainRead || was == kFullyRead)))
                 out.ReadState = kUserNew;
         }
+        // A write sends the parameters only of a record whose parameters are known; a value
+        // it would leave out is refused here rather than taken and never written.
+        const bool sendsParams = protocol::RecordWriteAction(out.ReadState, true) == protocol::WriteAction::Full;
+        if (firstParamChanged >= 0 && !sendsParams)
+            AddAt(rec.line, kLeadColumns + firstParamChanged,
+                  QStringLiteral("the parameters of channel %1-%2 were never read in full, so a write sends its "
+                                 "main command only and this value would never reach the receiver (read the "
+                                 "channel first)")
+                      .arg(Digits(bank, 2), Digits(ch, 2)));
+        const bool ampChanged = out.RF_ATT != stored.RF_ATT || out.RxFreq != stored.RxFreq || !had;
+        if (sendsParams && ampChanged && out.RF_ATT == 0 && out.RxFreq < kAmpMinFreq)
+            AddAt(rec.line, kLeadColumns + kAttColumn, QStringLiteral("AMP cannot set under 18MHz."));
+    }
+
+    // An empty bandwidth cell keeps the stored position; after a change of mode it must
+    // still be one of the new mode's.
+    void KeepBandwidth(int line, const TMemChElement& stored, TMemChElement& out)
+    {
+        if (out.IFBW <= IFBWMaxFor(out.AMode))
+            return;
+        if (readstate::ParamsKnown(stored.ReadState)) {
+            AddAt(line, kLeadColumns + kIFBWColumn,
+                  QStringLiteral("mode %1 needs an IF bandwidth of its own")
+                      .arg(Latin(ItemAt(ModeItems, ModePositionOf(out)))));
+            return;
+        }
+        // Never read and never sent (the write sends the main command only): the first
+        // position keeps the record one the program accepts.
+        out.IFBW = 0;
     }
 
     const TStore& store_;

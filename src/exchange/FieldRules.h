@@ -30,7 +30,8 @@ struct IntRule {
 using protocol::kAmpMinFreq;
 using protocol::kMaxFreq;
 using protocol::kMinFreq;
-inline constexpr int kMaxTitleChars = protocol::kTitleChars;  // what the dialogs store
+// What the receiver keeps of a channel or search bank title, and what the dialogs store.
+inline constexpr int kMaxTitleChars = protocol::kTitleChars;
 
 inline constexpr IntRule kFreqRule{kMinFreq, kMaxFreq, true};
 inline constexpr IntRule kStepRule{0, protocol::kMaxStep};  // steps and adjusts read as kHz answers
@@ -147,6 +148,12 @@ void VisitGroupFields(R& r, bool searchGroup, V&& v)
 constexpr bool TitleCharAllowed(char16_t c)
 {
     return c != u'\r' && c != u'\n';
+}
+
+// Titles travel as 8-bit text; a character beyond Latin-1 would reach the receiver as "?".
+constexpr bool TitleCharSendable(char16_t c)
+{
+    return c <= 0xFF;
 }
 
 }  // namespace exchange

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageFile.h"
 
+#include "ChangeTracker.h"
 #include "FieldRules.h"
 #include "KestrelVersion.h"
+#include "TitleChars.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,10 +14,12 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace exchange {
 
@@ -188,11 +192,14 @@ public:
         if (!v.isString())
             Fail(path, QStringLiteral("%1 where a text belongs").arg(TypeName(v)));
         const QString text = v.toString();
-        if (text.size() > kTitleLen)
-            Fail(path, QStringLiteral("%1 characters, at most %2").arg(text.size()).arg(kTitleLen));
         for (QChar c : text)
             if (!TitleCharAllowed(c.unicode()))
                 Fail(path, QStringLiteral("line break in a title"));
+        if (const QString bad = FirstUnsendableChar(text); !bad.isEmpty())
+            Fail(path, QStringLiteral("%1 is not a Latin-1 character (titles are sent as 8-bit text)").arg(bad));
+        // The receiver keeps no more: a longer title could never be read back as written.
+        if (text.size() > kMaxTitleChars)
+            Fail(path, QStringLiteral("%1 characters, at most %2").arg(text.size()).arg(kMaxTitleChars));
         std::fill(title, title + kTitleLen, u'\0');
         std::memcpy(title, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
     }
@@ -348,8 +355,11 @@ void ReadKnown(const QJsonValue& v, TKnownMarks& k)
 
 // One listed change: the record's place, and its old value (null when never read).
 template <class T, class ReadOld>
-void ReadChange(const QJsonValue& v, const QString& path, TChangeMark<T>& mark, ReadOld readOld)
+void ReadChange(const QJsonValue& v, const QString& path, TRecordId id, TChangeMark<T>& mark, ReadOld readOld)
 {
+    // Two entries for one record would leave only one of their old values standing.
+    if (mark.Changed)
+        Fail(path, QStringLiteral("%1 is listed twice").arg(QString::fromStdString(RecordName(id))));
     ObjectReader o(v, path);
     const QJsonValue old = o.TakeOptional(QStringLiteral("old"));
     mark.Changed = true;
@@ -390,7 +400,7 @@ void ReadChanges(const QJsonValue& v, TChangeMarks& c)
             const QString at = Join(path, QStringLiteral("entry %1").arg(i));
             const int bank = PlaceOf(a[i], at, "bank", kMemBankCount);
             const int ch = PlaceOf(a[i], at, "channel", kMemChPerBank);
-            ReadChange(a[i], at, c.MemCh[bank][ch],
+            ReadChange(a[i], at, ChannelId(bank, ch), c.MemCh[bank][ch],
                        [ch](const QJsonValue& old, const QString& p, TMemChElement& r) { ReadChannel(old, p, ch, r); });
         }
     }
@@ -399,7 +409,7 @@ void ReadChanges(const QJsonValue& v, TChangeMarks& c)
         for (qsizetype i = 0; i < a.size(); ++i) {
             const QString at = Join(path, QStringLiteral("entry %1").arg(i));
             const int n = PlaceOf(a[i], at, "searchBank", kSearchBankCount);
-            ReadChange(a[i], at, c.SearchBank[n], [n](const QJsonValue& old, const QString& p, TSearchBankElement& r) {
+            ReadChange(a[i], at, TRecordId{RecordKind::SearchBank, n}, c.SearchBank[n], [n](const QJsonValue& old, const QString& p, TSearchBankElement& r) {
                 ReadSearchBank(old, p, n, r);
             });
         }
@@ -409,7 +419,8 @@ void ReadChanges(const QJsonValue& v, TChangeMarks& c)
         for (qsizetype i = 0; i < a.size(); ++i) {
             const QString at = Join(path, QStringLiteral("entry %1").arg(i));
             const int g = PlaceOf(a[i], at, "group", kGroupCount);
-            ReadChange(a[i], at, search ? c.SearchGrp[g] : c.ScanGrp[g],
+            ReadChange(a[i], at, TRecordId{search ? RecordKind::SearchGroup : RecordKind::ScanGroup, g},
+                       search ? c.SearchGrp[g] : c.ScanGrp[g],
                        [g, search](const QJsonValue& old, const QString& p, TSearchGrpElement& r) {
                            ReadGroup(old, p, search, g, r);
                        });
@@ -420,7 +431,7 @@ void ReadChanges(const QJsonValue& v, TChangeMarks& c)
         for (qsizetype i = 0; i < a.size(); ++i) {
             const QString at = Join(path, QStringLiteral("entry %1").arg(i));
             const int n = PlaceOf(a[i], at, "entry", kOffsetCount);
-            ReadChange(a[i], at, c.Offset[n], [n](const QJsonValue& old, const QString& p, std::int32_t& r) {
+            ReadChange(a[i], at, TRecordId{RecordKind::Offset, n}, c.Offset[n], [n](const QJsonValue& old, const QString& p, std::int32_t& r) {
                 r = static_cast<std::int32_t>(IntegerValue(old, p, n == 0 ? IntRule{0, 0} : kOffsetEntryRule));
             });
         }
@@ -498,12 +509,140 @@ QString SyntaxError(const QByteArray& bytes, const QJsonParseError& err)
     return QStringLiteral("line %1, column %2: syntax error: %3").arg(line).arg(column).arg(err.errorString());
 }
 
+// The JSON reader keeps only the last of two equal keys in an object, so a file that says
+// one thing twice would open with one of them silently dropped. This walks the text (already
+// known to be valid JSON) and fails at the first key that an object holds twice, naming the
+// place as the rest of the reader does.
+class DuplicateKeyScan {
+public:
+    explicit DuplicateKeyScan(const QByteArray& bytes) : p_(bytes.constData()), end_(p_ + bytes.size()) {}
+
+    void Run() { Value({}, {}); }
+
+private:
+    void Space()
+    {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n')) {
+            if (*p_ == '\n')
+                ++line_;
+            ++p_;
+        }
+    }
+
+    // A string token, decoded; p_ stands on its opening quote.
+    QString String()
+    {
+        const char* text = ++p_;
+        bool escaped = false;
+        while (p_ < end_ && *p_ != '"') {
+            if (*p_ == '\\') {
+                escaped = true;
+                if (end_ - p_ < 2)
+                    break;
+                ++p_;
+            }
+            ++p_;
+        }
+        const QByteArray raw(text, static_cast<qsizetype>(p_ - text));
+        Step();  // the closing quote
+        if (!escaped)
+            return QString::fromUtf8(raw);
+        // Rare: let the JSON reader itself decode the escapes.
+        return QJsonDocument::fromJson("[\"" + raw + "\"]").array().at(0).toString();
+    }
+
+    void Step()
+    {
+        if (p_ < end_)
+            ++p_;
+    }
+
+    // The place of element i of the list under `key`, named as the reader names it.
+    static QString ElementPath(const QString& parent, const QString& key, qsizetype i)
+    {
+        const bool changes = parent.startsWith(QLatin1String("changes"));
+        if (!changes && key == QLatin1String("channels"))
+            return Join(parent, QStringLiteral("channel %1").arg(i));
+        QString name = QStringLiteral("entry");
+        if (!changes) {
+            if (key == QLatin1String("memory"))
+                name = QStringLiteral("bank");
+            else if (key == QLatin1String("searchBanks"))
+                name = QStringLiteral("searchBank");
+            else if (key == QLatin1String("scanGroups") || key == QLatin1String("searchGroups"))
+                name = QStringLiteral("group");
+        }
+        return Join(Join(parent, key), QStringLiteral("%1 %2").arg(name).arg(i));
+    }
+
+    // A value whose place is `parent` and `key` (the key it stands under, if any).
+    void Value(const QString& parent, const QString& key)
+    {
+        Space();
+        if (p_ >= end_)
+            return;
+        if (*p_ == '{') {
+            Object(key.isEmpty() ? parent : Join(parent, key));
+        } else if (*p_ == '[') {
+            Step();
+            for (qsizetype i = 0;; ++i) {
+                Space();
+                if (p_ >= end_ || *p_ == ']')
+                    break;
+                const char* at = p_;
+                Value(ElementPath(parent, key, i), {});
+                if (p_ == at)
+                    break;  // nothing a valid file holds; never loop on it
+                Space();
+                if (p_ < end_ && *p_ == ',')
+                    ++p_;
+            }
+            Step();
+        } else if (*p_ == '"') {
+            String();
+        } else {
+            while (p_ < end_ && *p_ != ',' && *p_ != '}' && *p_ != ']' && *p_ != ' ' && *p_ != '\n' &&
+                   *p_ != '\r' && *p_ != '\t')
+                ++p_;
+        }
+    }
+
+    void Object(const QString& path)
+    {
+        Step();
+        std::vector<QString> keys;
+        for (;;) {
+            Space();
+            if (p_ >= end_ || *p_ != '"')
+                break;
+            const int line = line_;
+            QString key = String();
+            if (std::find(keys.begin(), keys.end(), key) != keys.end())
+                Fail(Join(path, key), QStringLiteral("given twice in one object (line %1)").arg(line));
+            Space();
+            if (p_ < end_ && *p_ == ':')
+                ++p_;
+            Value(path, key);
+            keys.push_back(std::move(key));
+            Space();
+            if (p_ < end_ && *p_ == ',')
+                ++p_;
+        }
+        Step();
+    }
+
+    const char* p_;
+    const char* end_;
+    int line_ = 1;
+};
+
 void ReadInto(const QByteArray& bytes, TStore& s, bool& marksLoaded)
 {
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     if (err.error != QJsonParseError::NoError)
         throw ImageError{SyntaxError(bytes, err)};
+    DuplicateKeyScan(bytes).Run();
     if (!doc.isObject())
         Fail({}, QStringLiteral("the file holds no image"));
     ObjectReader top(doc.object(), {});

@@ -7,6 +7,7 @@
 // records only and reads them back; every write is checked unless told not to be.
 #include "ChangeTracker.h"
 #include "CliRun.h"
+#include "Csv.h"
 #include "ImageFile.h"
 #include "RecordingSim.h"
 
@@ -413,6 +414,111 @@ TEST_F(CliE2e, ChangesOnlyWritesTheMarkedRecordsAndChecksThem)
     QFile f(image);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), fileBefore);
+}
+
+// import-csv marks what it changed, as the window's Import Channels does, with the value
+// read as the old one, so that a write of the changes afterwards sends that channel and no
+// other.
+TEST_F(CliE2e, ImportCsvMarksItsChangesForAWriteOfTheChanges)
+{
+    auto sim = Sim(QStringLiteral("sim"), {QStringLiteral("--full")});
+    ASSERT_TRUE(sim);
+    const QString read = Path(QStringLiteral("read.json"));
+    ASSERT_EQ(Read(sim->Com(), read, {QStringLiteral("--quiet")}).exitCode, 0);
+    const QString csv = Path(QStringLiteral("bank01.csv"));
+    ASSERT_EQ(RunCli(runtime.path(), {QStringLiteral("export-csv"), QStringLiteral("--bank"), QStringLiteral("01"), read, csv})
+                  .exitCode,
+              0);
+
+    // Channel 01-07 gets a new title and a new noise reduction (read in full, so both go out).
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<exchange::CsvRecord> rows;
+    exchange::CsvSyntaxError syntax;
+    ASSERT_TRUE(exchange::ParseCsv(QString::fromUtf8(f.readAll()), rows, syntax));
+    f.close();
+    const QStringList head = rows[0].fields;
+    QStringList& row = rows[1 + 7].fields;
+    ASSERT_EQ(row.value(0) + row.value(1), QStringLiteral("0107"));
+    const QString oldTitle = row[head.indexOf("Title")];
+    QString& nr = row[head.indexOf("NR")];
+    ASSERT_FALSE(nr.isEmpty()) << "read in full";
+    const int newNr = nr == QLatin1String("OFF") ? 1 : 0;
+    nr = newNr == 1 ? QStringLiteral("LOW") : QStringLiteral("OFF");
+    row[head.indexOf("Title")] = QStringLiteral("CSV EDIT");
+    QString text;
+    for (const exchange::CsvRecord& r : rows)
+        text += exchange::CsvLine(r.fields);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+
+    const QString changed = Path(QStringLiteral("changed.json"));
+    const CliResult in = RunCli(runtime.path(), {QStringLiteral("import-csv"), read, csv, QStringLiteral("--output"), changed});
+    ASSERT_EQ(in.exitCode, 0) << in.err.toStdString();
+    EXPECT_TRUE(in.err.contains(QLatin1String("1 channel(s) changed"))) << in.err.toStdString();
+    const QJsonArray marked = JsonFile(changed).value("changes").toObject().value("channels").toArray();
+    ASSERT_EQ(marked.size(), 1) << QJsonDocument(marked).toJson().toStdString();
+    const QJsonObject mark = marked[0].toObject();
+    EXPECT_EQ(mark.value("bank").toInt() * 100 + mark.value("channel").toInt(), 107);
+    EXPECT_EQ(mark.value("old").toObject().value("Title").toString(), oldTitle) << "the old value is the one read";
+
+    const int before = sim->Commands().size();
+    const CliResult w = RunCli(runtime.path(), QStringList{QStringLiteral("write")} + Port(sim->Com()) + kFastPace +
+                                                   QStringList{QStringLiteral("--changes-only"), QStringLiteral("--yes"),
+                                                               QStringLiteral("--quiet"), changed});
+    ASSERT_EQ(w.exitCode, 0) << w.err.toStdString();
+    const QStringList sent = sim->Commands().mid(before);
+    QSet<QString> addressed;
+    for (const QString& c : sent)
+        if (const QString rec = AddressedRecord(c); !rec.isEmpty())
+            addressed << rec;
+    EXPECT_EQ(addressed, QSet<QString>{QStringLiteral("channel 01-07")}) << sent.join(' ').toStdString();
+    const auto held = ByKey(sim->Dump().value("MemChData").toArray(), "bank", "channel");
+    ASSERT_TRUE(held.count(107));
+    EXPECT_EQ(held.at(107).value("Title").toString().trimmed(), QStringLiteral("CSV EDIT"));
+    EXPECT_EQ(held.at(107).value("Dem_DENOIS").toInt(), newNr);
+}
+
+// A file the command line is to write is checked before the port opens: nothing is sent,
+// nothing is written, and the message names the file and what is wrong with it.
+TEST_F(CliE2e, PathsThatCannotBeWrittenAreRefusedBeforeThePortOpens)
+{
+    auto sim = Sim(QStringLiteral("sim"), {});
+    ASSERT_TRUE(sim);
+    const QString image = Path(QStringLiteral("image.json"));
+    {
+        auto store = std::make_unique<TStore>();
+        store->EmptyData_Init();
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(exchange::WriteImage(*store));
+    }
+    const QString missing = Path(QStringLiteral("no-such-folder/out"));
+    const QString underFile = image + QStringLiteral("/x.log");
+    const QString good = Path(QStringLiteral("good.json"));
+    const QStringList port = Port(sim->Com()) + kFastPace;
+    const struct {
+        QStringList args;
+        QString path;
+        const char* why;
+    } cases[] = {
+        {QStringList{"read"} + port + QStringList{"--output", missing}, missing, "does not exist"},
+        {QStringList{"read"} + port + QStringList{"--output", runtime.path()}, runtime.path(), "it is a folder"},
+        {QStringList{"read"} + port + QStringList{"--output", good, "--log", missing}, missing, "does not exist"},
+        {QStringList{"read"} + port + QStringList{"--output", good, "--log", underFile}, underFile, "is not a folder"},
+        {QStringList{"write"} + port + QStringList{"--yes", "--log", missing, image}, missing, "does not exist"},
+        {QStringList{"diff", image} + port + QStringList{"--log", missing}, missing, "does not exist"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(runtime.path(), c.args);
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, 2) << what << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.path + QStringLiteral(" cannot be written: ")) && r.err.contains(QLatin1String(c.why)))
+            << what << "\n" << r.err.toStdString();
+        EXPECT_TRUE(sim->Commands().isEmpty()) << what << ": " << sim->Commands().join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(good)) << what;
+    }
 }
 
 TEST_F(CliE2e, ChangesOnlyNamesARefusedRecordAndEndsWithProblems)

@@ -104,6 +104,56 @@ TEST_F(CliFiles, FileAndUsageErrorsNameThePlaceAndExitWith2)
     }
 }
 
+// The file subcommands check the file they will write before they read anything.
+TEST_F(CliFiles, AnOutputThatCannotBeWrittenIsRefusedFirst)
+{
+    const QString csv = Path("channels.csv");
+    ASSERT_EQ(Run({QStringLiteral("export-csv"), image, csv}).exitCode, 0);
+    const QString missing = Path("no-such-folder/out");
+    const QString underFile = image + QStringLiteral("/out");
+    const struct {
+        QStringList args;
+        QString path;
+        const char* why;
+    } cases[] = {
+        {{QStringLiteral("export-csv"), image, missing}, missing, "does not exist"},
+        {{QStringLiteral("export-csv"), image, underFile}, underFile, "is not a folder"},
+        {{QStringLiteral("import-csv"), image, csv, QStringLiteral("--output"), missing}, missing, "does not exist"},
+        {{QStringLiteral("import-csv"), image, csv, QStringLiteral("--output"), dir.path()}, dir.path(), "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.path + QStringLiteral(" cannot be written: ")) && r.err.contains(QLatin1String(c.why)))
+            << r.err.toStdString();
+    }
+}
+
+// import-csv takes only what a write will send: a parameter of a channel never read in full
+// is refused at its row, and no image is written.
+TEST_F(CliFiles, ImportCsvRefusesAParameterAWriteWouldNotSend)
+{
+    const QString csv = Path("bank03.csv");
+    ASSERT_EQ(Run({QStringLiteral("export-csv"), QStringLiteral("--bank"), QStringLiteral("03"), image, csv}).exitCode, 0);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    // 03-14 of the sample was read with its main answer only: its parameter cells are empty.
+    const QByteArray row = "\n03,14,380.01250,TETRA,OFF,T-TC,,OFF,OFF,,,,,,,,";
+    ASSERT_TRUE(text.contains(row)) << text.toStdString();
+    text.replace(row, "\n03,14,380.01250,TETRA,OFF,T-TC,,OFF,OFF,,,,,,,SRCH,");
+    f.resize(0);
+    f.write(text);
+    f.close();
+    const QString never = Path("never.json");
+    const CliResult r = Run({QStringLiteral("import-csv"), image, csv, QStringLiteral("--output"), never});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(csv + QStringLiteral(": line 16, column 16 (CTCSS): the parameters of channel 03-14 "
+                                                    "were never read in full")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(never));
+}
+
 TEST_F(CliFiles, EverySubcommandHasHelpWithoutADisplay)
 {
     for (const char* sub : {"ports", "read", "write", "diff", "export-csv", "import-csv"}) {

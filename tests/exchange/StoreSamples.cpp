@@ -163,12 +163,12 @@ std::unique_ptr<TStore> Edges()
             AtEdge(r, (bank + ch) % 2 == 1, [](auto& rec, auto&& v) { exchange::VisitChannelFields(rec, v); });
             if (ch % 3 == 0)
                 r.RxFreq = 100001 + ch;  // single hertz
-            SetTitleText(r.Title, ch % 2 ? std::u16string_view(u"\u00c4\u00df\u4e2d\u0001x\U0001F4FB 12345678")
+            SetTitleText(r.Title, ch % 2 ? std::u16string_view(u"\u00c4\u00df\u00ff\u0001x 123456")
                                          : std::u16string_view(u"A\0B", 3));
         }
         AtEdge(s->MemBankData[bank], bank % 2 == 1,
                [](auto& rec, auto&& v) { exchange::VisitBankHeaderFields(rec, v); });
-        SetTitleText(s->MemBankData[bank].Title, u"12345678901234");
+        SetTitleText(s->MemBankData[bank].Title, u"123456789012");
     }
     for (int n = 0; n < kSearchBankCount; ++n) {
         AtEdge(s->SearchBankData[n], n % 2 == 1, [](auto& rec, auto&& v) { exchange::VisitSearchBankFields(rec, v); });

@@ -17,8 +17,8 @@ std::unique_ptr<TStore> Empty();
 // A store after reads and edits: several banks of channels in all kinds of modes, bank
 // headers, search banks, linked groups, region EURO.
 std::unique_ptr<TStore> Realistic();
-// Every field at the lower or the upper edge of what the program accepts; titles of 14
-// characters beyond Latin-1, a NUL inside a title, frequencies with single hertz.
+// Every field at the lower or the upper edge of what the program accepts; titles of 12
+// characters up to the last of Latin-1, a NUL inside a title, frequencies with single hertz.
 std::unique_ptr<TStore> Edges();
 
 // Every field of a channel, title included, in record order (no padding bytes).

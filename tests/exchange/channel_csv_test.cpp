@@ -3,6 +3,8 @@
 #include "Csv.h"
 #include "StoreSamples.h"
 
+#include "Records.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,6 +43,23 @@ QString& Cell(Rows& rows, int ch, const char* column)
     return rows[ch + 1][col];
 }
 
+// The columns a channel's parameter commands set: empty in the export until they were read.
+bool IsParamColumn(const QString& header)
+{
+    const QStringList head = exchange::ChannelCsvHeader();
+    const qsizetype i = head.indexOf(header);
+    return header == QLatin1String("IFBW") ||
+           (i >= head.indexOf(QLatin1String("AMP/ATT")) && i <= head.indexOf(QLatin1String("T-TC Slot")));
+}
+
+// A row as exported for a channel whose parameters were never read.
+void BlankParams(const Rows& rows, QStringList& row)
+{
+    for (qsizetype c = 0; c < rows[0].size(); ++c)
+        if (IsParamColumn(rows[0][c]))
+            row[c].clear();
+}
+
 TEST(ChannelCsvExport, WritesTheDocumentedHeaderAndTheTablesTexts)
 {
     const QByteArray csv = ExportChannelsCsv(*samples::Realistic(), 0);
@@ -67,6 +86,23 @@ TEST(ChannelCsvExport, KeepsSingleHertzAndCoversEveryBankWhenAskedForAll)
     ASSERT_EQ(rows.size(), 1u + 40 * 50);
     EXPECT_EQ(rows[1 + 7 * 50 + 3][2], QStringLiteral("145.500001"));
     EXPECT_EQ(rows[2000][0] + "-" + rows[2000][1], QStringLiteral("39-49"));
+}
+
+// A parameter never read is no value of the receiver's: its cell stays empty rather than
+// show the record's default as if it were real.
+TEST(ChannelCsvExport, LeavesParametersNeverReadEmpty)
+{
+    auto store = samples::Realistic();
+    store->MemChData[3][15] = store->MemChData[3][12];
+    store->MemChData[3][15].ReadState = readstate::kUserMain;  // set by the user, never read
+    const Rows rows = Parse(ExportChannelsCsv(*store, 3));
+    for (const int ch : {14, 15}) {  // 03-14: main answer read only
+        for (qsizetype c = 2; c < rows[0].size(); ++c)
+            EXPECT_EQ(rows[ch + 1][c].isEmpty(), IsParamColumn(rows[0][c]))
+                << "03-" << ch << " " << rows[0][c].toStdString() << " \"" << rows[ch + 1][c].toStdString() << "\"";
+    }
+    for (qsizetype c = 2; c < rows[0].size(); ++c)  // 03-12: read in full
+        EXPECT_FALSE(rows[12 + 1][c].isEmpty()) << rows[0][c].toStdString();
 }
 
 struct RoundTripCase {
@@ -113,6 +149,17 @@ TEST(ChannelCsvImport, CarriesEveryChannelSettingIntoAnotherStore)
                 EXPECT_EQ(got.MemFlag_RegistedFlag, 0);
                 continue;
             }
+            if (!readstate::ParamsKnown(from.ReadState)) {
+                // Only what was read travels: the main settings, not the defaults in place
+                // of parameters never read.
+                EXPECT_EQ(got.RxFreq, from.RxFreq);
+                EXPECT_EQ(TitleText(got.Title).substr(0, 5), TitleText(from.Title).substr(0, 5));
+                EXPECT_EQ(got.DMode, from.DMode);
+                EXPECT_EQ(got.RF_TETRA_Slot, target->MemChEmptyData.RF_TETRA_Slot);
+                EXPECT_EQ(got.Dem_DENOIS, target->MemChEmptyData.Dem_DENOIS);
+                EXPECT_EQ(got.VoiceSCR, target->MemChEmptyData.VoiceSCR);
+                continue;
+            }
             TMemChElement want = from;
             want.ReadState = readstate::kUserNew;  // the receiver holds nothing there: every setting is the row's
             // Titles take the dialogs' form: 12 characters, padded with spaces.
@@ -133,12 +180,13 @@ TEST(ChannelCsvImport, AppliesEditedCellsWithTheDialogsRules)
     Cell(rows, 0, "Freq (MHz)") = "  145.125";
     Cell(rows, 0, "NAC Code") = "fff";
     Cell(rows, 0, "Offset") = "+7";
+    Cell(rows, 0, "NR") = "";  // says nothing: the field stays as stored
     for (qsizetype c = 2; c < rows[2].size(); ++c)
         rows[2][c] = c == 2 ? QStringLiteral("---") : QString();
-    rows[4] = rows[1];  // 00-03 was empty; it takes a copy of 00-00's row
+    rows[4] = rows[1];  // 00-03 was never read; it takes 00-00's main settings
     rows[4][1] = "03";
+    BlankParams(rows, rows[4]);
     Cell(rows, 3, "Freq (MHz)") = "7";
-    Cell(rows, 3, "AMP/ATT") = "ATT";
 
     const auto result = ImportChannelsCsv(Join(rows), *store);
     ASSERT_TRUE(result.Ok()) << result.errors.front().Text().toStdString();
@@ -151,12 +199,12 @@ TEST(ChannelCsvImport, AppliesEditedCellsWithTheDialogsRules)
     EXPECT_EQ(TitleText(a.Title), u"A,B         ");
     EXPECT_EQ(a.P25_NACCode, 0xFFF);
     EXPECT_EQ(a.OffsetFreq, 7);
+    EXPECT_EQ(a.Dem_DENOIS, 3);
     EXPECT_EQ(a.ReadState, 2);
     EXPECT_EQ(store->MemChData[0][1].MemFlag_RegistedFlag, 0);
     const TMemChElement& d = store->MemChData[0][3];
     EXPECT_EQ(d.MemFlag_RegistedFlag, 1);
     EXPECT_EQ(d.RxFreq, 7000000);
-    EXPECT_EQ(d.RF_ATT, 2);
     EXPECT_EQ(d.AMode, 1);
     EXPECT_EQ(d.ReadState, readstate::kUserMain) << "never read: a write sends its main settings only";
 }
@@ -171,7 +219,6 @@ TEST(ChannelCsvImport, ReadStateFollowsWhatTheRowChanged)
     };
     const Case cases[] = {
         {3, 14, "Title", "Renamed", 1},  // a main field keeps a partly read channel partly read
-        {3, 14, "NR", "LOW", 1},         // so does a detail: the others were never read
         {0, 0, "Title", "Renamed", 2},
         {0, 3, "Freq (MHz)", "430.5", 4},  // a channel never read: set by the user, parameters unknown
         {5, 0, "Freq (MHz)", "430.5", 5},  // read as empty: every setting is the row's
@@ -187,6 +234,58 @@ TEST(ChannelCsvImport, ReadStateFollowsWhatTheRowChanged)
         EXPECT_EQ(store->MemChData[c.bank][c.ch].ReadState, c.readState) << c.bank << "-" << c.ch << " " << c.column;
         EXPECT_EQ(store->MemChData[c.bank][c.ch].MemFlag_RegistedFlag, 1);
     }
+}
+
+// A channel whose parameters were never read in full is written with its main command
+// only, so a parameter the file changes there would never reach the receiver: the row is
+// refused with the reason and nothing of the file lands.
+TEST(ChannelCsvImport, RefusesAParameterAWriteWouldNotSend)
+{
+    struct Case {
+        const char* column;
+        const char* value;
+        int fileColumn;
+    };
+    const Case cases[] = {
+        {"NR", "LOW", 13},
+        {"IFBW", "6k", 7},  // set by its own command, like the other parameters
+        {"T-TC Slot", "2", 30},
+    };
+    for (const Case& c : cases) {
+        auto store = samples::Realistic();
+        const auto before = samples::Realistic();
+        Rows rows = Parse(ExportChannelsCsv(*store, 3));
+        Cell(rows, 14, "Title") = "Renamed";  // 03-14: main answer read only
+        Cell(rows, 14, c.column) = c.value;
+        Cell(rows, 12, "Title") = "Fine";  // a good change elsewhere does not land either
+        const auto result = ImportChannelsCsv(Join(rows), *store);
+        ASSERT_EQ(result.errors.size(), 1u) << c.column;
+        EXPECT_EQ(result.errors[0].Text().toStdString(),
+                  QStringLiteral("line 16, column %1 (%2): the parameters of channel 03-14 were never read in full, "
+                                 "so a write sends its main command only and this value would never reach the "
+                                 "receiver (read the channel first)")
+                      .arg(c.fileColumn)
+                      .arg(QLatin1String(c.column))
+                      .toStdString());
+        EXPECT_TRUE(samples::SameBytes(*store, *before)) << c.column;
+    }
+}
+
+// A new mode with an empty bandwidth cell on a channel whose parameters were never read:
+// the bandwidth is not sent, but the record must stay one the program accepts.
+TEST(ChannelCsvImport, NewModeOfAChannelNeverReadInFullKeepsABandwidthOfThatMode)
+{
+    auto store = samples::Realistic();
+    store->MemChData[3][14].IFBW = 4;
+    Rows rows = Parse(ExportChannelsCsv(*store, 3));
+    rows = {rows[0], rows[14 + 1]};
+    Cell(rows, 0, "MODE") = "USB";
+    const auto result = ImportChannelsCsv(Join(rows), *store);
+    ASSERT_TRUE(result.Ok()) << result.errors.front().Text().toStdString();
+    const TMemChElement& r = store->MemChData[3][14];
+    EXPECT_EQ(r.AMode, 4);
+    EXPECT_LE(r.IFBW, 1);
+    EXPECT_EQ(r.ReadState, readstate::kMainRead);
 }
 
 struct ErrorCase {
@@ -205,6 +304,7 @@ TEST_P(ChannelCsvErrors, AreListedByLineAndColumnAndChangeNothing)
     Rows rows = Parse(ExportChannelsCsv(*store, 0));
     rows[11] = rows[1];  // a good new channel 00-10 in the same file must not land either
     rows[11][1] = "10";
+    BlankParams(rows, rows[11]);  // never read: its main settings only
     GetParam().breakIt(rows);
     QByteArray csv = Join(rows);
     GetParam().breakBytes(csv);
@@ -242,6 +342,19 @@ const ErrorCase kErrors[] = {
     {"TitleOfThirteen",
      [](Rows& r) { Cell(r, 0, "Title") = "1234567890123"; },
      {"line 2, column 4 (Title): title longer than 12 characters"}},
+    {"TitleBeyondLatin1",
+     [](Rows& r) { Cell(r, 0, "Title") = "\u0416\u65e5\u672c\u20ac"; },
+     {"line 2, column 4 (Title): \"\u0416\" (U+0416) is not a Latin-1 character (titles are sent as 8-bit text)"}},
+    {"ParameterOfAChannelNeverRead",
+     [](Rows& r) { Cell(r, 10, "NR") = "LOW"; },
+     {"line 12, column 13 (NR): the parameters of channel 00-10 were never read in full, so a write sends its main "
+      "command only and this value would never reach the receiver (read the channel first)"}},
+    {"NewModeWithoutItsBandwidth",
+     [](Rows& r) {
+         Cell(r, 0, "MODE") = "USB";
+         Cell(r, 0, "IFBW") = "";
+     },
+     {"line 2, column 7 (IFBW): mode USB needs an IF bandwidth of its own"}},
     {"AmpUnder18MHz",
      [](Rows& r) { Cell(r, 2, "AMP/ATT") = "AMP"; },
      {"line 4, column 10 (AMP/ATT): AMP cannot set under 18MHz."}},

@@ -132,6 +132,9 @@ private slots:
         QByteArray csv = exchange::ExportChannelsCsv(*store, 0);
         const QString good = Write("good.csv", csv);
         const QString bad = Write("bad.csv", csv.replace(",CW,", ",XX,"));
+        // Bank 00 read as empty: every setting of a row is the user's and a write sends it.
+        for (TMemChElement& ch : forms_->main.MemChData[0])
+            ch.ReadState = readstate::kMainRead;
 
         Menu("ImportChannelsMenu", bad);
         QCOMPARE(messages_.size(), 1);

@@ -226,11 +226,40 @@ const BrokenCase kBroken[] = {
          return Set(f, {"memory", "0", "channels", "1", "RxFreq"}, 99999);
      },
      "memory.bank 0.channel 1.RxFreq: 99999 out of range"},
-    {"TitleOfFifteen",
+    // The receiver keeps 12 characters of 8-bit text: a title it cannot hold as given would
+    // go out changed and never read back as written.
+    {"ChannelTitleOfThirteen",
      [](const QByteArray& f) {
-         return Set(f, {"memory", "7", "header", "Title"}, QStringLiteral("123456789012345"));
+         return Set(f, {"memory", "3", "channels", "12", "Title"}, QStringLiteral("1234567890123"));
      },
-     "memory.bank 7.header.Title: 15 characters, at most 14"},
+     "memory.bank 3.channel 12.Title: 13 characters, at most 12"},
+    {"HeaderTitleOfFourteen",
+     [](const QByteArray& f) {
+         return Set(f, {"memory", "7", "header", "Title"}, QStringLiteral("12345678901234"));
+     },
+     "memory.bank 7.header.Title: 14 characters, at most 12"},
+    {"TitleBeyondLatin1",
+     [](const QByteArray& f) {
+         return Set(f, {"searchBanks", "2", "Title"}, QStringLiteral("\u00ff\u0416\u65e5\u672c\u20ac"));
+     },
+     "searchBanks.searchBank 2.Title: \"\u0416\" (U+0416) is not a Latin-1 character (titles are sent as 8-bit "
+     "text)"},
+    {"TitleOutsideTheBasicPlane",
+     [](const QByteArray& f) {
+         return Set(f, {"memory", "0", "channels", "1", "Title"}, QStringLiteral("AB\U0001F4FB"));
+     },
+     "memory.bank 0.channel 1.Title: \"\U0001F4FB\" (U+1F4FB) is not a Latin-1 character (titles are sent as "
+     "8-bit text)"},
+    {"TitleOfAChangesOldValue",
+     [](const QByteArray& f) {
+         QJsonObject old = QJsonDocument::fromJson(f).object()["memory"].toArray()[1].toObject()["channels"]
+                               .toArray()[4].toObject();
+         old["Title"] = QStringLiteral("\u0416");
+         return Set(f, {"changes", "channels"},
+                    QJsonArray{QJsonObject{{"bank", 1}, {"channel", 4}, {"old", old}}});
+     },
+     "changes.channels.entry 0.old.Title: \"\u0416\" (U+0416) is not a Latin-1 character (titles are sent as "
+     "8-bit text)"},
     {"LineBreakInTitle",
      [](const QByteArray& f) {
          return Set(f, {"searchBanks", "2", "Title"}, QStringLiteral("AB\r\nCD"));
@@ -294,6 +323,49 @@ const BrokenCase kBroken[] = {
          return Set(f, {"OffsetFreqTable"}, t);
      },
      "OffsetFreqTable.entry 0: 5 out of range"},
+    // The JSON reader would keep the last of two equal keys and drop the other unseen.
+    {"KeyTwiceAtTheTop",
+     [](const QByteArray& f) {
+         QByteArray out = f;
+         return out.replace("\"Region\": 2,", "\"Region\": 1,\n    \"Region\": 2,");
+     },
+     "Region: given twice in one object (line *"},
+    {"KeyTwiceInAChannel",
+     [](const QByteArray& f) {
+         // The first channel of the file is 00-00.
+         QByteArray out = f;
+         const qsizetype at = out.indexOf("\"RxFreq\"");
+         return out.insert(at, "\"RxFreq\": 145000000, ");
+     },
+     "memory.bank 0.channel 0.RxFreq: given twice in one object (line *"},
+    {"KeyTwiceSpelledWithAnEscape",
+     [](const QByteArray& f) {
+         QByteArray out = f;
+         const qsizetype at = out.indexOf("\"Title\"", out.lastIndexOf("\"searchBanks\""));
+         return out.insert(at, "\"T\\u0069tle\": \"x\", ");
+     },
+     "searchBanks.searchBank 0.Title: given twice in one object (line *"},
+    {"KeyTwiceInAChangeEntry",
+     [](const QByteArray& f) {
+         QByteArray out = Set(f, {"changes", "offsets"}, QJsonArray{QJsonObject{{"entry", 4}, {"old", 100}}});
+         const qsizetype at = out.indexOf("\"entry\": 4");
+         return out.insert(at, "\"old\": 5, ");
+     },
+     "changes.offsets.entry 0.old: given twice in one object (line *"},
+    // Two entries for one record: which old value stands would be a matter of order.
+    {"ChangeListedTwice",
+     [](const QByteArray& f) {
+         const QJsonObject entry{{"bank", 1}, {"channel", 2}, {"old", QJsonValue::Null}};
+         const QJsonObject other{{"bank", 2}, {"channel", 1}, {"old", QJsonValue::Null}};
+         return Set(f, {"changes", "channels"}, QJsonArray{entry, other, entry});
+     },
+     "changes.channels.entry 2: channel 01-02 is listed twice"},
+    {"OffsetChangeListedTwice",
+     [](const QByteArray& f) {
+         const QJsonObject entry{{"entry", 7}, {"old", 100}};
+         return Set(f, {"changes", "offsets"}, QJsonArray{entry, entry});
+     },
+     "changes.offsets.entry 1: offset entry 07 is listed twice"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ImageRefusal, testing::ValuesIn(kBroken),
