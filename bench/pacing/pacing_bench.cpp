@@ -15,6 +15,7 @@
 //
 // One JSON object per line on stdout; progress on stderr.
 #include "BenchSupport.h"
+#include "CommX.h"
 #include "CommandEngine.h"
 #include "FormMain.h"
 #include "FormMemory.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,31 +94,55 @@ struct RunResult {
     std::string headline;
 };
 
-RunResult Run(Forms& f, QPushButton* button)
+// Counts the bytes both ways and samples the time left as the window tells it, for the
+// operation that runs.
+class Recorder {
+public:
+    explicit Recorder(Forms& f) : forms_(f), dispatch_(f.terminal.OnRxLine)
+    {
+        CommandEngine& engine = f.memory.Engine();
+        engine.AddSentListener([this, &engine](std::string_view cmd) {
+            if (!run_)
+                return;
+            ++run_->commands;
+            run_->bytes += std::int64_t(cmd.size()) + 2;  // CR LF
+            const std::int64_t now = clock_.elapsed();
+            const std::int64_t left = timeLeft_.LeftMs(
+                SplitOf(engine.ProgressPosition(), std::max(engine.ProgressMax(), engine.ExpectedTotal()),
+                        engine.MainSent(), engine.MainTotal(),
+                        kComCloseWaitMs + TCustomCommX::CloseWaitsMs()),
+                now);
+            if (run_->commands % 25 == 0 && left >= 0)
+                run_->samples.push_back({double(now), double(left)});
+        });
+        f.terminal.OnRxLine = [this](std::string_view line) {
+            if (run_)
+                run_->bytes += std::int64_t(line.size()) + 1;  // CR
+            dispatch_(line);
+        };
+    }
+    ~Recorder() { forms_.terminal.OnRxLine = dispatch_; }
+    void Begin(RunResult& r)
+    {
+        run_ = &r;
+        clock_.start();
+        timeLeft_.Restart();
+    }
+    void End() { run_ = nullptr; }
+
+private:
+    Forms& forms_;
+    std::function<void(std::string_view)> dispatch_;
+    RunResult* run_ = nullptr;
+    QElapsedTimer clock_;
+    TimeLeftEstimate timeLeft_;
+};
+
+RunResult Run(Forms& f, Recorder& rec, QPushButton* button)
 {
     CommandEngine& engine = f.memory.Engine();
     RunResult r;
-    QElapsedTimer clock;
-    bool recording = true;
-    engine.AddSentListener([&](std::string_view cmd) {
-        if (!recording)
-            return;
-        ++r.commands;
-        r.bytes += std::int64_t(cmd.size()) + 2;  // CR LF
-        // Every 25th send: the time left the window would show now.
-        if (r.commands % 25 == 0) {
-            const std::int32_t done = engine.ProgressPosition() - 1;
-            const std::int32_t total = std::max(engine.ProgressMax(), engine.ExpectedTotal());
-            const double at = double(clock.nsecsElapsed()) / 1e6;
-            if (done > 0 && total > done)
-                r.samples.push_back({at, at * (total - done) / done});
-        }
-    });
-    const auto dispatch = f.terminal.OnRxLine;
-    f.terminal.OnRxLine = [&](std::string_view line) {
-        r.bytes += std::int64_t(line.size()) + 1;  // CR
-        dispatch(line);
-    };
+    rec.Begin(r);
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -125,14 +151,14 @@ RunResult Run(Forms& f, QPushButton* button)
     });
     poll.start(100);
     const double cpu0 = CpuSeconds();
+    QElapsedTimer clock;
     clock.start();
     button->click();
     if (engine.TabRunning(OpTab::MemCh))
         loop.exec();
     r.wallMs = double(clock.nsecsElapsed()) / 1e6;
     r.cpuS = CpuSeconds() - cpu0;
-    recording = false;
-    f.terminal.OnRxLine = dispatch;
+    rec.End();
     r.headline = engine.LastOutcome().Headline();
     return r;
 }
@@ -140,6 +166,9 @@ RunResult Run(Forms& f, QPushButton* button)
 void ReportTimeLeft(const std::string& name, const RunResult& r)
 {
     double worstGrowth = 0, worstError = 0, lowest = 0;
+    if (qEnvironmentVariableIsSet("KESTREL_BENCH_SAMPLES"))
+        for (const Sample& s : r.samples)
+            std::fprintf(stderr, "sample %s %.0f %.0f %.0f\n", name.c_str(), s.atMs, s.leftMs, r.wallMs - s.atMs);
     for (const Sample& s : r.samples) {
         if (lowest > 0)
             worstGrowth = std::max(worstGrowth, s.leftMs / lowest - 1);
@@ -195,15 +224,16 @@ int main(int argc, char* argv[])
     if (!f.Tab() || !f.SelectPort(sim.Com()))
         return 1;
     f.memory.SetFastPacing(true);
+    Recorder rec(f);
 
     std::fprintf(stderr, "1 Bank Read of a full bank, fast...\n");
     f.Tab()->MemBankComboBox->setCurrentIndex(7);
-    Report("pacing/fast_bank_read", Run(f, f.Tab()->MemBankDetailReadButton));
+    Report("pacing/fast_bank_read", Run(f, rec, f.Tab()->MemBankDetailReadButton));
     std::fprintf(stderr, "All Banks Read of a full receiver, fast...\n");
-    Report("pacing/fast_all_banks_read", Run(f, f.Tab()->AllBankDetailReadButton));
+    Report("pacing/fast_all_banks_read", Run(f, rec, f.Tab()->AllBankDetailReadButton));
     if (!skipWrite) {
         std::fprintf(stderr, "All Banks Write of it, fast...\n");
-        Report("pacing/fast_all_banks_write", Run(f, f.Tab()->AllBankWriteButton));
+        Report("pacing/fast_all_banks_write", Run(f, rec, f.Tab()->AllBankWriteButton));
         Compare("memory", "peak_rss_after_fast_read_and_write", bench::PeakRssMiB(), "MiB", "goal", kPeakRssGoalMiB);
     }
     if (!shown.isEmpty())

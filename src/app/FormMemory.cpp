@@ -19,6 +19,7 @@
 #include "TFormSearchBankEdit.h"
 #include "UiPrompts.h"
 #include "UpdatePacer.h"
+#include "WindowWait.h"
 
 #include <QColor>
 #include <QDesktopServices>
@@ -763,7 +764,17 @@ void TFormMemory::FollowOperation(std::int32_t position, std::int32_t maximum)
     lastMaximum_ = maximum;
     ProgressBar1->setCaption(
         ProgressBarText(position, maximum, currentRecord_,
-                        TimeLeftText(position, std::max(maximum, engine_->ExpectedTotal()), clock_.elapsed())));
+                        timeLeft_.Text(SplitOf(position, std::max(maximum, engine_->ExpectedTotal()),
+                                               engine_->MainSent(), engine_->MainTotal(), EndWaitMs()),
+                                       clock_.elapsed())));
+}
+
+std::int32_t TFormMemory::EndWaitMs() const
+{
+    // Operations of the channel tab close the port when they end ("COM Close").
+    if (!engine_->TabRunning(OpTab::MemCh))
+        return 0;
+    return static_cast<std::int32_t>(kComCloseWaitMs * WindowWait::scale) + TCustomCommX::CloseWaitsMs();
 }
 
 void TFormMemory::FollowBusyMark()
@@ -774,6 +785,7 @@ void TFormMemory::FollowBusyMark()
         aborted_ = failedStart_ = outcomeShown_ = false;
         currentRecord_.clear();
         clock_.start();
+        timeLeft_.Restart();
         ShowStatus(QStringLiteral("Running..."));
         return;
     }

@@ -20,6 +20,7 @@
 #include "CaptionProgressBar.h"
 #include "ChangeTracker.h"
 #include "CommandEngine.h"
+#include "ProgressText.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -246,6 +247,9 @@ private:
     std::int32_t lastMaximum_ = 0;
     QString currentRecord_;
     QElapsedTimer clock_;
+    TimeLeftEstimate timeLeft_;
+    // What the running operation takes after its last command.
+    std::int32_t EndWaitMs() const;
     std::unique_ptr<TChangeTracker> changes_;
     TKnownState knownSeen_;  // the known marks and region as of the last edit, read or rebase
     std::unique_ptr<TChangeWriter> writer_;

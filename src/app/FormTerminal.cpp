@@ -254,7 +254,7 @@ void TFormTerminal::OpenButtonClick()
 
 void TFormTerminal::CloseButtonClick()
 {
-    WindowWait::sleepMs(500);
+    WindowWait::sleepMs(kComCloseWaitMs);
     comm_.PortClose();
     comm_.Tag = 0;
     CloseButton->setEnabled(false);

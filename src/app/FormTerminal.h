@@ -28,6 +28,9 @@ class QTimer;
 class UpdatePacer;
 class TCustomCommX;
 
+// "COM Close" waits this long before it closes the port.
+constexpr int kComCloseWaitMs = 500;
+
 class TFormTerminal : public QWidget {
     Q_OBJECT
 public:

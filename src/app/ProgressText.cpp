@@ -3,6 +3,7 @@
 
 #include "Store.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -77,11 +78,26 @@ QString RecordOfCommand(std::string_view command)
     return {};
 }
 
-QString TimeLeftText(std::int32_t done, std::int32_t total, std::int64_t elapsedMs)
+namespace {
+
+std::int64_t LeftMsOf(std::int32_t done, std::int32_t total, std::int64_t elapsedMs)
 {
     if (done <= 0 || done >= total || elapsedMs < 0)
+        return -1;
+    return elapsedMs * (total - done) / done;
+}
+
+}  // namespace
+
+QString TimeLeftText(std::int32_t done, std::int32_t total, std::int64_t elapsedMs)
+{
+    return TimeLeftWords(LeftMsOf(done, total, elapsedMs));
+}
+
+QString TimeLeftWords(std::int64_t leftMs)
+{
+    if (leftMs < 0)
         return {};
-    const std::int64_t leftMs = elapsedMs * (total - done) / done;
     const std::int64_t s = (leftMs + 500) / 1000;
     if (s < 60)
         return QLatin1String("about ") + Num(s) + QLatin1String(" s left");
@@ -89,6 +105,55 @@ QString TimeLeftText(std::int32_t done, std::int32_t total, std::int64_t elapsed
         return QLatin1String("about ") + Num(s / 60) + QLatin1String(" min ") + Two(s % 60) + QLatin1String(" s left");
     return QLatin1String("about ") + Num(s / 3600) + QLatin1String(" h ") + Two((s % 3600) / 60) +
            QLatin1String(" min left");
+}
+
+std::int64_t TimeLeftEstimate::LeftMs(const TProgressSplit& p, std::int64_t nowMs)
+{
+    if (!started_) {
+        // The pace is timed from the first command on: opening the port is no part of it.
+        if (p.mainSent + p.otherSent < 1)
+            return -1;
+        started_ = true;
+        lastMs_ = nowMs;
+        lastMain_ = p.mainSent;
+        lastOther_ = p.otherSent;
+        return -1;
+    }
+    // The time since the last look went to the commands sent meanwhile, by kind.
+    const std::int32_t dMain = std::max(0, p.mainSent - lastMain_);
+    const std::int32_t dOther = std::max(0, p.otherSent - lastOther_);
+    if (dMain + dOther > 0) {
+        const double dt = double(std::max<std::int64_t>(0, nowMs - lastMs_));
+        if (dMain > 0)
+            main_.Add(dt * dMain / (dMain + dOther), dMain);
+        if (dOther > 0)
+            other_.Add(dt * dOther / (dMain + dOther), dOther);
+        lastMs_ = nowMs;
+        lastMain_ = p.mainSent;
+        lastOther_ = p.otherSent;
+    }
+    if (main_.timed + other_.timed == 0)
+        return -1;
+    // A kind not yet timed goes at the pace of the other.
+    const double perMain = main_.timed > 0 ? main_.msPerCommand : other_.msPerCommand;
+    const double perOther = other_.timed > 0 ? other_.msPerCommand : main_.msPerCommand;
+    const std::int32_t mainLeft = std::max(0, p.mainTotal - p.mainSent);
+    const std::int32_t otherLeft = std::max(0, p.otherTotal - p.otherSent);
+    if (mainLeft + otherLeft == 0)
+        return -1;
+    return std::int64_t(mainLeft * perMain + otherLeft * perOther) + p.endMs;
+}
+
+void TimeLeftEstimate::Pace::Add(double ms, std::int32_t commands)
+{
+    totalMs += ms;
+    timed += commands;
+    msPerCommand = totalMs / double(timed);
+}
+
+QString TimeLeftEstimate::Text(const TProgressSplit& p, std::int64_t nowMs)
+{
+    return TimeLeftWords(LeftMs(p, nowMs));
 }
 
 QString ProgressBarText(std::int32_t done, std::int32_t total, const QString& record, const QString& timeLeft)

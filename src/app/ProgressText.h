@@ -16,5 +16,52 @@ QString RecordOfCommand(std::string_view command);
 // "about 1 min 05 s left"; empty before the first command is done or after the last.
 QString TimeLeftText(std::int32_t done, std::int32_t total, std::int64_t elapsedMs);
 
+// The time left of a running operation, told from the pace of its commands since the first
+// one went out: the opening of the port before it is no part of that pace.
+// Main queries (whose long answers may bring more commands) and the other commands take
+// different times on the line, so each kind is timed on its own.
+struct TProgressSplit {
+    std::int32_t mainSent = 0;
+    std::int32_t mainTotal = 0;
+    std::int32_t otherSent = 0;
+    std::int32_t otherTotal = 0;
+    std::int32_t endMs = 0;  // what the operation takes after its last command (closing the port)
+};
+
+class TimeLeftEstimate {
+public:
+    void Restart() { *this = {}; }
+    // `nowMs` since the operation began: the milliseconds left, or -1 while not known.
+    std::int64_t LeftMs(const TProgressSplit& p, std::int64_t nowMs);
+    // The same in words: "about 1 min 05 s left"; empty while not known.
+    QString Text(const TProgressSplit& p, std::int64_t nowMs);
+
+private:
+    // The mean time per command of one kind since the first command went out.
+    struct Pace {
+        double totalMs = 0;
+        double msPerCommand = 0;
+        std::int64_t timed = 0;  // commands timed so far
+        void Add(double ms, std::int32_t commands);
+    };
+    bool started_ = false;
+    std::int64_t lastMs_ = 0;
+    std::int32_t lastMain_ = 0;
+    std::int32_t lastOther_ = 0;
+    Pace main_;
+    Pace other_;
+};
+
+// The split of a running operation: `position` commands sent of `expected` in all, of which
+// `mainSent` of `mainTotal` main queries.
+inline TProgressSplit SplitOf(std::int32_t position, std::int32_t expected, std::int32_t mainSent,
+                              std::int32_t mainTotal, std::int32_t endMs)
+{
+    return {mainSent, mainTotal, position - mainSent, expected - mainTotal, endMs};
+}
+
+// The time left in words; empty for a negative time.
+QString TimeLeftWords(std::int64_t leftMs);
+
 // The bar's text: "n / total", then the record and the time left where known.
 QString ProgressBarText(std::int32_t done, std::int32_t total, const QString& record, const QString& timeLeft);

@@ -54,13 +54,14 @@ void TConsoleProgress::Begin(const QString& title)
     position_ = maximum_ = 0;
     lastTenth_ = 0;  // the title line stands for the start
     clock_.start();
+    timeLeft_.Restart();
     lastDraw_.invalidate();
     if (mode_ == Mode::Lines)
         Say(title + QStringLiteral("..."));
 }
 
 void TConsoleProgress::Update(std::int32_t position, std::int32_t maximum, const QString& record,
-                              std::int32_t expected)
+                              const TProgressSplit* split)
 {
     position_ = position;
     maximum_ = maximum;
@@ -80,7 +81,7 @@ void TConsoleProgress::Update(std::int32_t position, std::int32_t maximum, const
     lastDraw_.start();
     const int filled = int(qint64(std::min(position, maximum)) * kBarWidth / maximum);
     const QString bar = QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('.'));
-    const QString text = ProgressBarText(position, maximum, record, TimeLeftText(position, std::max(expected, maximum), clock_.elapsed()));
+    const QString text = ProgressBarText(position, maximum, record, timeLeft_.Text(split ? *split : SplitOf(position, maximum, 0, 0, 0), clock_.elapsed()));
     Write(QStringLiteral("\r\033[K%1 [%2] %3").arg(title_, bar, text));
     barShown_ = true;
 }

@@ -4,6 +4,8 @@
 // with --quiet.
 #pragma once
 
+#include "ProgressText.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -22,9 +24,10 @@ public:
 
     Mode mode() const { return mode_; }
     void Begin(const QString& title);
-    // `expected` (0: the maximum) is the number of commands the operation is expected to
-    // send in all, which the time left is told from.
-    void Update(std::int32_t position, std::int32_t maximum, const QString& record, std::int32_t expected = 0);
+    // `split` (when given) tells the commands the operation is expected to send in all, by
+    // kind, which the time left is told from.
+    void Update(std::int32_t position, std::int32_t maximum, const QString& record,
+                const TProgressSplit* split = nullptr);
     void End();
     // A line of its own (a note, an outcome, a question), the bar taken away first. Shown
     // in every mode.
@@ -40,6 +43,7 @@ private:
     std::FILE* stream_;
     QString title_;
     QElapsedTimer clock_;
+    TimeLeftEstimate timeLeft_;
     QElapsedTimer lastDraw_;
     bool barShown_ = false;
     int lastTenth_ = -1;

@@ -16,6 +16,11 @@
 
 namespace cli {
 
+namespace {
+// "COM Close" waits this long before it closes the port, as the terminal window does.
+constexpr int kComCloseWaitMs = 500;
+}  // namespace
+
 TReceiverSession::TReceiverSession(TStore& store, const TOptions& options, TConsoleProgress& progress)
     : store_(store), options_(options), progress_(progress)
 {
@@ -203,7 +208,7 @@ bool TReceiverSession::ClickComOpen()
 
 void TReceiverSession::ClickComClose()
 {
-    Wait(500);
+    Wait(kComCloseWaitMs);
     comm_.PortClose();
     comm_.Tag = 0;
 }
@@ -221,7 +226,14 @@ void TReceiverSession::Sleep(std::int32_t ms)
 
 void TReceiverSession::ProgressChanged(std::int32_t position, std::int32_t maximum)
 {
-    progress_.Update(position, maximum, currentRecord_, engine_->ExpectedTotal());
+    // Channel tab operations close the port when they end.
+    const std::int32_t endMs =
+        engine_->TabRunning(OpTab::MemCh)
+            ? static_cast<std::int32_t>(kComCloseWaitMs * options_.waitScale) + TCustomCommX::CloseWaitsMs()
+            : 0;
+    const TProgressSplit split = SplitOf(position, std::max(maximum, engine_->ExpectedTotal()), engine_->MainSent(),
+                                         engine_->MainTotal(), endMs);
+    progress_.Update(position, maximum, currentRecord_, &split);
 }
 
 void TReceiverSession::ReportOutcome(const TOperationOutcome& engineOutcome)

@@ -367,6 +367,11 @@ void TCustomCommX::SetOpenCloseWaitDivisor(std::int32_t divisor)
     g_openCloseWaitDivisor = std::max<std::int32_t>(1, divisor);
 }
 
+std::int32_t TCustomCommX::CloseWaitsMs()
+{
+    return (100 + 200) / g_openCloseWaitDivisor.load();
+}
+
 std::int32_t TCustomCommX::OpenCloseWaitDivisor()
 {
     return g_openCloseWaitDivisor.load();

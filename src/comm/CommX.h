@@ -120,6 +120,8 @@ public:
     // milliseconds instead of 0.4 s.
     static void SetOpenCloseWaitDivisor(std::int32_t divisor);
     static std::int32_t OpenCloseWaitDivisor();
+    // The milliseconds PortClose waits for the line to settle, as scaled now.
+    static std::int32_t CloseWaitsMs();
 
     // Replaces the modem-line calls (RTS, DTR, status, break); applies from the next
     // PortOpen. Lets tests watch the lines a pseudo-terminal does not have.

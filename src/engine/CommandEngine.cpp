@@ -348,6 +348,8 @@ void CommandEngine::Queued(const TQueuedCommand& cmd)
 {
     tracker_.Queued(cmd);
     followUpsDue_ += cmd.FollowUps;
+    if (cmd.FollowUps > 0)
+        ++mainTotal_;
 }
 
 void CommandEngine::Unqueued(const TQueuedCommand& cmd)
@@ -413,7 +415,7 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
     fast_ = {};
     fast_.chosen = fast_.active = pacing_ == Pacing::Fast;
     if (commandList_.empty())
-        followUpsDue_ = 0;
+        followUpsDue_ = mainTotal_ = mainSent_ = 0;
     abortPresses_ = 0;
     for (OpButton b : ButtonsOf(tab))
         buttonEnabled_[Index(b)] = false;
@@ -462,8 +464,11 @@ void CommandEngine::MemoryCommandExec_send()
         return;
     }
     // A resend is the same step of the operation.
-    if (!std::exchange(fast_.resending, false))
+    if (!std::exchange(fast_.resending, false)) {
+        if (commandList_.front().FollowUps > 0)
+            ++mainSent_;
         SetProgress(progressPos_ + 1, progressMax_);
+    }
     LogProgressText();
 
     const CommandOption opt = ParseCommandOption(commandList_.front().Option);
@@ -644,6 +649,8 @@ void CommandEngine::DropQueued(const std::function<bool(const TQueuedCommand&)>&
         drop, [this](const TQueuedCommand& c) {
             tracker_.Completed(c, CommandResult::Dropped);
             Unqueued(c);
+            if (c.FollowUps > 0)
+                --mainTotal_;
         }));
     if (dropped > 0)
         SetProgress(progressPos_, progressMax_ - dropped);
@@ -782,6 +789,12 @@ void CommandEngine::MemoryRes_Rx1Line(std::string_view RxString)
     for (int f = 0; f < kOpFamilyCount; ++f) {
         if (running[f] && parsers_[f] && parsers_[f](RxString))
             ++claimed;
+    }
+    // At the fast pacing a command whose answer no one waits for (a recall) ends with the
+    // first line the receiver sends for it: its acknowledgement.
+    if (claimed == 0 && fast_.active && timerMode_ == kTimerAwaitAnswer && timerInterval_ < kAwaitedMinMs) {
+        Complete(CommandResult::NotAwaited);
+        return;
     }
     if (claimed == 0 || timerMode_ == kTimerIdle)
         return;

@@ -287,6 +287,10 @@ public:
     // The commands the operation is expected to send in all: those queued so far and the
     // most that the answers still due may queue. It only falls as the answers come in.
     std::int32_t ExpectedTotal() const;
+    // Of them, the main queries (those whose answers may queue more): queued so far, and
+    // sent so far.
+    std::int32_t MainTotal() const { return mainTotal_; }
+    std::int32_t MainSent() const { return mainSent_; }
     std::int32_t ButtonTag(OpButton b) const;
     bool ButtonEnabled(OpButton b) const;
     bool AbortEnabled(OpTab tab) const;
@@ -350,6 +354,8 @@ private:
     std::vector<std::function<void(std::string_view)>> sentListeners_;
     Pacing pacing_ = Pacing::Standard;
     std::int64_t followUpsDue_ = 0;  // follow-ups the queued commands may still bring
+    std::int32_t mainTotal_ = 0;
+    std::int32_t mainSent_ = 0;
     struct FastState {
         bool chosen = false;      // the operation started answer-paced
         bool active = false;      // and still is

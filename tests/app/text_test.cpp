@@ -216,6 +216,28 @@ TEST(ProgressText, TimeLeftFromTheRateSoFar)
         EXPECT_EQ(TimeLeftText(c.done, c.total, c.elapsedMs).toStdString(), c.text) << c.done << "/" << c.total;
 }
 
+// The pace is timed from the first command on, each kind on its own, and the closing
+// wait is added.
+TEST(ProgressText, TimeLeftTimesEachKindFromTheFirstCommand)
+{
+    TimeLeftEstimate e;
+    const auto split = [](std::int32_t main, std::int32_t other) {
+        return SplitOf(main + other, 110, main, 10, 800);  // 10 main queries, 100 others, 800 ms to close
+    };
+    EXPECT_EQ(e.LeftMs(split(0, 0), 0), -1);
+    // The port took 600 ms to open: no part of the pace.
+    EXPECT_EQ(e.LeftMs(split(1, 0), 600), -1);
+    // Main queries take 30 ms each; no other command timed yet, so they go at that pace.
+    EXPECT_EQ(e.LeftMs(split(10, 0), 600 + 9 * 30), 800 + 100 * 30);
+    // The others take 5 ms each.
+    EXPECT_EQ(e.LeftMs(split(10, 20), 870 + 20 * 5), 800 + 80 * 5);
+    EXPECT_EQ(e.Text(split(10, 20), 970).toStdString(), "about 1 s left");
+    // Nothing more to send: nothing to tell.
+    EXPECT_EQ(e.LeftMs(split(10, 100), 2000), -1);
+    e.Restart();
+    EXPECT_EQ(e.LeftMs(split(3, 0), 5000), -1);
+}
+
 TEST(ProgressText, BarTextLeavesOutWhatIsUnknown)
 {
     EXPECT_EQ(ProgressBarText(3, 10, {}, {}).toStdString(), "3 / 10");
