@@ -520,6 +520,44 @@ void CliE2e::StopMidSearchBankRead(int sig)
     EXPECT_FALSE(QFile::exists(image)) << "an interrupted read is no backup";
 }
 
+TEST_F(CliE2e, SearchLinkListNotTakenBackEndsWithExitCode1AndStaysInTheImageAndLog)
+{
+    for (const char* mode : {"refuse", "ignore"}) {
+        SCOPED_TRACE(mode);
+        auto sim = Sim(QStringLiteral("sim-%1").arg(QLatin1String(mode)),
+                       {QStringLiteral("--link-restore"), QLatin1String(mode)});
+        ASSERT_TRUE(sim);
+        const QJsonObject before = sim->Dump();
+        const QJsonArray links = before.value("SearchLink").toArray();
+        ASSERT_FALSE(links.isEmpty());
+        QStringList banks;
+        for (const QJsonValue& b : links)
+            banks << QStringLiteral("%1").arg(b.toInt(), 2, 10, QLatin1Char('0'));
+        const QString words = QStringLiteral("did not take back its search link list ") + banks.join(' ');
+        const QString image = Path(QStringLiteral("links-%1.json").arg(QLatin1String(mode)));
+        const QString log = Path(QStringLiteral("links-%1.log").arg(QLatin1String(mode)));
+        const CliResult r = RunCli(runtime.path(), QStringList{QStringLiteral("read")} + Port(sim->Com()) + kFastPace +
+                                                       QStringList{QStringLiteral("--what"), QStringLiteral("searchbanks"),
+                                                                   QStringLiteral("--log"), log,
+                                                                   QStringLiteral("--output"), image});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(words)) << r.err.toStdString();
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromLatin1(f.readAll()).contains(words));
+        EXPECT_EQ(JsonFile(image).value("searchLinkKept").toArray(), links);
+        int restores = 0;
+        for (const QString& c : sim->Commands())
+            restores += c.startsWith(QLatin1String("BK")) && c != QLatin1String("BK") && c != QLatin1String("BK99");
+        EXPECT_EQ(restores, 3);
+        // The receiver holds no link now; nothing else changed.
+        QJsonObject after = sim->Dump();
+        QJsonObject expected = before;
+        expected["SearchLink"] = QJsonArray{};
+        EXPECT_EQ(after, expected);
+    }
+}
+
 TEST_F(CliE2e, CtrlCInAWriteFinishesTheRecordAndClosesTheFrame)
 {
     const QString memory = SourceMemory();

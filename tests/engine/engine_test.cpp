@@ -565,28 +565,37 @@ TEST(EngineLinkRestore, RestoresSavedListThenEndsOnAcknowledgement)
     EXPECT_EQ(rig.host.Count("redraw"), 1);
 }
 
-TEST(EngineLinkRestore, UnacknowledgedRestoreRepeatsUntilAbort)
+TEST(EngineLinkRestore, RestoreNotTakenIsTriedThreeTimesThenTheOperationEnds)
 {
-    EngineRig rig;
-    CommandEngine& e = *rig.engine;
-    sbank::TSearchLinkKeeper keeper;
-    e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
-    rig.ClaimAll(OpFamily::SearchBankWrite);
-    ASSERT_TRUE(
-        rig.Start(OpButton::SearchBankAllWriteButton, {{"SX00", k200}}, 3, [&keeper] { keeper.SearchBankState = 5; }));
-    rig.RunAnswering([](const QString&) { return QStringLiteral("?x"); }, 60);
-    const QStringList wire = rig.host.Texts("write");
-    EXPECT_GE(wire.count(QStringLiteral("BK99")), 3);
-    EXPECT_EQ(wire.mid(0, 6), Strings({"SX00", "EX", "BK99", "EX", "BK99", "EX"}));
-    EXPECT_EQ(keeper.SearchBankState, 6);
-    EXPECT_TRUE(e.TabRunning(OpTab::SearchBank));
-    EXPECT_EQ(e.BusyMark(), 3);
+    // A receiver that refuses the restore and one that never answers it.
+    for (const QString answer : {QStringLiteral("?x"), QString()}) {
+        SCOPED_TRACE(answer.toStdString());
+        EngineRig rig;
+        CommandEngine& e = *rig.engine;
+        sbank::TSearchLinkKeeper keeper;
+        e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
+        // An empty answer stands for none.
+        e.SetAnswerParser(OpFamily::SearchBankWrite, [](std::string_view s) { return !s.empty(); });
+        ASSERT_TRUE(rig.Start(OpButton::SearchBankAllWriteButton, {{"SX00", k200}}, 3, [&keeper] {
+            keeper.SearchBankState = 5;
+            keeper.SearchLinkBackup.Link[0] = 0x84;  // banks 02 and 07
+        }));
+        rig.RunAnswering([&answer](const QString& cmd) { return cmd.startsWith("BK") ? answer : QStringLiteral(" "); },
+                         60);
+        EXPECT_EQ(rig.host.Texts("write"),
+                  Strings({"SX00", "EX", "BK0207", "EX", "BK0207", "EX", "BK0207", "EX"}));
+        EXPECT_EQ(keeper.SearchBankState, sbank::kLinkRestoreGivenUp);
+        EXPECT_FALSE(e.TabRunning(OpTab::SearchBank));
+        EXPECT_EQ(e.BusyMark(), kBusyIdle);
+        EXPECT_EQ(keeper.ListText(), "02 07");
 
-    e.Abort(OpTab::SearchBank);
-    const auto sent = rig.host.Count("write");
-    rig.Advance(10000);
-    EXPECT_EQ(rig.host.Count("write"), sent);
-    EXPECT_FALSE(e.TabRunning(OpTab::SearchBank));
+        // The next operation keeps the list and tries again from the start.
+        keeper.OperationStarts();
+        EXPECT_TRUE(keeper.KeepBackup);
+        keeper.SearchBankState = sbank::kLinkReplaced;
+        ASSERT_TRUE(keeper.RestoreAtEnd().has_value());
+        EXPECT_EQ(keeper.RestoreTries, 1);
+    }
 }
 
 TEST(EngineLinkRestore, NoRestoreBelowStateFour)
