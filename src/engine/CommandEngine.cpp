@@ -516,6 +516,8 @@ void CommandEngine::Complete(CommandResult result)
         return;
     const TQueuedCommand& front = commandList_.front();
     tracker_.Completed(front, result);
+    if (!front.StopUnanswered.empty() && (result == CommandResult::Refused || result == CommandResult::TimedOut))
+        StopOperation(front.StopUnanswered);
     // A record whose first command failed is given up: its other commands would act on
     // whatever the receiver holds (or has selected) instead.
     if (front.Leads && !front.Record.empty() &&
@@ -551,6 +553,7 @@ void CommandEngine::DropCurrentRecord(const std::string& why)
 void CommandEngine::StopOperation(const std::string& why)
 {
     tracker_.AddNote(why);
+    tracker_.SetStopped();
     DropQueued([](const TQueuedCommand& c) { return !c.Closing; });
 }
 

@@ -22,6 +22,9 @@ struct TQueuedCommand {
     // When set, the command is sent only if this holds at the moment it is due; otherwise
     // it is passed over without a word on the line.
     std::function<bool()> When;
+    // When set, a refusal or a missing answer stops the operation with this note: the
+    // commands after it may go out only once its answer confirmed what they rely on.
+    std::string StopUnanswered;
 
     // What goes on the line; the bookkeeping above does not take part.
     bool operator==(const TQueuedCommand& o) const { return Command == o.Command && Option == o.Option; }

@@ -70,6 +70,7 @@ void TSearchLinkKeeper::OperationStarts()
         KeepBackup = true;
     SearchBankState = kLinkNoBankYet;
     RestoreTries = 0;
+    SaveSent = false;
 }
 
 std::optional<TQueuedCommand> TSearchLinkKeeper::RestoreAtEnd()

@@ -72,6 +72,8 @@ public:
     TSearchGrpElement SearchLinkBackup{};
     // See TLinkSave::KeepBackup.
     bool KeepBackup = false;
+    // The save ("BK") of this operation went out: only then can its answer be missed.
+    bool SaveSent = false;
 
     TLinkSave Link() { return {SearchBankState, SearchLinkBackup, KeepBackup}; }
     // A search bank operation starts: a list that may still be replaced on the receiver

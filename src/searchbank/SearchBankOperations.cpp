@@ -21,7 +21,11 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
 {
     engine_.SetAnswerParser(OpFamily::SearchBankRead,
                             [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
-    engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
+    engine_.AddSentListener([this](std::string_view cmd) {
+        read_.CommandSent(cmd);
+        if (cmd == "BK" && engine_.TabRunning(OpTab::SearchBank))
+            link_.SaveSent = true;
+    });
     engine_.SetAnswerParser(OpFamily::SearchBankWrite,
                             [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
     engine_.SetEndHook(OpTab::SearchBank, [this] { return EndHook(); });
@@ -35,7 +39,7 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
 std::optional<TQueuedCommand> TSearchBankOperations::EndHook()
 {
     const std::int32_t state = link_.SearchBankState;
-    if (state == kLinkSaveQueued || state == kLinkSelected)
+    if ((state == kLinkSaveQueued || state == kLinkSelected) && link_.SaveSent)
         engine_.AddOutcomeNote("The receiver's search link list was not saved (its answer did not come), so it "
                                "was left as it was.");
     std::optional<TQueuedCommand> restore = link_.RestoreAtEnd();

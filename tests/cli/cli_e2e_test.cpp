@@ -520,6 +520,34 @@ void CliE2e::StopMidSearchBankRead(int sig)
     EXPECT_FALSE(QFile::exists(image)) << "an interrupted read is no backup";
 }
 
+TEST_F(CliE2e, WriteWithoutTheReceiversRegionConfirmedSendsNoSetCommand)
+{
+    auto source = Sim(QStringLiteral("source"), {QStringLiteral("--full")});
+    ASSERT_TRUE(source);
+    const QString image = Path(QStringLiteral("backup.json"));
+    ASSERT_EQ(Read(source->Com(), image, {QStringLiteral("--quiet")}).exitCode, 0);
+
+    // A receiver that keeps its region to itself, and one of another region.
+    const QStringList targets[] = {{QStringLiteral("--empty"), QStringLiteral("--no-answer"), QStringLiteral("AZ")},
+                                   {QStringLiteral("--empty"), QStringLiteral("--region"), QStringLiteral("euro")}};
+    const char* const why[] = {"did not answer the region query", "The receiver's region is EURO., the data's is USA"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(targets[i].join(' ').toStdString());
+        auto target = Sim(QStringLiteral("target%1").arg(i), targets[i]);
+        ASSERT_TRUE(target);
+        const QJsonObject before = target->Dump();
+        const CliResult r = RunCli(runtime.path(), QStringList{QStringLiteral("write")} + Port(target->Com()) +
+                                                       kFastPace + QStringList{QStringLiteral("--yes"), image});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(why[i]))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String("nothing was written"))) << r.err.toStdString();
+        EXPECT_EQ(target->Dump(), before);
+        for (const QString& c : target->Commands())
+            EXPECT_TRUE(c == QLatin1String("AZ") || c == QLatin1String("IX0") || c == QLatin1String("EX"))
+                << c.toStdString();
+    }
+}
+
 TEST_F(CliE2e, SearchLinkListNotTakenBackEndsWithExitCode1AndStaysInTheImageAndLog)
 {
     for (const char* mode : {"refuse", "ignore"}) {

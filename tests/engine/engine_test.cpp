@@ -496,6 +496,44 @@ TEST(EngineAbort, AbortInsideAWriteLeavesNothingTicking)
     EXPECT_EQ(rig.host.Texts("write"), Strings({"SR00"}));
 }
 
+// A command whose answer the rest relies on (the region query of a write): refused or
+// unanswered, nothing after it goes out but the closing frame.
+TEST(EngineStop, UnconfirmedCommandStopsTheOperationAnsweredOneDoesNot)
+{
+    const struct {
+        const char* name;
+        QString answer;  // empty: none
+        bool stops;
+    } cases[] = {{"Refused", QStringLiteral("?"), true},
+                 {"Unanswered", QString(), true},
+                 {"Answered", QStringLiteral("AZ0"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        CommandEngine& e = *rig.engine;
+        e.SetAnswerParser(OpFamily::MemoryWrite, [](std::string_view s) { return !s.empty(); });
+        ASSERT_TRUE(e.StartOperation(OpButton::MemBankWriteButton, 1, {}, [](CommandEngine& eng) {
+            TQueuedCommand region{"AZ", "[1](200)"};
+            region.StopUnanswered = "region not confirmed";
+            TQueuedCommand close{"IX0", "[-1](200)"};
+            close.Closing = true;
+            eng.AppendCommands({region, {"IX1", "[-1](200)"}, {"MX0000", "[1](200)", "channel 00-00", true}, close});
+        }));
+        rig.RunAnswering([&c](const QString& cmd) { return cmd == "AZ" ? c.answer : QStringLiteral(" "); });
+        const TOperationOutcome& o = e.LastOutcome();
+        if (c.stops) {
+            EXPECT_EQ(rig.host.Texts("write"), Strings({"AZ", "IX0", "EX"}));
+            EXPECT_TRUE(o.Stopped);
+            EXPECT_EQ(o.Notes, std::vector<std::string>{"region not confirmed"});
+            EXPECT_EQ(o.RecordsNotReached, std::vector<std::string>{"channel 00-00"});
+        } else {
+            EXPECT_EQ(rig.host.Texts("write"), Strings({"AZ", "IX1", "MX0000", "IX0", "EX"}));
+            EXPECT_FALSE(o.Stopped);
+            EXPECT_FALSE(o.WentWrong());
+        }
+    }
+}
+
 TEST(EngineShared, TwoOperationsShareTheQueueAndEndTogether)
 {
     EngineRig rig;
