@@ -7,6 +7,8 @@
 #include "MemoryE2eRig.h"
 #include "SearchBankTab.h"
 
+#include <QLabel>
+
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QTimer>
@@ -406,6 +408,40 @@ private slots:
                  qPrintable("the receiver's memory changed where the program did not know it:\n" +
                             Difference(before, after)));
         UiPrompts::setQuestionHook({});
+    }
+
+    // Ports coming and going: a receiver plugged in takes nothing from the chosen one, and
+    // once the chosen one is unplugged nothing goes to the other.
+    void chosenPortStaysWhilePortsComeAndGo()
+    {
+        QVERIFY(rig_.StartAll({}));
+        TFormMain& main = rig_.forms->main;
+        const int chosen = rig_.sim->Com();
+        std::unique_ptr<RecordingSim> other;
+        QVERIFY(rig_.StartSim(other, "other", {}));
+        main.PortsChanged();  // as the port watch does when a device comes or goes
+        QCOMPARE(main.CommX1.PortNo(), chosen);
+        QVERIFY2(main.PortStatusLabel->text().contains(QStringLiteral("New port COM%1(").arg(other->Com())),
+                 qPrintable(main.PortStatusLabel->text()));
+        Steps steps{rig_, {}};
+        QVERIFY(steps.Click("MemChDetailReadButton"));
+        QVERIFY(rig_.sim->Commands().contains("MA0000"));
+        QVERIFY(other->Commands().isEmpty());
+
+        const QJsonObject otherMemory = other->Dump();
+        rig_.sim.reset();  // the chosen receiver is unplugged
+        main.PortsChanged();
+        QVERIFY2(main.ComPortComboBox->currentText().endsWith(" (gone)"), qPrintable(main.ComPortComboBox->currentText()));
+        QCOMPARE(main.CommX1.PortNo(), chosen);
+        rig_.messages.clear();
+        QTest::mouseClick(steps.Button("MemChWriteButton"), Qt::LeftButton);
+        QVERIFY(WaitFor([&steps] { return steps.Idle(); }, 60000));
+        QVERIFY2(rig_.messages.join("\n").contains(QStringLiteral("The chosen port COM%1(").arg(chosen)) &&
+                     rig_.messages.join("\n").contains("is gone. Choose a port"),
+                 qPrintable(rig_.messages.join("\n")));
+        QCOMPARE(steps.Engine().LastOutcome().LineError, std::string("the port did not open"));
+        QVERIFY(other->Commands().isEmpty());
+        QVERIFY(other->Dump() == otherMemory);
     }
 };
 
