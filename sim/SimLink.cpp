@@ -62,7 +62,10 @@ std::vector<std::string> FaultyReceiver::Answer(std::string_view command)
 {
     const std::string key = CommandKey(command);
     std::vector<std::string> answers;
-    if (opt_.error.count(key))
+    const bool restore = key == "BK" && command.size() > 2 && command.substr(2) != "99";
+    if (restore && opt_.linkRestore == FaultOptions::LinkRestore::Ignore)
+        return {};
+    if (opt_.error.count(key) || (restore && opt_.linkRestore == FaultOptions::LinkRestore::Refuse))
         answers = {receiver_.options().error};
     else
         answers = receiver_.Handle(command);

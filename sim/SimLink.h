@@ -36,6 +36,11 @@ struct FaultOptions {
     // Per key, the occurrences (1-based) whose answer is lost; the command still takes effect.
     std::map<std::string, std::set<int>> lose;
     bool otherRx = false;  // receive-state answers name the next record instead of the selected one
+    // What becomes of a "BK" that sets a list other than "99" (the program's restore of a
+    // saved search link list): kept, refused with the error answer, or left unanswered;
+    // refused and unanswered ones take no effect.
+    enum class LinkRestore { Take, Refuse, Ignore };
+    LinkRestore linkRestore = LinkRestore::Take;
     double garbageRate = 0.0;        // chance of a noise line in front of each answer line
     int dropEvery = 0;               // drop every n-th answer line (0: never)
     std::string prefix;              // two characters in front of every keyed answer line

@@ -46,6 +46,9 @@ const OptionHelp kHelp[] = {
     {"--error KEYS", "Refuse these command keys with the error answer, without effect."},
     {"--lose KEY:N,...", "Lose the answer to the N-th command with this key (counted from 1); the\n"
                          "command still takes effect."},
+    {"--link-restore MODE",
+     "refuse: refuse every BK that sets a list other than 99 (a restore of the\n"
+     "search link list); ignore: leave it unanswered. Neither takes effect."},
     {"--other-rx", "Answer RX with the next channel or search bank instead of the selected one."},
     {"--garbage RATE", "Chance 0..1 of a noise line in front of each answer line."},
     {"--delay-ms N", "Wait N ms before each answer."},
@@ -101,7 +104,7 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     const QStringList valued = {"com",        "link",       "region",           "load",  "dump",    "log",
                                 "ack",        "error-text", "no-answer",        "error", "garbage", "delay-ms",
                                 "drop-every", "prefix",     "disconnect-after", "seed",  "lose",
-                                "min-gap-ms"};
+                                "min-gap-ms", "link-restore"};
     const QStringList flags = {"crlf", "empty", "full", "no-au", "help", "version", "other-rx"};
     for (const QString& n : valued)
         p.addOption(QCommandLineOption(n, n, "value"));
@@ -159,6 +162,15 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     o.faults.noAnswer = Keys(p.value("no-answer"));
     o.faults.error = Keys(p.value("error"));
     o.faults.otherRx = p.isSet("other-rx");
+    if (p.isSet("link-restore")) {
+        const QString mode = p.value("link-restore").toLower();
+        if (mode == "refuse")
+            o.faults.linkRestore = FaultOptions::LinkRestore::Refuse;
+        else if (mode == "ignore")
+            o.faults.linkRestore = FaultOptions::LinkRestore::Ignore;
+        else
+            return bad("link-restore");
+    }
     if (p.isSet("lose")) {
         for (const QString& item : p.value("lose").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList parts = item.split(QLatin1Char(':'));

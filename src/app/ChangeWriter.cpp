@@ -260,7 +260,7 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
     if (!current_)
         return false;
     Stage& s = *current_;
-    const bool stopped = outcome.Aborted || !outcome.LineError.empty();
+    const bool stopped = outcome.Aborted || !outcome.LineError.empty() || outcome.Stopped;
     if (s.step == Step::Write) {
         std::vector<TRecordId> ids = s.ids;
         if (s.withOffsets) {

@@ -102,12 +102,17 @@ void TFormMain::createControls()
     TerminalButton->setObjectName(QStringLiteral("TerminalButton"));
     TerminalButton->setVisible(false);
 
+    PortStatusLabel = new QLabel(this);
+    PortStatusLabel->setObjectName(QStringLiteral("PortStatusLabel"));
+    PortStatusLabel->setWordWrap(true);
+
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 12, 12, 12);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(ComPortComboBox, 0, 1);
     grid->addWidget(ComSearchButton, 0, 2);
     grid->addWidget(MemoryButton, 1, 0, 1, 3);
+    grid->addWidget(PortStatusLabel, 2, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 }
 
@@ -119,9 +124,13 @@ void TFormMain::FormCreate()
 
 void TFormMain::setTerminal(TFormTerminal* terminal)
 {
-    terminal_ = terminal;
     if (terminal_)
+        terminal_->PortRefusal = nullptr;
+    terminal_ = terminal;
+    if (terminal_) {
         terminal_->setWindowIcon(windowIcon());
+        terminal_->PortRefusal = [this] { return PortRefusal(); };
+    }
 }
 
 QString TFormMain::TerminalTitle() const
@@ -143,33 +152,20 @@ void TFormMain::PortsChanged()
 
 void TFormMain::SearchAgain(bool quiet)
 {
-    QStringList before;
-    for (int i = 0; i < ComPortComboBox->count(); ++i)
-        before << ComPortComboBox->itemText(i);
-    const QString chosen = ComPortComboBox->currentText();
     quietSearch_ = quiet;
-    const bool found = FillPortList();
+    const bool found = FillPortList(!quiet);
     quietSearch_ = false;
-    if (!found)
-        return;
-
-    // A port that just appeared is the one the user is after, unless the chosen port is
-    // open: an operation or the terminal is using it, and a search never takes it away.
-    // Otherwise the chosen port stays chosen while it is there. The first search of all
-    // keeps its own choice.
-    int pick = -1;
-    for (int i = 0; i < ComPortComboBox->count() && pick < 0 && !before.isEmpty() && !CommX1.isOpen(); ++i) {
-        if (!before.contains(ComPortComboBox->itemText(i)))
-            pick = i;
-    }
-    if (pick < 0)
-        pick = ComPortComboBox->findText(chosen);
-    if (pick >= 0) {
-        const QSignalBlocker block(ComPortComboBox);
-        ComPortComboBox->setCurrentIndex(pick);
-    }
-    ComPortComboBoxChange();
+    if (found)
+        ComPortComboBoxChange();
     emit PortListChanged();
+}
+
+QString TFormMain::PortRefusal() const
+{
+    if (!portChoice_.ChosenGone())
+        return {};
+    return QStringLiteral("The chosen port %1 is gone. Choose a port in the main window first.")
+        .arg(portChoice_.Chosen());
 }
 
 bool TFormMain::SelectPortEntry(const QString& entry)
@@ -183,42 +179,84 @@ bool TFormMain::SelectPortEntry(const QString& entry)
 
 void TFormMain::ComSearchButtonClick()
 {
-    if (FillPortList())
+    if (FillPortList(true))
         ComPortComboBoxChange();
 }
 
-bool TFormMain::FillPortList()
+bool TFormMain::FillPortList(bool userSearch)
 {
-    ComPortComboBox->clear();
     Memo1->clear();
     std::vector<PortEntry> ports;
     try {
         ports = PortLister ? PortLister() : ListPorts();
     } catch (const std::runtime_error&) {
+        {
+            const QSignalBlocker block(ComPortComboBox);
+            ComPortComboBox->clear();
+        }
         if (!quietSearch_)
             UiPrompts::showMessage(this, QStringLiteral("Failed in opening SERIALCOMM key!"));
         return false;
     }
+    QStringList present;
+    for (const PortEntry& p : ports) {
+        Memo1->appendPlainText(QString::fromStdString(p.device));
+        present << PortEntryText(p);
+        qCDebug(lcPorts).noquote() << "port entry" << present.back();
+    }
+    const TPortListView view = portChoice_.Searched(present, userSearch);
+    {
+        // One change at the end, for the chosen entry, as a user's pick would give.
+        const QSignalBlocker block(ComPortComboBox);
+        ComPortComboBox->clear();
+        ComPortComboBox->addItems(view.entries);
+        if (view.current >= 0)
+            ComPortComboBox->setCurrentIndex(view.current);
+        else
+            ComPortComboBox->setEditText(portChoice_.Chosen());
+    }
+    ShowPortStatus(view);
     if (ports.empty()) {
         // A search the system started (a device went away) says nothing in a box.
         if (!quietSearch_)
             UiPrompts::showMessage(this, QStringLiteral("Can not find COM port!"));
         return false;
     }
-    // One change at the end, for the last entry, as a user's pick would give.
-    const QSignalBlocker block(ComPortComboBox);
-    for (const PortEntry& p : ports) {
-        Memo1->appendPlainText(QString::fromStdString(p.device));
-        const QString entry = PortEntryText(p);
-        ComPortComboBox->addItem(entry);
-        qCDebug(lcPorts).noquote() << "port entry" << entry;
-    }
-    ComPortComboBox->setCurrentIndex(ComPortComboBox->count() - 1);
     return true;
+}
+
+void TFormMain::ShowPortStatus(const TPortListView& view)
+{
+    const QString& chosen = portChoice_.Chosen();
+    QStringList said;
+    for (const QString& entry : view.added) {
+        if (entry != chosen)
+            said << QStringLiteral("New port %1.").arg(entry);
+        else
+            said << (view.chosenBack ? QStringLiteral("%1 is back.") : QStringLiteral("New port %1, chosen.")).arg(entry);
+    }
+    if (view.chosenGone)
+        said << PortRefusal();
+    else if (!said.isEmpty() && !view.added.contains(chosen) && !chosen.isEmpty())
+        said << QStringLiteral("%1 stays chosen.").arg(chosen);
+    // A search that found nothing new leaves what was said.
+    if (!said.isEmpty())
+        PortStatusLabel->setText(said.join(QLatin1Char(' ')));
 }
 
 void TFormMain::ComPortComboBoxChange()
 {
+    const QString goneEntry = portChoice_.ChosenGone() ? TPortChoice::GoneEntry(portChoice_.Chosen()) : QString();
+    portChoice_.Choose(ComPortComboBox->currentText());
+    if (!goneEntry.isEmpty() && !portChoice_.ChosenGone()) {
+        // The user chose again: the port that went away leaves the list.
+        PortStatusLabel->clear();
+        const int at = ComPortComboBox->findText(goneEntry);
+        if (at >= 0 && at != ComPortComboBox->currentIndex()) {
+            const QSignalBlocker block(ComPortComboBox);
+            ComPortComboBox->removeItem(at);
+        }
+    }
     const std::int32_t n = PortNumberFromEntry(ComPortComboBox->currentText());
     if (n == 0)
         return;

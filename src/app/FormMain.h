@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CommX.h"
+#include "PortChoice.h"
 #include "PortMap.h"
 #include "Store.h"
 
@@ -31,6 +32,8 @@ public:
     QPlainTextEdit* Memo1;
     QPushButton* MemoryButton;
     QPushButton* TerminalButton;
+    // Says which ports appeared and whether the chosen one went away.
+    QLabel* PortStatusLabel;
     TCommX CommX1;
 
     // Where port discovery reads the list of ports; empty means the port map (ListPorts).
@@ -42,6 +45,8 @@ public:
     QString TerminalTitle() const;
     // Chooses the entry when the list holds it (a remembered port); false when not.
     bool SelectPortEntry(const QString& entry);
+    // Why no operation may use the port now (the chosen port went away); empty when it may.
+    QString PortRefusal() const;
     void setDataWindow(QWidget* dataWindow);
 
 public slots:
@@ -50,10 +55,11 @@ public slots:
     void MemoryButtonClick();
     void Label1Click();
     void TerminalButtonClick();
-    // The system's ports changed: search again without message boxes, offer a port that
-    // just appeared, else keep the chosen one.
+    // The system's ports changed: search again without message boxes; the chosen port
+    // stays chosen (see TPortChoice).
     void PortsChanged();
-    // Searches, then chooses as PortsChanged does; quiet: no message boxes.
+    // Searches, then chooses as TPortChoice says; quiet: no message boxes (a search the
+    // system started).
     void SearchAgain(bool quiet);
 
 signals:
@@ -69,12 +75,14 @@ protected:
 private:
     void createControls();
     void FormCreate();
-    // Lists the system's ports with the last one current, without applying the choice;
+    // Lists the system's ports and the choice TPortChoice keeps, without applying it;
     // false (and a box unless quiet) when there are none.
-    bool FillPortList();
+    bool FillPortList(bool userSearch);
+    void ShowPortStatus(const TPortListView& view);
 
     TFormTerminal* terminal_ = nullptr;
     class PortWatch* portWatch_ = nullptr;
     bool quietSearch_ = false;
+    TPortChoice portChoice_;
     QWidget* dataWindow_ = nullptr;
 };

@@ -230,6 +230,13 @@ void TFormTerminal::setSendControlsEnabled(bool on)
 
 void TFormTerminal::OpenButtonClick()
 {
+    // The chosen port went away: nothing is sent to whatever device answers now.
+    if (const QString refusal = PortRefusal ? PortRefusal() : QString(); !refusal.isEmpty()) {
+        if (comm_.Tag != 0)
+            CloseButtonClick();
+        UiPrompts::showMessage(this, refusal);
+        return;
+    }
     OpenButton->setEnabled(false);
     CloseButton->setEnabled(true);
     if (comm_.Tag != 0) {

@@ -87,6 +87,10 @@ public:
     // at most every kViewUpdateMs, and only while it is visible).
     void FlushLogView();
 
+    // Why the port may not be opened now (the main window's chosen port went away); empty
+    // or unset when it may.
+    std::function<QString()> PortRefusal;
+
 public slots:
     void OpenButtonClick();
     void CloseButtonClick();

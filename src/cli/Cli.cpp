@@ -557,9 +557,15 @@ int Write(const TSubcommand& sub, const QStringList& args)
     }
 
     bool declined = false;
+    bool stopped = false;
     const auto step = [&](const QString& title, const std::function<bool()>& start) {
-        if (!declined && !s.Run(title, start) && s.Declined())
+        if (declined || stopped)
+            return;
+        if (!s.Run(title, start) && s.Declined())
             declined = true;
+        // A write that stopped itself (the receiver's region not confirmed) stops the rest.
+        else if (s.Engine().LastOutcome().Stopped)
+            stopped = true;
     };
     step(QStringLiteral("Memory channels"), [&] { return s.Memory().WriteAllBanks(); });
     step(QStringLiteral("Search banks"), [&] { return s.SearchBanks().WriteAllBanks(); });
@@ -576,6 +582,10 @@ int Write(const TSubcommand& sub, const QStringList& args)
         return code;
     if (declined) {
         run.progress->Say(QStringLiteral("Stopped at your answer: the rest of the image was not written."));
+        return kExitProblems;
+    }
+    if (stopped) {
+        run.progress->Say(QStringLiteral("The rest of the image was not written."));
         return kExitProblems;
     }
     if (!verify)

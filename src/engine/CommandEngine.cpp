@@ -581,6 +581,8 @@ void CommandEngine::Complete(CommandResult result)
     tracker_.Completed(front, result);
     if (result == CommandResult::Answered)
         FastAnswered();
+    if (!front.StopUnanswered.empty() && (result == CommandResult::Refused || result == CommandResult::TimedOut))
+        StopOperation(front.StopUnanswered);
     // A record whose first command failed is given up: its other commands would act on
     // whatever the receiver holds (or has selected) instead.
     if (front.Leads && !front.Record.empty() &&
@@ -673,6 +675,7 @@ void CommandEngine::DropCurrentRecord(const std::string& why)
 void CommandEngine::StopOperation(const std::string& why)
 {
     tracker_.AddNote(why);
+    tracker_.SetStopped();
     DropQueued([](const TQueuedCommand& c) { return !c.Closing; });
 }
 

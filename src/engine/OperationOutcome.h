@@ -25,6 +25,9 @@ struct TOperationOutcome {
     std::vector<std::string> RecordsNotReached;  // nothing of them was sent
     std::string CutShort;                        // stopped after part of its commands
     bool Aborted = false;
+    // The operation stopped itself before changing anything more (the receiver's region was
+    // not confirmed); a chain of writes must not go on either.
+    bool Stopped = false;
     std::string LineError;  // why the line failed; empty when it did not
     std::vector<std::string> Notes;  // what went wrong beside the commands
     std::vector<std::string> Info;   // what the user should know though nothing went wrong
@@ -54,6 +57,7 @@ public:
     void Queued(const TQueuedCommand& cmd);
     void Completed(const TQueuedCommand& cmd, CommandResult result);
     void SetAborted() { outcome_.Aborted = true; }
+    void SetStopped() { outcome_.Stopped = true; }
     void SetLineError(std::string why) { outcome_.LineError = std::move(why); }
     void AddNote(std::string note) { outcome_.Notes.push_back(std::move(note)); }
     void AddInfo(std::string info) { outcome_.Info.push_back(std::move(info)); }

@@ -688,6 +688,14 @@ void ReadInto(const QByteArray& bytes, TStore& s, bool& marksLoaded)
     marksLoaded = v >= 3;
     if (marksLoaded)
         ReadChanges(top.Take(QStringLiteral("changes")), s.Changes);
+    const QJsonValue kept = top.TakeOptional(QStringLiteral("searchLinkKept"));
+    s.SearchLinkKept = !kept.isUndefined();
+    std::memset(s.SearchLinkKeptList, 0, sizeof s.SearchLinkKeptList);
+    if (s.SearchLinkKept) {
+        TSearchGrpElement g{};
+        ReadLink(kept, QStringLiteral("searchLinkKept"), g);
+        std::memcpy(s.SearchLinkKeptList, g.Link, sizeof g.Link);
+    }
     top.Finish();
 }
 
@@ -739,6 +747,12 @@ QByteArray WriteImage(const TStore& s)
     top.insert(QStringLiteral("searchGroups"), GroupArray(s.SearchGrpData, true));
     top.insert(QStringLiteral("known"), KnownObject(s.Known));
     top.insert(QStringLiteral("changes"), ChangesObject(s));
+    // Only while the receiver may still lack its own search link list.
+    if (s.SearchLinkKept) {
+        TSearchGrpElement g{};
+        std::memcpy(g.Link, s.SearchLinkKeptList, sizeof g.Link);
+        top.insert(QStringLiteral("searchLinkKept"), LinkArray(g));
+    }
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
@@ -767,6 +781,8 @@ bool ReadImage(const QByteArray& bytes, TStore& store, QString& error, bool* mar
     copy(store.Region, candidate->Region);
     copy(store.SearchGrpData, candidate->SearchGrpData);
     copy(store.Known, candidate->Known);
+    copy(store.SearchLinkKept, candidate->SearchLinkKept);
+    copy(store.SearchLinkKeptList, candidate->SearchLinkKeptList);
     if (marks)
         copy(store.Changes, candidate->Changes);
     if (marksLoaded)

@@ -57,6 +57,11 @@ struct TStore {
     TSearchGrpElement SearchGrpData[kGroupCount]{};
     TKnownMarks Known{};
     TChangeMarks Changes{};
+    // The receiver's own search link list, saved before a search bank operation replaced it
+    // with "99", when the receiver did not take it back: the next search bank operation
+    // sends it back, and an image carries it until then.
+    bool SearchLinkKept = false;
+    std::uint8_t SearchLinkKeptList[5]{};
 
     // Fills the three blank templates: all zeros, title of 12 spaces and two NULs.
     void EmptyData_Init();

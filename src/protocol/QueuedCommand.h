@@ -25,6 +25,9 @@ struct TQueuedCommand {
     // At most this many commands its answer may queue after it (a main query's detail
     // chain), so that the time left can be told before the answers are in.
     int FollowUps = 0;
+    // When set, a refusal or a missing answer stops the operation with this note: the
+    // commands after it may go out only once its answer confirmed what they rely on.
+    std::string StopUnanswered;
 
     // What goes on the line; the bookkeeping above does not take part.
     bool operator==(const TQueuedCommand& o) const { return Command == o.Command && Option == o.Option; }

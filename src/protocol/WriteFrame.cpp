@@ -8,7 +8,11 @@ TCommandList WrapWriteCommands(TCommandList records, bool& offsetFreqChanged, co
 {
     // The frame goes around the records where they are: a full receiver's list is not
     // copied once more.
-    TCommandList head{{"AZ", "[1](200)"}, {"IX1", "[-1](200)"}};
+    TQueuedCommand region{"AZ", "[1](200)"};
+    // Data made for another region must never replace what the receiver holds.
+    region.StopUnanswered = "The receiver did not answer the region query (\"AZ\"), so its region could not be "
+                            "checked against the data's: nothing was written.";
+    TCommandList head{std::move(region), {"IX1", "[-1](200)"}};
     protocol::OffsetFreqSetCommand(offsetFreqChanged, store.OffsetFreqTable, store.Known.Offset, head);
     records.insert(records.begin(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));
     TQueuedCommand close{"IX0", "[-1](200)"};
@@ -22,7 +26,8 @@ std::optional<std::string> WriteRegionAnswer(std::string_view cut, TStore& store
     taken = false;
     const std::int64_t v = protocol::FieldInt(cut, 1, 10);
     if (!protocol::InRange(v, 0, 2))
-        return std::nullopt;  // unreadable: the region check of the write is left undone
+        return "The receiver's region answer (\"" + std::string(cut) +
+               "\") could not be read, so its region could not be checked against the data's: nothing was written.";
     const auto region = static_cast<std::int32_t>(v);
     if (!store.Known.Region) {
         store.Region = region;

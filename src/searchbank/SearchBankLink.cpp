@@ -69,19 +69,43 @@ void TSearchLinkKeeper::OperationStarts()
     if (SearchBankState >= kLinkSaved)
         KeepBackup = true;
     SearchBankState = kLinkNoBankYet;
+    RestoreTries = 0;
+    SaveSent = false;
 }
 
 std::optional<TQueuedCommand> TSearchLinkKeeper::RestoreAtEnd()
 {
-    if (SearchBankState < kLinkSaved)
+    if (SearchBankState < kLinkSaved || SearchBankState == kLinkRestoreGivenUp)
         return std::nullopt;
-    SearchBankState = kLinkRestoreQueued;
+    if (SearchBankState == kLinkRestoreQueued && RestoreTries >= kRestoreTries) {
+        SearchBankState = kLinkRestoreGivenUp;
+        return std::nullopt;
+    }
+    RestoreQueued();
     return TQueuedCommand{"BK" + Make_BK_Param(), "[1](200)"};
+}
+
+void TSearchLinkKeeper::RestoreQueued()
+{
+    SearchBankState = kLinkRestoreQueued;
+    ++RestoreTries;
 }
 
 std::string TSearchLinkKeeper::Make_BK_Param() const
 {
     return protocol::LinkListText(SearchLinkBackup.Link);
+}
+
+std::string TSearchLinkKeeper::ListText() const
+{
+    const std::string pairs = Make_BK_Param();
+    std::string out;
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (!out.empty())
+            out += ' ';
+        out += pairs.substr(i, 2);
+    }
+    return out;
 }
 
 }  // namespace sbank

@@ -7,6 +7,7 @@
 //   1 no bank with a range met yet      2 save commands queued
 //   3 "SS" acknowledged                 4 list saved
 //   5 "BK99" acknowledged (replaced)    6 restore queued, not yet acknowledged
+//   7 restore given up (refused or unanswered kRestoreTries times); the list is kept
 //   0 restore acknowledged (or never started)
 //
 // The state and the saved list belong to the search bank family (TSearchLinkKeeper); the
@@ -32,7 +33,11 @@ enum LinkStage : std::int32_t {
     kLinkSaved = 4,
     kLinkReplaced = 5,
     kLinkRestoreQueued = 6,
+    kLinkRestoreGivenUp = 7,
 };
+
+// A receiver that refuses or ignores the restore is not asked without end.
+constexpr int kRestoreTries = 3;
 
 struct TLinkSave {
     std::int32_t& SearchBankState;
@@ -67,15 +72,24 @@ public:
     TSearchGrpElement SearchLinkBackup{};
     // See TLinkSave::KeepBackup.
     bool KeepBackup = false;
+    // The save ("BK") of this operation went out: only then can its answer be missed.
+    bool SaveSent = false;
 
     TLinkSave Link() { return {SearchBankState, SearchLinkBackup, KeepBackup}; }
     // A search bank operation starts: a list that may still be replaced on the receiver
     // (restore unacknowledged or never sent) is the one to keep.
     void OperationStarts();
-    // The engine's end hook: once the list was saved, the command that sends it back.
+    // The engine's end hook: once the list was saved, the command that sends it back; after
+    // kRestoreTries restores without an acknowledgement none (the state becomes 7).
     std::optional<TQueuedCommand> RestoreAtEnd();
+    // A restore is queued outside the end hook (after an Abort): it counts as a try.
+    void RestoreQueued();
     // The saved list as the "BK" parameter.
     std::string Make_BK_Param() const;
+    // The saved list as the user reads it: "02 07", or "99" when it links no bank.
+    std::string ListText() const;
+    // Restores sent since the list was saved.
+    int RestoreTries = 0;
 };
 
 }  // namespace sbank

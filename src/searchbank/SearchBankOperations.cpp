@@ -6,6 +6,8 @@
 #include "SearchBankWrite.h"
 #include "WriteAnswers.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace sbank {
@@ -19,7 +21,11 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
 {
     engine_.SetAnswerParser(OpFamily::SearchBankRead,
                             [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
-    engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
+    engine_.AddSentListener([this](std::string_view cmd) {
+        read_.CommandSent(cmd);
+        if (cmd == "BK" && engine_.TabRunning(OpTab::SearchBank))
+            link_.SaveSent = true;
+    });
     engine_.SetAnswerParser(OpFamily::SearchBankWrite,
                             [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
     engine_.SetEndHook(OpTab::SearchBank, [this] { return EndHook(); });
@@ -33,19 +39,40 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
 std::optional<TQueuedCommand> TSearchBankOperations::EndHook()
 {
     const std::int32_t state = link_.SearchBankState;
-    if (state == kLinkSaveQueued || state == kLinkSelected)
+    if ((state == kLinkSaveQueued || state == kLinkSelected) && link_.SaveSent)
         engine_.AddOutcomeNote("The receiver's search link list was not saved (its answer did not come), so it "
                                "was left as it was.");
-    return link_.RestoreAtEnd();
+    std::optional<TQueuedCommand> restore = link_.RestoreAtEnd();
+    if (link_.SearchBankState == kLinkRestoreGivenUp && state != kLinkRestoreGivenUp) {
+        KeepLinkInStore();
+        engine_.AddOutcomeNote("The receiver did not take back its search link list " + link_.ListText() + " (" +
+                               std::to_string(kRestoreTries) +
+                               " tries); it may still hold \"99\". The list is kept and sent back at the end of "
+                               "the next search bank read or write.");
+    }
+    if (link_.SearchBankState == kLinkDone && !link_.KeepBackup)
+        store_.SearchLinkKept = false;
+    return restore;
 }
 
-std::optional<std::string> TSearchBankOperations::StopNote(bool lineLost) const
+std::optional<std::string> TSearchBankOperations::StopNote(bool lineLost)
 {
-    // After an Abort the tab sends the list back itself; a failed line cannot.
-    if (!lineLost || !RestoreDue(link_.SearchBankState))
+    const std::int32_t state = link_.SearchBankState;
+    // After an Abort the tab sends a replaced list back itself; a failed line cannot, and a
+    // restore already under way is not sent again.
+    const bool restoreLeft = state == kLinkRestoreQueued || (lineLost && RestoreDue(state));
+    if (!restoreLeft)
         return std::nullopt;
-    return "The receiver may still hold the search link list \"99\" in place of the user's; it is put back at "
-           "the end of the next search bank operation.";
+    KeepLinkInStore();
+    return "The receiver may still hold the search link list \"99\" in place of its own (" + link_.ListText() +
+           "); the list is kept and sent back at the end of the next search bank read or write.";
+}
+
+void TSearchBankOperations::KeepLinkInStore()
+{
+    store_.SearchLinkKept = true;
+    std::copy(std::begin(link_.SearchLinkBackup.Link), std::end(link_.SearchLinkBackup.Link),
+              std::begin(store_.SearchLinkKeptList));
 }
 
 bool TSearchBankOperations::StartWrite(OpButton button,
@@ -72,6 +99,12 @@ bool TSearchBankOperations::Start(OpButton button, const std::function<TCommandL
         button, 3,
         [&] {
             link_.OperationStarts();
+            // A list an earlier session could not put back (a loaded image) is the one to keep.
+            if (store_.SearchLinkKept && !link_.KeepBackup) {
+                std::copy(std::begin(store_.SearchLinkKeptList), std::end(store_.SearchLinkKeptList),
+                          std::begin(link_.SearchLinkBackup.Link));
+                link_.KeepBackup = true;
+            }
             shared_.CmdOL_ReceivedFlag = 0;
         },
         [&](CommandEngine& e) { e.AppendCommands(commands()); });
@@ -131,7 +164,7 @@ void TSearchBankOperations::RestoreAfterAbort()
     // Putting the list back is part of the operation that was stopped, not a new one to ask about.
     auto guard = std::exchange(engine_.StartGuard, nullptr);
     engine_.StartOperation(
-        lastButton_, 3, [this] { link_.SearchBankState = kLinkRestoreQueued; },
+        lastButton_, 3, [this] { link_.RestoreQueued(); },
         [this](CommandEngine& e) { e.AppendCommand("BK" + link_.Make_BK_Param(), "[1](200)"); });
     engine_.StartGuard = std::move(guard);
 }

@@ -53,7 +53,9 @@ private:
     // their parameters.
     bool StartWrite(OpButton button, const std::function<TCommandList(protocol::TWriteTally*)>& commands);
     std::optional<TQueuedCommand> EndHook();
-    std::optional<std::string> StopNote(bool lineLost) const;
+    // Also keeps a list that may not be back on the receiver in the store.
+    std::optional<std::string> StopNote(bool lineLost);
+    void KeepLinkInStore();
 
     CommandEngine& engine_;
     TStore& store_;

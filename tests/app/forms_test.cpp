@@ -257,29 +257,36 @@ void FormsTest::discoveryListsVirtualPorts()
     const qsizetype a = have.indexOf(PortEntryText(kGoodPort, pty_->slavePath()));
     const qsizetype b = have.indexOf(PortEntryText(kGoodPort + 6, second.slavePath()));
     QVERIFY(a >= 0 && b > a);
-    QCOMPARE(main_->ComPortComboBox->currentIndex(), have.size() - 1);
-    QCOMPARE(main_->CommX1.PortNo(), PortNumberFromEntry(have.last()));
+    // The port chosen at start stays chosen; the new one is listed and announced.
+    QCOMPARE(main_->ComPortComboBox->currentText(), PortEntryText(kGoodPort, pty_->slavePath()));
+    QCOMPARE(main_->CommX1.PortNo(), kGoodPort);
+    QVERIFY2(main_->PortStatusLabel->text().contains(have[b]), qPrintable(main_->PortStatusLabel->text()));
     QVERIFY(messages_.isEmpty());
 
-    // A port plugged in since is the one offered, not the highest-numbered one.
+    // A port plugged in since is listed, not chosen: the user's choice never moves by itself.
     TestPty third;
     QVERIFY(third.ok());
     QVERIFY(ports_->link(kGoodPort + 3, third.slavePath()));
     main_->ComSearchButton->click();
-    QCOMPARE(main_->ComPortComboBox->currentText(), PortEntryText(kGoodPort + 3, third.slavePath()));
-    QCOMPARE(main_->CommX1.PortNo(), kGoodPort + 3);
-    // With nothing new, the chosen port stays chosen.
-    main_->ComPortComboBox->setCurrentIndex(main_->ComPortComboBox->findText(PortEntryText(kGoodPort, pty_->slavePath())));
-    main_->ComSearchButton->click();
+    QVERIFY(main_->ComPortComboBox->findText(PortEntryText(kGoodPort + 3, third.slavePath())) >= 0);
     QCOMPARE(main_->CommX1.PortNo(), kGoodPort);
+    // The user's own choice is taken and kept by the next search.
+    main_->ComPortComboBox->setCurrentIndex(main_->ComPortComboBox->findText(PortEntryText(kGoodPort + 3, third.slavePath())));
+    main_->ComSearchButton->click();
+    QCOMPARE(main_->CommX1.PortNo(), kGoodPort + 3);
 
-    // A second search rebuilds the list, without the port that went away.
+    // A search rebuilds the list; the chosen port that went away stays, marked gone, and
+    // nothing else is chosen.
     ports_->unlinkAll();
     QVERIFY(ports_->link(kGoodPort, pty_->slavePath()));
-    main_->ComPortComboBox->setCurrentIndex(main_->ComPortComboBox->count() - 1);
+    main_->ComPortComboBox->setCurrentIndex(main_->ComPortComboBox->findText(PortEntryText(kGoodPort + 6, second.slavePath())));
     main_->ComSearchButton->click();
     QCOMPARE(main_->ComPortComboBox->findText(PortEntryText(kGoodPort + 6, second.slavePath())), -1);
+    QCOMPARE(main_->ComPortComboBox->findText(PortEntryText(kGoodPort + 3, third.slavePath())), -1);
     QCOMPARE(main_->ComPortComboBox->currentIndex(), main_->ComPortComboBox->count() - 1);
+    QCOMPARE(main_->ComPortComboBox->currentText(), TPortChoice::GoneEntry(PortEntryText(kGoodPort + 6, second.slavePath())));
+    QCOMPARE(main_->CommX1.PortNo(), kGoodPort + 6);
+    QVERIFY(!main_->PortRefusal().isEmpty());
 }
 
 void FormsTest::discoveryOutcomes_data()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The port list follows the system without a click on "COM Search": a virtual port that
-// appears is listed and offered first, one that vanishes leaves the list, and the port
-// the user chose stays chosen while it is there.
+// appears is listed and announced, the chosen port stays chosen, and when it vanishes it is
+// shown as gone and nothing is opened until the user chooses.
 #include "AppWindows.h"
 #include "PortEntries.h"
 #include "UiPrompts.h"
@@ -9,6 +9,8 @@
 #include "WindowWait.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,36 +30,52 @@ private slots:
         QVERIFY(ports.link(1901, first.slavePath()));
 
         auto w = std::make_unique<AppWindows>();
-        QComboBox* list = w->formMain.ComPortComboBox;
+        TFormMain& main = w->formMain;
+        QComboBox* list = main.ComPortComboBox;
         const auto listed = [list](int number) {
             for (int i = 0; i < list->count(); ++i)
-                if (PortNumberFromEntry(list->itemText(i)) == number)
+                if (PortNumberFromEntry(list->itemText(i)) == number && !list->itemText(i).endsWith("(gone)"))
                     return true;
             return false;
         };
         QVERIFY(listed(1901));
-        QSignalSpy searched(&w->formMain, &TFormMain::PortListChanged);
+        QCOMPARE(main.CommX1.PortNo(), 1901);
+        QSignalSpy searched(&main, &TFormMain::PortListChanged);
 
-        // A port appears: listed and chosen, as the one the user just plugged in.
+        // A port appears: listed and announced, but the chosen port stays chosen.
         QVERIFY(ports.link(1902, second.slavePath()));
         QTRY_VERIFY_WITH_TIMEOUT(listed(1902), 5000);
-        QCOMPARE(PortNumberFromEntry(list->currentText()), 1902);
-        QCOMPARE(w->formMain.CommX1.PortNo(), 1902);
-
-        // The user goes back to the first; the second vanishes: gone from the list, and
-        // the first stays chosen.
-        for (int i = 0; i < list->count(); ++i)
-            if (PortNumberFromEntry(list->itemText(i)) == 1901)
-                list->setCurrentIndex(i);
-        searched.clear();
-        QVERIFY(QFile::remove(ports.dir() + QStringLiteral("/COM1902")));
-        QTRY_VERIFY_WITH_TIMEOUT(!listed(1902), 5000);
+        QVERIFY2(main.PortStatusLabel->text().startsWith("New port COM1902("), qPrintable(main.PortStatusLabel->text()));
         QCOMPARE(PortNumberFromEntry(list->currentText()), 1901);
-        QVERIFY(searched.count() >= 1);
+        QCOMPARE(main.CommX1.PortNo(), 1901);
 
+        // The chosen port vanishes: shown as gone, nothing else chosen, and the terminal
+        // (every operation opens the port through it) refuses until the user chooses.
+        searched.clear();
+        QVERIFY(QFile::remove(ports.dir() + QStringLiteral("/COM1901")));
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(1901), 5000);
+        QVERIFY(searched.count() >= 1);
+        QVERIFY2(list->currentText().startsWith("COM1901(") && list->currentText().endsWith(" (gone)"),
+                 qPrintable(list->currentText()));
+        QCOMPARE(main.CommX1.PortNo(), 1901);
+        QVERIFY(main.PortStatusLabel->text().contains(" is gone."));
         // A search the system started shows no box, even when it finds nothing new.
         for (const UiMessage& m : shown)
             QVERIFY2(!m.text.contains(QStringLiteral("COM port")), qPrintable(m.text));
+        w->formTerminal.OpenButtonClick();  // as an operation starting does
+        QVERIFY(!w->formTerminal.portOpenedHere());
+        QVERIFY(!main.CommX1.isOpen());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.last().text.contains("is gone. Choose a port"), qPrintable(shown.last().text));
+
+        // The user chooses the other port: the gone entry leaves the list.
+        for (int i = 0; i < list->count(); ++i)
+            if (PortNumberFromEntry(list->itemText(i)) == 1902)
+                list->setCurrentIndex(i);
+        QCOMPARE(main.CommX1.PortNo(), 1902);
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY2(!list->itemText(i).endsWith("(gone)"), qPrintable(list->itemText(i)));
+        QVERIFY(main.PortRefusal().isEmpty());
 
         w.reset();
         UiPrompts::setMessageHook({});

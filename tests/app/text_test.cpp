@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PortChoice.h"
 #include "PortEntries.h"
 #include "ProgressText.h"
 #include "RxLineBuffer.h"
@@ -123,6 +124,89 @@ TEST(PortEntry, NamesNumberAndDevice)
     EXPECT_EQ(PortEntryText(7, QStringLiteral("/dev/pts/4")), QStringLiteral("COM7(/dev/pts/4)"));
     EXPECT_EQ(PortNumberFromEntry(PortEntryText(42, QStringLiteral("/dev/ttyUSB0"))), 42);
 }
+
+// ---- the chosen port while ports come and go ----
+
+// One step: a search that finds `present` (or, with `choose` set, the user's choice), then
+// what the list shows.
+struct PortStep {
+    QStringList present;
+    const char* choose = nullptr;
+    bool userSearch = false;
+    // expected after the step
+    QString current;  // the chosen entry as shown; empty: none
+    bool gone = false;
+    QStringList added{};
+};
+
+struct PortChoiceCase {
+    const char* name;
+    std::vector<PortStep> steps;
+};
+
+class PortChoiceRule : public ::testing::TestWithParam<PortChoiceCase> {};
+
+TEST_P(PortChoiceRule, ChoiceStaysUntilTheUserChooses)
+{
+    TPortChoice choice;
+    int n = 0;
+    for (const PortStep& s : GetParam().steps) {
+        SCOPED_TRACE(n++);
+        TPortListView view;
+        if (s.choose) {
+            choice.Choose(QString::fromUtf8(s.choose));
+        } else {
+            view = choice.Searched(s.present, s.userSearch);
+            EXPECT_EQ(view.added, s.added);
+            EXPECT_EQ(view.chosenGone, s.gone);
+            const QString shown = view.current >= 0 ? view.entries.at(view.current) : QString();
+            EXPECT_EQ(shown, s.current);
+            // Every present port is listed, in the system's order, before a gone choice.
+            EXPECT_EQ(view.entries.mid(0, s.present.size()), s.present);
+        }
+        EXPECT_EQ(choice.ChosenGone(), s.gone);
+    }
+}
+
+const QString kA = QStringLiteral("COM191(/dev/pts/5)");
+const QString kB = QStringLiteral("COM192(/dev/pts/6)");
+const QString kC = QStringLiteral("COM193(/dev/pts/7)");
+const QString kAOther = QStringLiteral("COM191(/dev/ttyUSB0)");  // the same number, another device
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortChoiceRule,
+    ::testing::Values(
+        PortChoiceCase{"StartUpChoosesTheLast", {{{kA, kB}, nullptr, false, kB}}},
+        PortChoiceCase{"ChosenStaysWhenAnotherAppears",
+                       {{{kA}, nullptr, false, kA}, {{kA, kB}, nullptr, false, kA, false, {kB}}}},
+        PortChoiceCase{"ChosenStaysWhenAnotherGoes",
+                       {{{kA, kB, kC}, nullptr, false, kC},
+                        {{}, "COM191(/dev/pts/5)"},
+                        {{kA, kC}, nullptr, false, kA}}},
+        PortChoiceCase{"FirstPortWithNothingChosenIsChosen",
+                       {{{}, nullptr, false, {}}, {{kA}, nullptr, false, kA, false, {kA}}}},
+        PortChoiceCase{"ChosenGoneNothingElseChosenThenBack",
+                       {{{kA, kB}, nullptr, false, kB},
+                        {{}, "COM191(/dev/pts/5)"},
+                        {{kB}, nullptr, false, TPortChoice::GoneEntry(kA), true},
+                        // another device appears, even under the same number: still gone
+                        {{kB, kAOther, kC}, nullptr, false, TPortChoice::GoneEntry(kA), true, {kAOther, kC}},
+                        {{kB, kAOther, kC}, nullptr, true, TPortChoice::GoneEntry(kA), true},
+                        // the same device is back: chosen again
+                        {{kA, kB, kAOther, kC}, nullptr, false, kA, false, {kA}}}},
+        PortChoiceCase{"LastPortGoneThenTheUserChoosesAnother",
+                       {{{kA}, nullptr, false, kA},
+                        {{}, nullptr, false, TPortChoice::GoneEntry(kA), true},
+                        {{kB}, nullptr, false, TPortChoice::GoneEntry(kA), true, {kB}},
+                        {{}, "COM192(/dev/pts/6)"},
+                        {{kB}, nullptr, false, kB}}},
+        PortChoiceCase{"ChoosingTheGoneEntryKeepsItGone",
+                       {{{kA, kB}, nullptr, false, kB},
+                        {{kA}, nullptr, false, TPortChoice::GoneEntry(kB), true},
+                        {{}, "COM192(/dev/pts/6) (gone)", false, {}, true}}},
+        PortChoiceCase{"TypedPortIsNeverMarkedGone",
+                       {{{kA}, nullptr, false, kA}, {{}, "COM12"}, {{kB}, nullptr, false, {}, false, {kB}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- command history ----
 

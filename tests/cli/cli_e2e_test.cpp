@@ -626,6 +626,72 @@ void CliE2e::StopMidSearchBankRead(int sig)
     EXPECT_FALSE(QFile::exists(image)) << "an interrupted read is no backup";
 }
 
+TEST_F(CliE2e, WriteWithoutTheReceiversRegionConfirmedSendsNoSetCommand)
+{
+    auto source = Sim(QStringLiteral("source"), {QStringLiteral("--full")});
+    ASSERT_TRUE(source);
+    const QString image = Path(QStringLiteral("backup.json"));
+    ASSERT_EQ(Read(source->Com(), image, {QStringLiteral("--quiet")}).exitCode, 0);
+
+    // A receiver that keeps its region to itself, and one of another region.
+    const QStringList targets[] = {{QStringLiteral("--empty"), QStringLiteral("--no-answer"), QStringLiteral("AZ")},
+                                   {QStringLiteral("--empty"), QStringLiteral("--region"), QStringLiteral("euro")}};
+    const char* const why[] = {"did not answer the region query", "The receiver's region is EURO., the data's is USA"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(targets[i].join(' ').toStdString());
+        auto target = Sim(QStringLiteral("target%1").arg(i), targets[i]);
+        ASSERT_TRUE(target);
+        const QJsonObject before = target->Dump();
+        const CliResult r = RunCli(runtime.path(), QStringList{QStringLiteral("write")} + Port(target->Com()) +
+                                                       kFastPace + QStringList{QStringLiteral("--yes"), image});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(why[i]))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String("nothing was written"))) << r.err.toStdString();
+        EXPECT_EQ(target->Dump(), before);
+        for (const QString& c : target->Commands())
+            EXPECT_TRUE(c == QLatin1String("AZ") || c == QLatin1String("IX0") || c == QLatin1String("EX"))
+                << c.toStdString();
+    }
+}
+
+TEST_F(CliE2e, SearchLinkListNotTakenBackEndsWithExitCode1AndStaysInTheImageAndLog)
+{
+    for (const char* mode : {"refuse", "ignore"}) {
+        SCOPED_TRACE(mode);
+        auto sim = Sim(QStringLiteral("sim-%1").arg(QLatin1String(mode)),
+                       {QStringLiteral("--link-restore"), QLatin1String(mode)});
+        ASSERT_TRUE(sim);
+        const QJsonObject before = sim->Dump();
+        const QJsonArray links = before.value("SearchLink").toArray();
+        ASSERT_FALSE(links.isEmpty());
+        QStringList banks;
+        for (const QJsonValue& b : links)
+            banks << QStringLiteral("%1").arg(b.toInt(), 2, 10, QLatin1Char('0'));
+        const QString words = QStringLiteral("did not take back its search link list ") + banks.join(' ');
+        const QString image = Path(QStringLiteral("links-%1.json").arg(QLatin1String(mode)));
+        const QString log = Path(QStringLiteral("links-%1.log").arg(QLatin1String(mode)));
+        const CliResult r = RunCli(runtime.path(), QStringList{QStringLiteral("read")} + Port(sim->Com()) + kFastPace +
+                                                       QStringList{QStringLiteral("--what"), QStringLiteral("searchbanks"),
+                                                                   QStringLiteral("--log"), log,
+                                                                   QStringLiteral("--output"), image});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(words)) << r.err.toStdString();
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromLatin1(f.readAll()).contains(words));
+        EXPECT_EQ(JsonFile(image).value("searchLinkKept").toArray(), links);
+        int restores = 0;
+        for (const QString& c : sim->Commands())
+            restores += c.startsWith(QLatin1String("BK")) && c != QLatin1String("BK") && c != QLatin1String("BK99");
+        EXPECT_EQ(restores, 3);
+        // The receiver holds no link now; nothing else changed.
+        QJsonObject after = sim->Dump();
+        QJsonObject expected = before;
+        expected["SearchLink"] = QJsonArray{};
+        EXPECT_EQ(after, expected);
+    }
+}
+
 TEST_F(CliE2e, CtrlCInAWriteFinishesTheRecordAndClosesTheFrame)
 {
     const QString memory = SourceMemory();

@@ -496,6 +496,44 @@ TEST(EngineAbort, AbortInsideAWriteLeavesNothingTicking)
     EXPECT_EQ(rig.host.Texts("write"), Strings({"SR00"}));
 }
 
+// A command whose answer the rest relies on (the region query of a write): refused or
+// unanswered, nothing after it goes out but the closing frame.
+TEST(EngineStop, UnconfirmedCommandStopsTheOperationAnsweredOneDoesNot)
+{
+    const struct {
+        const char* name;
+        QString answer;  // empty: none
+        bool stops;
+    } cases[] = {{"Refused", QStringLiteral("?"), true},
+                 {"Unanswered", QString(), true},
+                 {"Answered", QStringLiteral("AZ0"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        CommandEngine& e = *rig.engine;
+        e.SetAnswerParser(OpFamily::MemoryWrite, [](std::string_view s) { return !s.empty(); });
+        ASSERT_TRUE(e.StartOperation(OpButton::MemBankWriteButton, 1, {}, [](CommandEngine& eng) {
+            TQueuedCommand region{"AZ", "[1](200)"};
+            region.StopUnanswered = "region not confirmed";
+            TQueuedCommand close{"IX0", "[-1](200)"};
+            close.Closing = true;
+            eng.AppendCommands({region, {"IX1", "[-1](200)"}, {"MX0000", "[1](200)", "channel 00-00", true}, close});
+        }));
+        rig.RunAnswering([&c](const QString& cmd) { return cmd == "AZ" ? c.answer : QStringLiteral(" "); });
+        const TOperationOutcome& o = e.LastOutcome();
+        if (c.stops) {
+            EXPECT_EQ(rig.host.Texts("write"), Strings({"AZ", "IX0", "EX"}));
+            EXPECT_TRUE(o.Stopped);
+            EXPECT_EQ(o.Notes, std::vector<std::string>{"region not confirmed"});
+            EXPECT_EQ(o.RecordsNotReached, std::vector<std::string>{"channel 00-00"});
+        } else {
+            EXPECT_EQ(rig.host.Texts("write"), Strings({"AZ", "IX1", "MX0000", "IX0", "EX"}));
+            EXPECT_FALSE(o.Stopped);
+            EXPECT_FALSE(o.WentWrong());
+        }
+    }
+}
+
 TEST(EngineShared, TwoOperationsShareTheQueueAndEndTogether)
 {
     EngineRig rig;
@@ -565,28 +603,37 @@ TEST(EngineLinkRestore, RestoresSavedListThenEndsOnAcknowledgement)
     EXPECT_EQ(rig.host.Count("redraw"), 1);
 }
 
-TEST(EngineLinkRestore, UnacknowledgedRestoreRepeatsUntilAbort)
+TEST(EngineLinkRestore, RestoreNotTakenIsTriedThreeTimesThenTheOperationEnds)
 {
-    EngineRig rig;
-    CommandEngine& e = *rig.engine;
-    sbank::TSearchLinkKeeper keeper;
-    e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
-    rig.ClaimAll(OpFamily::SearchBankWrite);
-    ASSERT_TRUE(
-        rig.Start(OpButton::SearchBankAllWriteButton, {{"SX00", k200}}, 3, [&keeper] { keeper.SearchBankState = 5; }));
-    rig.RunAnswering([](const QString&) { return QStringLiteral("?x"); }, 60);
-    const QStringList wire = rig.host.Texts("write");
-    EXPECT_GE(wire.count(QStringLiteral("BK99")), 3);
-    EXPECT_EQ(wire.mid(0, 6), Strings({"SX00", "EX", "BK99", "EX", "BK99", "EX"}));
-    EXPECT_EQ(keeper.SearchBankState, 6);
-    EXPECT_TRUE(e.TabRunning(OpTab::SearchBank));
-    EXPECT_EQ(e.BusyMark(), 3);
+    // A receiver that refuses the restore and one that never answers it.
+    for (const QString answer : {QStringLiteral("?x"), QString()}) {
+        SCOPED_TRACE(answer.toStdString());
+        EngineRig rig;
+        CommandEngine& e = *rig.engine;
+        sbank::TSearchLinkKeeper keeper;
+        e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
+        // An empty answer stands for none.
+        e.SetAnswerParser(OpFamily::SearchBankWrite, [](std::string_view s) { return !s.empty(); });
+        ASSERT_TRUE(rig.Start(OpButton::SearchBankAllWriteButton, {{"SX00", k200}}, 3, [&keeper] {
+            keeper.SearchBankState = 5;
+            keeper.SearchLinkBackup.Link[0] = 0x84;  // banks 02 and 07
+        }));
+        rig.RunAnswering([&answer](const QString& cmd) { return cmd.startsWith("BK") ? answer : QStringLiteral(" "); },
+                         60);
+        EXPECT_EQ(rig.host.Texts("write"),
+                  Strings({"SX00", "EX", "BK0207", "EX", "BK0207", "EX", "BK0207", "EX"}));
+        EXPECT_EQ(keeper.SearchBankState, sbank::kLinkRestoreGivenUp);
+        EXPECT_FALSE(e.TabRunning(OpTab::SearchBank));
+        EXPECT_EQ(e.BusyMark(), kBusyIdle);
+        EXPECT_EQ(keeper.ListText(), "02 07");
 
-    e.Abort(OpTab::SearchBank);
-    const auto sent = rig.host.Count("write");
-    rig.Advance(10000);
-    EXPECT_EQ(rig.host.Count("write"), sent);
-    EXPECT_FALSE(e.TabRunning(OpTab::SearchBank));
+        // The next operation keeps the list and tries again from the start.
+        keeper.OperationStarts();
+        EXPECT_TRUE(keeper.KeepBackup);
+        keeper.SearchBankState = sbank::kLinkReplaced;
+        ASSERT_TRUE(keeper.RestoreAtEnd().has_value());
+        EXPECT_EQ(keeper.RestoreTries, 1);
+    }
 }
 
 TEST(EngineLinkRestore, NoRestoreBelowStateFour)

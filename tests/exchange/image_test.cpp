@@ -52,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(Stores, ImageRoundTrip,
                                                            return samples::Zeroed();
                                                        }},
                                          RoundTripCase{"Realistic", samples::Realistic},
-                                         RoundTripCase{"Edges", samples::Edges}),
+                                         RoundTripCase{"Edges", samples::Edges},
+                                         RoundTripCase{"SearchLinkKept",
+                                                       [] {
+                                                           // the receiver did not take back banks 02 and 07
+                                                           auto s = samples::Realistic();
+                                                           s->SearchLinkKept = true;
+                                                           s->SearchLinkKeptList[0] = 0x84;
+                                                           return s;
+                                                       }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageFile, OpeningKeepsTheTargetsTemplates)
@@ -311,6 +319,8 @@ const BrokenCase kBroken[] = {
          return Set(f, {"searchGroups", "1", "Link"}, QJsonArray{2, 40});
      },
      "searchGroups.group 1.Link: 40 out of range"},
+    {"KeptSearchLinkBeyondBank39", [](const QByteArray& f) { return Set(f, {"searchLinkKept"}, QJsonArray{2, 40}); },
+     "searchLinkKept: 40 out of range"},
     {"ScanGroupWithStoreFlag",
      [](const QByteArray& f) {
          return Set(f, {"scanGroups", "0", "GrpFlag_AutoStore"}, 1);

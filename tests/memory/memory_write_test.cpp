@@ -2,6 +2,7 @@
 #include "MemoryWrite.h"
 #include "OffsetList.h"
 #include "ParamAnswers.h"
+#include "WriteFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,42 @@ TEST(OffsetFreqSetCommand, SendsTheKnownEntries1To19OnceAfterAChange)
     auto fresh = std::make_unique<TStore>();
     changed = true;
     EXPECT_EQ(Commands(WrapWriteCommands({}, changed, *fresh)), (std::vector<std::string>{"AZ", "IX1", "IX0"}));
+}
+
+// The region answer of a write: taken when the data had none, else it must match; an
+// answer that cannot be read confirms nothing.
+TEST(WriteRegionAnswer, TakesConfirmsOrStops)
+{
+    const struct {
+        const char* answer;
+        bool known;
+        std::int32_t dataRegion;
+        const char* stop;  // the start of the message; null: the write goes on
+        bool taken;
+    } cases[] = {
+        {"AZ1", false, 0, nullptr, true},
+        {"AZ1", true, 1, nullptr, false},
+        {"AZ0", true, 2, "The receiver's region is USA, the data's is EURO.: nothing was written.", false},
+        {"AZ", true, 0, "The receiver's region answer (\"AZ\") could not be read", false},
+        {"AZ7", false, 0, "The receiver's region answer (\"AZ7\") could not be read", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto store = std::make_unique<TStore>();
+        store->Region = c.dataRegion;
+        store->Known.Region = c.known;
+        bool taken = false;
+        const std::optional<std::string> stop = WriteRegionAnswer(c.answer, *store, taken);
+        EXPECT_EQ(taken, c.taken);
+        if (!c.stop) {
+            EXPECT_FALSE(stop.has_value()) << *stop;
+            continue;
+        }
+        ASSERT_TRUE(stop.has_value());
+        EXPECT_EQ(stop->substr(0, std::string(c.stop).size()), c.stop);
+        EXPECT_NE(stop->find("nothing was written"), std::string::npos);
+        EXPECT_FALSE(store->Known.Region && !c.known);  // nothing taken from a refused answer
+    }
 }
 
 TEST(MemoryWriteRes, AcceptsAcknowledgementsErrorsAndReceiveState)

@@ -289,6 +289,44 @@ private slots:
                  qPrintable(details_.join("\n")));
     }
 
+    // Without the receiver's region confirmed no kind of change goes out: not the
+    // channels, not the search bank, not the scan group that follows them.
+    void aWriteThatCannotConfirmTheRegionSendsNothing_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("dataRegion");  // -1: the region the read found
+        QTest::addColumn<QString>("why");
+        QTest::newRow("RegionAnswerLost") << QStringList{"--no-answer", "AZ"} << -1
+                                          << QStringLiteral("did not answer the region query");
+        QTest::newRow("RegionQueryRefused") << QStringList{"--error", "AZ"} << -1
+                                            << QStringLiteral("did not answer the region query");
+        QTest::newRow("OtherRegion") << QStringList{} << 2
+                                     << QStringLiteral("The receiver's region is USA, the data's is EURO.");
+    }
+    void aWriteThatCannotConfirmTheRegionSendsNothing()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(int, dataRegion);
+        QFETCH(QString, why);
+        QVERIFY(Start(simArgs));
+        ReadAndChange();
+        if (dataRegion >= 0) {
+            Store().Region = dataRegion;  // as data made for another receiver
+            Store().Known.Region = true;
+        }
+        const QJsonObject memory = rig_.sim->Dump();
+        QStringList questions;
+        const QStringList sent = WriteAll(&questions);
+
+        for (const QString& c : sent)
+            QVERIFY2(c == "AZ" || c == "IX0" || c == "EX", qPrintable(sent.join(" | ")));
+        QVERIFY(rig_.sim->Dump() == memory);
+        const QString said = details_.join("\n");
+        QVERIFY2(said.contains(why) && said.contains("nothing was written"), qPrintable(said));
+        QVERIFY2(!said.contains("link list was not saved"), qPrintable(said));
+        QCOMPARE(Memory().Changes().Counts(), (TChangeCounts{2, 1, 1, 0, 0}));
+    }
+
     // "1Ch Write" of a changed channel: written, read back, settled.
     void anOrdinaryWriteIsCheckedToo()
     {

@@ -7,6 +7,8 @@
 #include "MemoryE2eRig.h"
 #include "SearchBankTab.h"
 
+#include <QLabel>
+
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QTimer>
@@ -53,6 +55,8 @@ struct Row {
 struct Steps {
     MemoryRig& rig;
     QStringList questions;
+    QJsonObject before;  // the simulator's memory before the row
+    qsizetype sentBefore = 0;  // the commands its log held then
 
     TFormMemory& Memory() { return rig.forms->memory; }
     CommandEngine& Engine() { return rig.Engine(); }
@@ -119,6 +123,44 @@ QString Difference(const QJsonObject& before, const QJsonObject& after)
 QString Expect(bool ok, const QString& what)
 {
     return ok ? QString() : what;
+}
+
+// The rows of a receiver that does not take its search link list back.
+void ReadSearchBanks(Steps& s)
+{
+    s.Click("SearchBankAllReadButton", 120000);
+}
+
+QString LinkNotTakenBack(const TOperationOutcome& o, Steps& s)
+{
+    QStringList banks;
+    for (const QJsonValue& b : s.before.value("SearchLink").toArray())
+        banks << QStringLiteral("%1").arg(b.toInt(), 2, 10, QLatin1Char('0'));
+    const std::string words = "did not take back its search link list " + banks.join(' ').toStdString();
+    int restores = 0;
+    for (const QString& c : s.rig.sim->Commands().mid(s.sentBefore))
+        restores += c.startsWith("BK") && c != "BK" && c != "BK99" ? 1 : 0;
+    std::uint8_t kept[5] = {};
+    for (const QJsonValue& b : s.before.value("SearchLink").toArray())
+        kept[b.toInt() / 8] = static_cast<std::uint8_t>(kept[b.toInt() / 8] | (1u << (b.toInt() % 8)));
+    return Expect(!banks.isEmpty(), "the receiver links no bank to begin with") +
+           Expect(std::any_of(o.Notes.begin(), o.Notes.end(),
+                              [&](const std::string& n) { return n.find(words) != n.npos; }),
+                  "the outcome does not name the list the receiver did not take back") +
+           Expect(o.WentWrong(), "the operation counts as done") +
+           Expect(restores == 3, QStringLiteral("%1 restores sent, not 3").arg(restores)) +
+           Expect(s.Store().SearchLinkKept && std::equal(std::begin(kept), std::end(kept), s.Store().SearchLinkKeptList),
+                  "the store does not keep the list for a later restore");
+}
+
+// The receiver is left with "99" (no link) and nothing else changed.
+bool OnlyLinkListLost(const QJsonObject& before, const QJsonObject& after)
+{
+    QJsonObject b = before;
+    QJsonObject a = after;
+    const bool emptied = a.take("SearchLink").toArray().isEmpty();
+    b.remove("SearchLink");
+    return emptied && a == b;
 }
 
 // The rows. Each must leave the receiver as it was (the program writes back only values it
@@ -296,6 +338,8 @@ const std::vector<Row>& Rows()
                            "not asked before quitting") +
                     Expect(s.Idle(), "still running after the stop");
          }},
+        {"RefusedLinkRestore", {"--link-restore", "refuse"}, ReadSearchBanks, LinkNotTakenBack, OnlyLinkListLost},
+        {"UnansweredLinkRestore", {"--link-restore", "ignore"}, ReadSearchBanks, LinkNotTakenBack, OnlyLinkListLost},
         {"RecallAnsweredForAnotherRecord",
          {"--other-rx"},
          [](Steps& s) { s.Click("MemChWriteButton"); },  // the channel was read from a sound receiver
@@ -352,6 +396,8 @@ private slots:
         }
         const QJsonObject before = rig_.sim->Dump();
         QVERIFY(!before.isEmpty());
+        steps.before = before;
+        steps.sentBefore = rig_.sim->Commands().size();
 
         r.run(steps);
         QVERIFY2(steps.Idle(), "an operation still runs");
@@ -362,6 +408,40 @@ private slots:
                  qPrintable("the receiver's memory changed where the program did not know it:\n" +
                             Difference(before, after)));
         UiPrompts::setQuestionHook({});
+    }
+
+    // Ports coming and going: a receiver plugged in takes nothing from the chosen one, and
+    // once the chosen one is unplugged nothing goes to the other.
+    void chosenPortStaysWhilePortsComeAndGo()
+    {
+        QVERIFY(rig_.StartAll({}));
+        TFormMain& main = rig_.forms->main;
+        const int chosen = rig_.sim->Com();
+        std::unique_ptr<RecordingSim> other;
+        QVERIFY(rig_.StartSim(other, "other", {}));
+        main.PortsChanged();  // as the port watch does when a device comes or goes
+        QCOMPARE(main.CommX1.PortNo(), chosen);
+        QVERIFY2(main.PortStatusLabel->text().contains(QStringLiteral("New port COM%1(").arg(other->Com())),
+                 qPrintable(main.PortStatusLabel->text()));
+        Steps steps{rig_, {}};
+        QVERIFY(steps.Click("MemChDetailReadButton"));
+        QVERIFY(rig_.sim->Commands().contains("MA0000"));
+        QVERIFY(other->Commands().isEmpty());
+
+        const QJsonObject otherMemory = other->Dump();
+        rig_.sim.reset();  // the chosen receiver is unplugged
+        main.PortsChanged();
+        QVERIFY2(main.ComPortComboBox->currentText().endsWith(" (gone)"), qPrintable(main.ComPortComboBox->currentText()));
+        QCOMPARE(main.CommX1.PortNo(), chosen);
+        rig_.messages.clear();
+        QTest::mouseClick(steps.Button("MemChWriteButton"), Qt::LeftButton);
+        QVERIFY(WaitFor([&steps] { return steps.Idle(); }, 60000));
+        QVERIFY2(rig_.messages.join("\n").contains(QStringLiteral("The chosen port COM%1(").arg(chosen)) &&
+                     rig_.messages.join("\n").contains("is gone. Choose a port"),
+                 qPrintable(rig_.messages.join("\n")));
+        QCOMPARE(steps.Engine().LastOutcome().LineError, std::string("the port did not open"));
+        QVERIFY(other->Commands().isEmpty());
+        QVERIFY(other->Dump() == otherMemory);
     }
 };
 

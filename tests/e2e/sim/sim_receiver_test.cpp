@@ -500,7 +500,14 @@ TEST(SimLink, FaultsShapeTheAnswers)
     loseSecond.lose["MQ"] = {1};
     FaultOptions otherRx;
     otherRx.otherRx = true;
+    FaultOptions refuseRestore;
+    refuseRestore.linkRestore = FaultOptions::LinkRestore::Refuse;
+    FaultOptions ignoreRestore;
+    ignoreRestore.linkRestore = FaultOptions::LinkRestore::Ignore;
     const Case cases[] = {
+        // Only a list other than "99" counts as a restore; the query and "BK99" are answered.
+        {"RestoreRefusedWithoutEffect", refuseRestore, {"BK0102", "BK", "BK99", "BK"}, {"?", "BK000105", " ", "BK99"}},
+        {"RestoreIgnoredWithoutEffect", ignoreRestore, {"BK0102", "BK"}, {"BK000105"}},
         {"PrefixOnKeyedLinesOnly", prefix, {"AZ", "EX", "ZZ"}, {"20AZ1", " ", "?"}},
         {"NoAnswerStillActs",
          silent,
@@ -569,7 +576,8 @@ TEST(SimOptions, ReadsEveryOptionIntoItsSetting)
                               "0.25",     "--drop-every", "4",        "--prefix",
                               "20",       "--delay-ms",   "15",       "--disconnect-after",
                               "9",        "--seed",       "77",       "--ack",
-                              "20 ",      "--error-text", "30?"},
+                              "20 ",      "--error-text", "30?",      "--link-restore",
+                              "ignore"},
                              o, help, error))
         << error;
     EXPECT_FALSE(help);
@@ -588,6 +596,7 @@ TEST(SimOptions, ReadsEveryOptionIntoItsSetting)
     EXPECT_EQ(o.faults.seed, 77u);
     EXPECT_EQ(o.receiver.ack, "20 ");
     EXPECT_EQ(o.receiver.error, "30?");
+    EXPECT_EQ(o.faults.linkRestore, FaultOptions::LinkRestore::Ignore);
 }
 
 TEST(SimOptions, RegionByNameOrNumberAndBadValuesRefused)
@@ -606,6 +615,7 @@ TEST(SimOptions, RegionByNameOrNumberAndBadValuesRefused)
                                                        {"--garbage", "-0.1"},
                                                        {"--drop-every", "0"},
                                                        {"--seed", "x"},
+                                                       {"--link-restore", "later"},
                                                        {"--full", "--load", "f.json"},
                                                        {"--frobnicate"}};
     for (const auto& args : bad) {
