@@ -397,6 +397,17 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
     return true;
 }
 
+void CommandEngine::AddStopListener(std::function<void()> listener)
+{
+    stopListeners_.push_back(std::move(listener));
+}
+
+void CommandEngine::TellStopped()
+{
+    for (const auto& listener : stopListeners_)
+        listener();
+}
+
 void CommandEngine::AddSentListener(std::function<void(std::string_view cmd)> listener)
 {
     sentListeners_.push_back(std::move(listener));
@@ -498,6 +509,7 @@ void CommandEngine::EndOperation()
 
     busyMark_ = kBusyIdle;
     SetProgress(0, progressMax_);
+    TellStopped();
     host_.RedrawTables();
     Report();
 }
@@ -609,6 +621,7 @@ void CommandEngine::LineLost(const std::string& why)
     SetProgress(0, progressMax_);
     if (memTab)
         host_.ClickComClose();
+    TellStopped();
     host_.RedrawTables();
     Report();
 }
@@ -700,6 +713,9 @@ void CommandEngine::Abort(OpTab tab)
     SetProgress(0, progressMax_);
     busyMark_ = kBusyIdle;
     ResetTab(tab);
-    if (wasRunning)
+    if (wasRunning) {
+        TellStopped();
+        host_.RedrawTables();
         Report();
+    }
 }

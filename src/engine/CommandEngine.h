@@ -210,6 +210,9 @@ public:
     // Called with every command once its bytes are on the wire, so that answer families
     // can tell which record the receiver was last asked about.
     void AddSentListener(std::function<void(std::string_view cmd)> listener);
+    // Called whenever an operation stops (its end, an Abort, a lost line), before the tables
+    // are redrawn and the outcome is told, so that answer families settle what they gathered.
+    void AddStopListener(std::function<void()> listener);
     // Logs the progress text "position / maximum".
     void LogProgressText();
 
@@ -311,4 +314,6 @@ private:
     std::string leftOut_;  // the notice the next operation's outcome tells
     std::string nextName_;
     std::vector<std::function<void(std::string_view)>> sentListeners_;
+    std::vector<std::function<void()>> stopListeners_;
+    void TellStopped();
 };

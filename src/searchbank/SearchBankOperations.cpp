@@ -20,6 +20,7 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
     engine_.SetAnswerParser(OpFamily::SearchBankRead,
                             [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
     engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
+    engine_.AddStopListener([this] { read_.EndRead(); });
     engine_.SetAnswerParser(OpFamily::SearchBankWrite,
                             [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
     engine_.SetEndHook(OpTab::SearchBank, [this] { return EndHook(); });
@@ -73,6 +74,7 @@ bool TSearchBankOperations::Start(OpButton button, const std::function<TCommandL
         [&] {
             link_.OperationStarts();
             shared_.CmdOL_ReceivedFlag = 0;
+            read_.BeginRead();
         },
         [&](CommandEngine& e) { e.AppendCommands(commands()); });
 }

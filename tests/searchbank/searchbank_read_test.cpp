@@ -40,6 +40,7 @@ TEST_P(SummaryLineTest, StoresTheBankOrDropsTheLine)
     rig.Bank(5) = before;
 
     EXPECT_TRUE(rig.Feed(c.line, "SR05"));  // claimed either way
+    rig.family.EndRead();
     if (!c.stored) {
         EXPECT_TRUE(SameRecord(rig.Bank(5), before));
         EXPECT_TRUE(rig.appended.empty());
@@ -194,7 +195,7 @@ const char* const kChainAnswers[] = {"IF1",  "AT1",  "OF+05", "SQ1",   "NR2", "A
 TEST(DetailAnswers, GoToTheBankTheReceiveStateNames)
 {
     SearchBankRig rig;
-    rig.Bank(7).AMode = 0;
+    ASSERT_TRUE(rig.Feed("SE07 SL0145.00000 SU0146.00000 ST012.50 SH006.25 MD0F0 AU0 PT0 TTSEVEN", "SR07"));
     rig.family.CommandSent("SS07");
     EXPECT_TRUE(rig.Feed("RX SR07", "RX"));
     EXPECT_EQ(rig.family.CmdFocusSearchBank, 7);
@@ -204,7 +205,7 @@ TEST(DetailAnswers, GoToTheBankTheReceiveStateNames)
     EXPECT_EQ(rig.Bank(7).IFBW, 4);
     EXPECT_EQ(rig.Bank(7).OffsetFreq, -5);
     EXPECT_EQ(rig.Bank(7).RF_TETRA_Slot, 3);
-    EXPECT_EQ(rig.Bank(7).ReadState, 0) << "most parameters never arrived";
+    EXPECT_EQ(rig.Bank(7).ReadState, 1) << "most parameters never arrived";
 
     // A receive state that names no search bank leaves the focus.
     for (const char* line : {"RX SR40", "RX MR0102", "RX VFO"}) {
@@ -238,6 +239,7 @@ TEST(DetailAnswers, ChainOfABankUnderLostAnswers)
         for (const char* line : kChainAnswers)
             if (std::string(line).substr(0, 2) != c.skip)
                 EXPECT_TRUE(rig.Feed(line, std::string(line).substr(0, 2))) << line;
+        rig.family.CommandSent("EX");
         EXPECT_TRUE(SameRecord(rig.Bank(3), three)) << c.rx;
         EXPECT_EQ(rig.Bank(9).NXDN_RANCode == 12, c.stored) << c.rx << c.skip;
         EXPECT_EQ(rig.Bank(9).ReadState, c.readState) << c.rx << c.skip;
