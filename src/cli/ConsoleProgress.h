@@ -24,6 +24,9 @@ public:
     void Begin(const QString& title);
     void Update(std::int32_t position, std::int32_t maximum, const QString& record);
     void End();
+    // The operation was stopped (Ctrl+C, a lost line): says how many commands were answered
+    // of those it had queued, not the queued count alone.
+    void EndStopped(int answered);
     // A line of its own (a note, an outcome, a question), the bar taken away first. Shown
     // in every mode.
     void Say(const QString& text);

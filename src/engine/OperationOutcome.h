@@ -24,6 +24,7 @@ struct TOperationOutcome {
     std::vector<std::string> RecordsFailed;      // with a refused, unanswered or dropped command
     std::vector<std::string> RecordsNotReached;  // nothing of them was sent
     std::string CutShort;                        // stopped after part of its commands
+    std::vector<std::string> RecordsFirstAnswered;  // its first (main) command answered, done or not
     bool Aborted = false;
     std::string LineError;  // why the line failed; empty when it did not
     std::vector<std::string> Notes;  // what went wrong beside the commands
@@ -67,6 +68,7 @@ private:
         int answered = 0;
         int started = 0;  // commands that went on the line
         bool failed = false;
+        bool firstAnswered = false;
     };
     Record* Find(const std::string& name);
 

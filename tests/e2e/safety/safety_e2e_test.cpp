@@ -185,6 +185,36 @@ const std::vector<Row>& Rows()
                          wrong += QStringLiteral("channel %1-%2 counts as fully read\n").arg(bank).arg(ch);
              return wrong;
          }},
+        {"ReadBackAnswerLost",
+         // "DS" is asked by the read, set by the write, then asked by its check: lost.
+         {"--lose", "DS:3"},
+         [](Steps& s) {
+             s.Click("MemChDetailReadButton");
+             SetTitleText(s.Store().MemChData[0][0].Title, u"CHECKED     ");
+             s.Memory().StoreEdited(QStringLiteral("Edit Channel"));
+             s.Click("MemChWriteButton");
+         },
+         [](const TOperationOutcome&, Steps& s) {
+             // The check's account, as the user is shown it.
+             const QString told = s.rig.outcomeDetails.join("\n");
+             return Expect(told.contains("Written, not confirmed: channel 00-00 (DCS_CODE: no answer)"),
+                           "the lost answer is not named: " + told) +
+                    Expect(!told.contains("differs"), "a default was compared") +
+                    Expect(!told.contains("not written"), "the written channel is called not written") +
+                    Expect(s.Memory().Changes().IsChanged(ChannelId(0, 0)), "channel 00-00 is no longer marked");
+         },
+         // Only the title went over; the receiver keeps its DCS code.
+         [](const QJsonObject& before, const QJsonObject& after) {
+             ChannelMap b = Channels(before), a = Channels(after);
+             if (a.at({0, 0}).value("Title").toString().trimmed() != "CHECKED")
+                 return false;
+             b[{0, 0}].remove("Title");
+             a[{0, 0}].remove("Title");
+             QJsonObject restBefore = before, restAfter = after;
+             restBefore.remove("MemChData");
+             restAfter.remove("MemChData");
+             return a == b && restBefore == restAfter;
+         }},
         {"LostMainAnswer",
          {"--lose", "MA:4"},
          [](Steps& s) {
