@@ -364,3 +364,40 @@ TEST(ReadCommands, OneAndAllBanks)
 }
 
 }  // namespace
+
+// Bank 09 was read in full; a new read of it stops after `answers`: the bank is as before
+// or as newly read (summary only, its parameters not shown as read), never half of each.
+TEST(DetailAnswers, AReadCutShortKeepsTheBankOrShowsOnlyItsSummary)
+{
+    const std::string summary = "SE09 SL0400.00000 SU0470.00000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTB";
+    struct {
+        std::vector<std::string> answers;
+        bool kept;
+    } cases[] = {{{}, true}, {{"IF1", "AT1"}, true}, {{"IF0"}, false}};
+    for (const auto& c : cases) {
+        SearchBankRig rig;
+        auto read = [&](const std::vector<std::string>& answers) {
+            rig.family.BeginRead();
+            ASSERT_TRUE(rig.Feed(summary, "SR09"));
+            rig.family.CommandSent("SS09");
+            ASSERT_TRUE(rig.Feed("RX SR09", "RX"));
+            for (const std::string& line : answers)
+                rig.Feed(line, line.substr(0, 2));
+        };
+        read({std::begin(kChainAnswers), std::end(kChainAnswers)});
+        rig.family.CommandSent("EX");
+        const TSearchBankElement before = rig.Bank(9);
+        ASSERT_EQ(before.ReadState, 2);
+
+        read(c.answers);
+        EXPECT_TRUE(SameRecord(rig.Bank(9), before)) << "changed before its read ended";
+        rig.family.EndRead();  // the Abort
+        if (c.kept) {
+            EXPECT_TRUE(SameRecord(rig.Bank(9), before)) << c.answers.size();
+        } else {
+            EXPECT_EQ(rig.Bank(9).ReadState, 1);
+            EXPECT_EQ(rig.Bank(9).IFBW, 0);
+            EXPECT_EQ(rig.Bank(9).NXDN_RANCode, 0) << "an old parameter would pass for one read";
+        }
+    }
+}
