@@ -71,6 +71,8 @@ std::vector<std::string> FaultyReceiver::Answer(std::string_view command)
         answers = receiver_.Handle(command);
     if (opt_.noAnswer.count(key))
         return {};
+    if (command.size() == 2 && opt_.noQueryAnswer.count(key))
+        return {};
     const int nth = ++seen_[key];
     if (const auto it = opt_.lose.find(key); it != opt_.lose.end() && it->second.count(nth))
         return {};

@@ -32,6 +32,7 @@ std::string CommandKey(std::string_view command);
 
 struct FaultOptions {
     std::set<std::string> noAnswer;  // keys never answered (the command still takes effect)
+    std::set<std::string> noQueryAnswer;  // keys not answered when asked alone (their set commands are)
     std::set<std::string> error;     // keys refused with the error answer, without effect
     // Per key, the occurrences (1-based) whose answer is lost; the command still takes effect.
     std::map<std::string, std::set<int>> lose;

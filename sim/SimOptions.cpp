@@ -43,6 +43,8 @@ const OptionHelp kHelp[] = {
     {"--no-answer KEYS",
      "Never answer these command keys (comma-separated, EMPTY for the empty\n"
      "command); the commands still take effect."},
+    {"--no-query-answer KEYS", "Never answer the query of these keys (the key alone); their set\n"
+                               "commands are answered as usual."},
     {"--error KEYS", "Refuse these command keys with the error answer, without effect."},
     {"--lose KEY:N,...", "Lose the answer to the N-th command with this key (counted from 1); the\n"
                          "command still takes effect."},
@@ -104,7 +106,7 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     const QStringList valued = {"com",        "link",       "region",           "load",  "dump",    "log",
                                 "ack",        "error-text", "no-answer",        "error", "garbage", "delay-ms",
                                 "drop-every", "prefix",     "disconnect-after", "seed",  "lose",
-                                "min-gap-ms", "link-restore"};
+                                "min-gap-ms", "link-restore", "no-query-answer"};
     const QStringList flags = {"crlf", "empty", "full", "no-au", "help", "version", "other-rx"};
     for (const QString& n : valued)
         p.addOption(QCommandLineOption(n, n, "value"));
@@ -160,6 +162,7 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     if (p.isSet("error-text"))
         o.receiver.error = p.value("error-text").toStdString();
     o.faults.noAnswer = Keys(p.value("no-answer"));
+    o.faults.noQueryAnswer = Keys(p.value("no-query-answer"));
     o.faults.error = Keys(p.value("error"));
     o.faults.otherRx = p.isSet("other-rx");
     if (p.isSet("link-restore")) {

@@ -33,6 +33,11 @@ protocol::WriteAction ActionOf(const TRecordValue& v)
     return protocol::WriteAction::Full;
 }
 
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 bool HoldsData(const TRecordValue& v)
 {
     if (const auto* ch = std::get_if<TMemChElement>(&v))
@@ -40,6 +45,23 @@ bool HoldsData(const TRecordValue& v)
     if (const auto* sb = std::get_if<TSearchBankElement>(&v))
         return sbank::BankWriteAction(*sb) != protocol::WriteAction::Delete;
     return true;
+}
+
+// The receiver's record as far as the read saw it: what came from `read`, the rest from
+// `base` (channels and search banks; other kinds come whole).
+TRecordValue SeenOver(const TRecordValue& base, const TRecordValue& read, const protocol::TAnswered& seen)
+{
+    TRecordValue out = read;
+    std::visit(
+        [&](auto& r) {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_base_of_v<TParamBlock, R>) {
+                if (const R* b = std::get_if<R>(&base))
+                    static_cast<TParamBlock&>(r) = protocol::MergeSeen(*b, r, seen);
+            }
+        },
+        out);
+    return out;
 }
 
 }  // namespace
@@ -269,8 +291,7 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         }
         std::vector<TRecordId> written, offsetsWritten, left;
         for (TRecordId id : ids) {
-            const bool done = std::find(outcome.RecordsDone.begin(), outcome.RecordsDone.end(), RecordName(id)) !=
-                              outcome.RecordsDone.end();
+            const bool done = Contains(outcome.RecordsDone, RecordName(id));
             if (!done)
                 left.push_back(id);
             else if (id.Kind == RecordKind::Offset)
@@ -280,8 +301,15 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         }
         // The offset list is not read back: its acknowledgement settles it.
         p_.tracker.Settle(offsetsWritten);
-        if (!left.empty())
-            outcome.Notes.push_back("Still marked changed (not written): " + Names(left) + ".");
+        // A record whose main command landed was written, though not all of it.
+        std::vector<TRecordId> notWritten, inPart;
+        for (TRecordId id : left)
+            (Contains(outcome.RecordsFirstAnswered, RecordName(id)) ? inPart : notWritten).push_back(id);
+        if (!notWritten.empty())
+            outcome.Notes.push_back("Still marked changed (not written): " + Names(notWritten) + ".");
+        if (!inPart.empty())
+            outcome.Notes.push_back("Written, not confirmed: " + Names(inPart) +
+                                    " (not every command was answered). Still marked changed.");
         // An Abort or a lost line stops the whole write of changes: what was answered stays
         // marked unchecked (or is settled, with the check off), the rest is not sent.
         if (stopped) {
@@ -313,36 +341,54 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
 
     // The read back of a write: each record against what was sent.
     std::vector<TRecordId> settled;
+    std::vector<std::string> notConfirmed;
     for (std::size_t i = 0; i < s.written.size(); ++i) {
         const TRecordId id = s.written[i];
         const TRecordState& sent = s.sent[i];
         const TRecordState now = p_.tracker.State(id);
-        bool readBack = true;
         const int x = id.Index;
+        // What the read saw: the record as gathered and which of its answers came. Groups
+        // come in one line, all or nothing.
+        const protocol::TAnswered* seen = nullptr;
+        TRecordValue read = now.Value;
+        bool readBack = true;
         switch (id.Kind) {
         case RecordKind::Channel:
-            readBack = p_.store.MemChData[x / kMemChPerBank][x % kMemChPerBank].ReadState != readstate::kUnknown;
+            seen = p_.memory.ReadFamily().Answered(x);
+            if (const TMemChElement* r = p_.memory.ReadFamily().ReadOf(x / kMemChPerBank, x % kMemChPerBank))
+                read = *r;
+            readBack = seen != nullptr;
             break;
-        case RecordKind::SearchBank: readBack = p_.store.SearchBankData[x].ReadState != readstate::kUnknown; break;
+        case RecordKind::SearchBank:
+            seen = p_.searchBanks.ReadFamily().Answered(x);
+            if (const TSearchBankElement* r = p_.searchBanks.ReadFamily().ReadOf(x))
+                read = *r;
+            readBack = seen != nullptr;
+            break;
         case RecordKind::ScanGroup: readBack = p_.store.Known.ScanGrp[x]; break;
         case RecordKind::SearchGroup: readBack = p_.store.Known.SearchGrp[x]; break;
         case RecordKind::Offset: break;
         }
         const protocol::WriteAction action = ActionOf(sent.Value);
-        std::vector<exchange::TFieldChange> diff;
+        exchange::TReadBackCheck check;
         if (readBack) {
             if (action == protocol::WriteAction::Delete) {
-                if (HoldsData(now.Value))
-                    diff.push_back({"record", "deleted", "still holds data"});
+                if (HoldsData(read))
+                    check.Differs.push_back({"record", "deleted", "still holds data"});
             } else {
                 // A group line carries its delay, free time, store flag and links only.
                 const bool mainOnly = action == protocol::WriteAction::MainOnly ||
                                       std::holds_alternative<TSearchGrpElement>(sent.Value);
-                diff = exchange::FieldChanges(sent.Value, now.Value,
-                                              mainOnly ? exchange::FieldSet::MainOnly : exchange::FieldSet::All);
+                // A field whose answer did not come holds the blank's value: it is not
+                // compared. Fields no answer carries are compared as they stand.
+                check = exchange::CheckReadBack(
+                    sent.Value, read, mainOnly ? exchange::FieldSet::MainOnly : exchange::FieldSet::All,
+                    [seen](std::string_view f) {
+                        return !seen || !protocol::AnyAnswerCarries(f) || seen->FieldSeen(f);
+                    });
             }
         }
-        if (readBack && diff.empty()) {
+        if (readBack && check.Differs.empty() && check.NotConfirmed.empty()) {
             settled.push_back(id);
             continue;
         }
@@ -356,14 +402,32 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         if (id.Kind == RecordKind::SearchGroup)
             p_.store.Known.SearchGrp[x] = true;
         if (!readBack) {
-            outcome.Notes.push_back(RecordName(id) + " was not read back; it stays marked changed.");
+            notConfirmed.push_back(RecordName(id) + " (no answer to its read-back)");
             continue;
         }
-        p_.tracker.KeepChanged(id, now.Value);
-        outcome.Notes.push_back(RecordName(id) + " differs from what was written (written -> read back): " +
-                                exchange::ChangesText(diff) + ". It stays marked changed.");
+        if (check.NotConfirmed.empty()) {
+            p_.tracker.KeepChanged(id, read);
+        } else if (sent.HasBase) {
+            // What was not seen stays as the base had it; a record never read keeps no base.
+            p_.tracker.KeepChanged(id, SeenOver(sent.Base, read, *seen));
+        }
+        if (!check.Differs.empty())
+            outcome.Notes.push_back(RecordName(id) + " differs from what was written (written -> read back): " +
+                                    exchange::ChangesText(check.Differs) + ". It stays marked changed.");
+        if (!check.NotConfirmed.empty()) {
+            std::string fields;
+            for (const std::string& f : check.NotConfirmed)
+                fields += (fields.empty() ? "" : ", ") + f;
+            notConfirmed.push_back(RecordName(id) + " (" + fields + ": no answer)");
+        }
     }
     p_.tracker.Settle(settled);
+    if (!notConfirmed.empty()) {
+        std::string list;
+        for (const std::string& n : notConfirmed)
+            list += (list.empty() ? "" : "; ") + n;
+        outcome.Notes.push_back("Written, not confirmed: " + list + ". Still marked changed.");
+    }
     if (!settled.empty())
         outcome.Info.push_back("Checked: " + std::to_string(settled.size()) + " record(s) read back as written.");
     if (stopped) {

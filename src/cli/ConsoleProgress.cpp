@@ -93,4 +93,15 @@ void TConsoleProgress::End()
         Say(QStringLiteral("%1: %2 commands in %3 s").arg(title_).arg(maximum_).arg((clock_.elapsed() + 500) / 1000));
 }
 
+void TConsoleProgress::EndStopped(int answered)
+{
+    ClearBar();
+    if (mode_ != Mode::Quiet)
+        Say(QStringLiteral("%1: stopped; %2 of %3 commands answered in %4 s")
+                .arg(title_)
+                .arg(answered)
+                .arg(maximum_)
+                .arg((clock_.elapsed() + 500) / 1000));
+}
+
 }  // namespace cli

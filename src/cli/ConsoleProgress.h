@@ -29,6 +29,9 @@ public:
     void Update(std::int32_t position, std::int32_t maximum, const QString& record,
                 const TProgressSplit* split = nullptr);
     void End();
+    // The operation was stopped (Ctrl+C, a lost line): says how many commands were answered
+    // of those it had queued, not the queued count alone.
+    void EndStopped(int answered);
     // A line of its own (a note, an outcome, a question), the bar taken away first. Shown
     // in every mode.
     void Say(const QString& text);

@@ -81,6 +81,8 @@ bool TReceiverSession::Run(const QString& title, const std::function<bool()>& st
     if (interrupted_ || PortFailed())
         return false;
     progress_.Begin(title);
+    answered_ = 0;
+    stopped_ = false;
     declined_ = false;
     currentRecord_.clear();
     if (!start()) {
@@ -97,7 +99,10 @@ bool TReceiverSession::Run(const QString& title, const std::function<bool()>& st
     });
     poll.start(10);
     loop.exec();
-    progress_.End();
+    if (stopped_)
+        progress_.EndStopped(answered_);
+    else
+        progress_.End();
     return true;
 }
 
@@ -240,6 +245,8 @@ void TReceiverSession::ReportOutcome(const TOperationOutcome& engineOutcome)
 {
     // The writer adds what stays marked changed and what its check found.
     TOperationOutcome outcome = engineOutcome;
+    answered_ += engineOutcome.Answered;
+    stopped_ = stopped_ || engineOutcome.Aborted || !engineOutcome.LineError.empty();
     if (!writer_->Ended(outcome) && outcome.Write) {
         for (const std::string& name : outcome.RecordsDone)
             if (const auto id = RecordOfName(name))

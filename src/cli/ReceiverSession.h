@@ -116,6 +116,9 @@ private:
     QString portError_;
     bool interrupted_ = false;
     bool wentWrong_ = false;
+    // What the operations of the run in hand had answered, and whether one was stopped.
+    int answered_ = 0;
+    bool stopped_ = false;
     bool declined_ = false;
 };
 

@@ -444,6 +444,17 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
     return true;
 }
 
+void CommandEngine::AddStopListener(std::function<void()> listener)
+{
+    stopListeners_.push_back(std::move(listener));
+}
+
+void CommandEngine::TellStopped()
+{
+    for (const auto& listener : stopListeners_)
+        listener();
+}
+
 void CommandEngine::AddSentListener(std::function<void(std::string_view cmd)> listener)
 {
     sentListeners_.push_back(std::move(listener));
@@ -556,6 +567,7 @@ void CommandEngine::EndOperation()
 
     busyMark_ = kBusyIdle;
     SetProgress(0, progressMax_);
+    TellStopped();
     host_.RedrawTables();
     Report();
 }
@@ -736,6 +748,7 @@ void CommandEngine::LineLost(const std::string& why)
     SetProgress(0, progressMax_);
     if (memTab)
         host_.ClickComClose();
+    TellStopped();
     host_.RedrawTables();
     Report();
 }
@@ -851,6 +864,9 @@ void CommandEngine::Abort(OpTab tab)
     SetProgress(0, progressMax_);
     busyMark_ = kBusyIdle;
     ResetTab(tab);
-    if (wasRunning)
+    if (wasRunning) {
+        TellStopped();
+        host_.RedrawTables();
         Report();
+    }
 }

@@ -230,6 +230,9 @@ public:
     // Called with every command once its bytes are on the wire, so that answer families
     // can tell which record the receiver was last asked about.
     void AddSentListener(std::function<void(std::string_view cmd)> listener);
+    // Called whenever an operation stops (its end, an Abort, a lost line), before the tables
+    // are redrawn and the outcome is told, so that answer families settle what they gathered.
+    void AddStopListener(std::function<void()> listener);
     // Logs the progress text "position / maximum".
     void LogProgressText();
 
@@ -369,4 +372,6 @@ private:
         bool quietWait = false;   // waiting for a quiet line before a resend
         bool resending = false;   // the next send repeats the command in flight
     } fast_;
+    std::vector<std::function<void()>> stopListeners_;
+    void TellStopped();
 };

@@ -119,6 +119,8 @@ void TOutcomeTracker::Completed(const TQueuedCommand& cmd, CommandResult result)
     Record* r = Find(cmd.Record);
     if (!r)
         return;
+    if (r->started == 0 && result == CommandResult::Answered)
+        r->firstAnswered = true;
     ++r->started;
     if (failed) {
         r->failed = true;
@@ -135,6 +137,8 @@ TOperationOutcome TOutcomeTracker::Finish()
 {
     running_ = false;
     for (const Record& r : records_) {
+        if (r.firstAnswered)
+            outcome_.RecordsFirstAnswered.push_back(r.name);
         if (r.failed)
             outcome_.RecordsFailed.push_back(r.name);
         else if (r.started == 0 && r.queued > 0)

@@ -24,6 +24,7 @@ struct TOperationOutcome {
     std::vector<std::string> RecordsFailed;      // with a refused, unanswered or dropped command
     std::vector<std::string> RecordsNotReached;  // nothing of them was sent
     std::string CutShort;                        // stopped after part of its commands
+    std::vector<std::string> RecordsFirstAnswered;  // its first (main) command answered, done or not
     bool Aborted = false;
     // The operation stopped itself before changing anything more (the receiver's region was
     // not confirmed); a chain of writes must not go on either.
@@ -73,6 +74,7 @@ private:
         int answered = 0;
         int started = 0;  // commands that went on the line
         bool failed = false;
+        bool firstAnswered = false;
     };
     Record* Find(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstring>
+#include <functional>
 
 namespace exchange {
 
@@ -43,8 +44,11 @@ bool InMain(std::string_view name)
     return std::is_same_v<R, TSearchBankElement> && (name == "StepFreq" || name == "AdjFreq");
 }
 
+// Offers every compared field to `sink`: its name, whether it differs, and both texts.
+using TSink = std::function<void(const std::string& name, bool differs, std::string old, std::string now)>;
+
 template <class R, class Visit>
-void Compare(const R& a, const R& b, FieldSet set, Visit visit, std::vector<TFieldChange>& out)
+void Compare(const R& a, const R& b, FieldSet set, Visit visit, const TSink& sink)
 {
     // The same visitor over both records offers the fields in the same order.
     std::vector<std::pair<std::int64_t, bool>> av;  // value, reserved
@@ -58,8 +62,7 @@ void Compare(const R& a, const R& b, FieldSet set, Visit visit, std::vector<TFie
         if (reserved || n == "ReadState" || (set == FieldSet::MainOnly && !InMain<R>(n)))
             return;
         const auto v = static_cast<std::int64_t>(field);
-        if (old != v)
-            out.push_back({name, ValueText(n, old), ValueText(n, v)});
+        sink(name, old != v, ValueText(n, old), ValueText(n, v));
     });
 }
 
@@ -73,10 +76,10 @@ std::u16string TitleWithoutPadding(const char16_t (&title)[kTitleLen])
 }
 
 template <class R>
-void CompareTitles(const R& a, const R& b, std::vector<TFieldChange>& out)
+void CompareTitles(const R& a, const R& b, const TSink& sink)
 {
-    if (TitleWithoutPadding(a.Title) != TitleWithoutPadding(b.Title))
-        out.push_back({"Title", TitleQuoted(a.Title), TitleQuoted(b.Title)});
+    sink("Title", TitleWithoutPadding(a.Title) != TitleWithoutPadding(b.Title), TitleQuoted(a.Title),
+         TitleQuoted(b.Title));
 }
 
 std::string Links(const TSearchGrpElement& g)
@@ -90,31 +93,54 @@ std::string Links(const TSearchGrpElement& g)
 
 }  // namespace
 
-std::vector<TFieldChange> FieldChanges(const TRecordValue& before, const TRecordValue& after, FieldSet set)
+namespace {
+
+void CompareAll(const TRecordValue& before, const TRecordValue& after, FieldSet set, const TSink& sink)
 {
-    std::vector<TFieldChange> out;
     if (before.index() != after.index())
-        return out;
+        return;
     if (const auto* a = std::get_if<TMemChElement>(&before)) {
         const auto& b = std::get<TMemChElement>(after);
-        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitChannelFields(r, v); }, out);
-        CompareTitles(*a, b, out);
+        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitChannelFields(r, v); }, sink);
+        CompareTitles(*a, b, sink);
     } else if (const auto* a = std::get_if<TSearchBankElement>(&before)) {
         const auto& b = std::get<TSearchBankElement>(after);
-        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitSearchBankFields(r, v); }, out);
-        CompareTitles(*a, b, out);
+        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitSearchBankFields(r, v); }, sink);
+        CompareTitles(*a, b, sink);
     } else if (const auto* a = std::get_if<TSearchGrpElement>(&before)) {
         const auto& b = std::get<TSearchGrpElement>(after);
         // Both group kinds: the search group's auto-store flag is compared too.
-        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitGroupFields(r, true, v); }, out);
-        if (std::memcmp(a->Link, b.Link, sizeof a->Link) != 0)
-            out.push_back({"Link", Links(*a), Links(b)});
+        Compare(*a, b, set, [](const auto& r, auto&& v) { VisitGroupFields(r, true, v); }, sink);
+        sink("Link", std::memcmp(a->Link, b.Link, sizeof a->Link) != 0, Links(*a), Links(b));
     } else {
         const std::int64_t was = std::get<std::int32_t>(before);
         const std::int64_t now = std::get<std::int32_t>(after);
-        if (was != now)
-            out.push_back({"Offset", std::to_string(was), std::to_string(now)});
+        sink("Offset", was != now, std::to_string(was), std::to_string(now));
     }
+}
+
+}  // namespace
+
+std::vector<TFieldChange> FieldChanges(const TRecordValue& before, const TRecordValue& after, FieldSet set)
+{
+    std::vector<TFieldChange> out;
+    CompareAll(before, after, set, [&](const std::string& name, bool differs, std::string old, std::string now) {
+        if (differs)
+            out.push_back({name, std::move(old), std::move(now)});
+    });
+    return out;
+}
+
+TReadBackCheck CheckReadBack(const TRecordValue& written, const TRecordValue& read, FieldSet set,
+                             const std::function<bool(std::string_view field)>& seen)
+{
+    TReadBackCheck out;
+    CompareAll(written, read, set, [&](const std::string& name, bool differs, std::string old, std::string now) {
+        if (!seen(name))
+            out.NotConfirmed.push_back(name);
+        else if (differs)
+            out.Differs.push_back({name, std::move(old), std::move(now)});
+    });
     return out;
 }
 

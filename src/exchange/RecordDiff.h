@@ -6,7 +6,9 @@
 
 #include "ChangeTracker.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace exchange {
@@ -25,6 +27,16 @@ enum class FieldSet { All, MainOnly };
 // The fields that differ between two values of the same kind, in record order.
 std::vector<TFieldChange> FieldChanges(const TRecordValue& before, const TRecordValue& after,
                                        FieldSet set = FieldSet::All);
+
+// A record read back after a write, compared with what was written, among the fields `set`
+// takes: those whose answer came and differ, and those whose answer did not come. A field
+// whose answer did not come holds no value of the receiver and is never compared.
+struct TReadBackCheck {
+    std::vector<TFieldChange> Differs;
+    std::vector<std::string> NotConfirmed;
+};
+TReadBackCheck CheckReadBack(const TRecordValue& written, const TRecordValue& read, FieldSet set,
+                             const std::function<bool(std::string_view field)>& seen);
 
 // The fields of a record the receiver's copy of which is not known: "RxFreq 146.0 MHz,
 // Title "NEW"" (those that differ from an empty record).

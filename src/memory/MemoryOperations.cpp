@@ -11,6 +11,7 @@ TMemoryOperations::TMemoryOperations(CommandEngine& engine, TStore& store)
 {
     engine_.SetAnswerParser(OpFamily::MemoryRead, [this](std::string_view l) { return MemoryReadRes_1Line(l); });
     engine_.AddSentListener([this](std::string_view cmd) { read_.CommandSent(cmd); });
+    engine_.AddStopListener([this] { read_.EndRead(); });
     engine_.SetAnswerParser(OpFamily::MemoryWrite, [this](std::string_view l) { return MemoryWriteRes_1Line(l); });
     engine_.AddSentListener([this](std::string_view cmd) {
         if (engine_.FamilyRunning(OpFamily::MemoryWrite) && cmd.starts_with("MR"))
@@ -25,6 +26,7 @@ bool TMemoryOperations::StartRead(OpButton button, int busy, bool clearOffsetFla
         [&] {
             if (clearOffsetFlag)
                 shared_.CmdOL_ReceivedFlag = 0;
+            read_.BeginRead();
         },
         [&](CommandEngine& e) { e.AppendCommands(commands); });
 }

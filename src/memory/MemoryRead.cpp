@@ -69,8 +69,23 @@ TCommandList DetailChain(int bank, int ch, bool auInMx, std::int32_t& cmdOLRecei
 }
 
 TMemoryReadFamily::TMemoryReadFamily(TStore& store, protocol::TParamShared& shared)
-    : TDetailFamily(store, shared, {"MR", "MR", kMemBankCount, kMemChPerBank})
+    : TDetailFamily(store, shared, {"MR", "MR", kMemBankCount, kMemChPerBank}),
+      gathered_(static_cast<std::size_t>(kMemBankCount * kMemChPerBank))
 {
+}
+
+const TMemChElement* TMemoryReadFamily::ReadOf(int bank, int ch) const
+{
+    if (bank < 0 || bank >= kMemBankCount || ch < 0 || ch >= kMemChPerBank)
+        return nullptr;
+    const int record = bank * kMemChPerBank + ch;
+    return Answered(record) ? &gathered_[static_cast<std::size_t>(record)] : nullptr;
+}
+
+void TMemoryReadFamily::Settle(int record, protocol::ReadEnd end, const protocol::TAnswered& seen)
+{
+    protocol::SettleInto(store_.MemChData[record / kMemChPerBank][record % kMemChPerBank],
+                         gathered_[static_cast<std::size_t>(record)], end, seen);
 }
 
 bool TMemoryReadFamily::MemoryReadRes_1Line(std::string_view RxString, std::string_view sendedCommand,
@@ -105,10 +120,12 @@ void TMemoryReadFamily::MemoryRes_MX(std::string_view line, TCommandList& append
     const std::int64_t ch = NumberAt(line, 4, 100);
     if (!InRange(bank, 0, kMemBankCount - 1) || !InRange(ch, 0, kMemChPerBank - 1))
         return;
+    const int record = static_cast<int>(bank * kMemChPerBank + ch);
     TMemChElement rec = store_.MemChEmptyData;
     if (line.size() >= 10 && line.substr(7, 3) == "---") {
         rec.ReadState = 1;
-        store_.MemChData[bank][ch] = rec;
+        gathered_[static_cast<std::size_t>(record)] = rec;
+        MainGathered(record, false, true);
         return;
     }
 
@@ -127,10 +144,11 @@ void TMemoryReadFamily::MemoryRes_MX(std::string_view line, TCommandList& append
 
     rec.MemFlag_Pass = static_cast<std::uint8_t>(pass);
     rec.RxFreq = freq;
-    const bool au = TakeMainAnswer(*tail, static_cast<int>(bank * kMemChPerBank + ch), rec, rec.MemFlag_ProtectFlag,
-                                   rec.Title, rec.MemFlag_RegistedFlag, rec.ReadState);
+    const bool au = TakeMainAnswer(*tail, record, rec, rec.MemFlag_ProtectFlag, rec.Title, rec.MemFlag_RegistedFlag,
+                                   rec.ReadState);
     AU_in_MX_Flag = au ? 1 : 0;
-    store_.MemChData[bank][ch] = rec;
+    gathered_[static_cast<std::size_t>(record)] = rec;
+    MainGathered(record, au, MainAnswersOnly);
 
     if (MainAnswersOnly)
         return;

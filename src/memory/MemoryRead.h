@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Commands queued when a read starts, each with "[1](200)".
 TCommandList ReadCommands_1Ch(int bank, int ch);
@@ -41,9 +42,14 @@ public:
     void MemoryRes_MX(std::string_view line, TCommandList& appended);
     void MemoryRes_MW(std::string_view line);
 
+    // The channel as the read in hand has gathered it (or the last read, once it ended);
+    // null when its main answer did not come.
+    const TMemChElement* ReadOf(int bank, int ch) const;
+
 private:
-    TMemChElement& Focused() { return store_.MemChData[CmdFocusMemBank][CmdFocusMemCh]; }
     void Focus(int record) override;
-    TParamBlock& FocusedParams() override { return Focused(); }
-    std::uint8_t& FocusedReadState() override { return Focused().ReadState; }
+    TParamBlock& Gathered(int record) override { return gathered_[static_cast<std::size_t>(record)]; }
+    void Settle(int record, protocol::ReadEnd end, const protocol::TAnswered& seen) override;
+
+    std::vector<TMemChElement> gathered_;
 };

@@ -276,18 +276,112 @@ bool ParamAnswer(std::string_view key, std::string_view cut, TParamBlock& rec, T
     return false;
 }
 
-void ChainParamAnswer(TDetailChainGuard& guard, std::string_view key, std::string_view cut, TParamBlock& focused,
-                      std::uint8_t& readState, TParamContext& ctx)
+bool ChainParamAnswer(TDetailChainGuard& guard, std::string_view key, std::string_view cut, TParamBlock* focused,
+                      TParamContext& ctx)
 {
     if (!IsRecordKey(key)) {
-        ParamAnswer(key, cut, focused, ctx);
-        return;
+        TParamBlock unused{};
+        ParamAnswer(key, cut, unused, ctx);
+        return false;
     }
-    if (!guard.MayStore(key) || !ParamAnswer(key, cut, focused, ctx))
-        return;
+    if (!focused || !guard.MayStore(key) || !ParamAnswer(key, cut, *focused, ctx))
+        return false;
     guard.Taken(key);
-    if (key == "TS" && guard.Complete())
-        readState = 2;
+    return true;
+}
+
+bool TAnswered::Has(std::string_view key) const
+{
+    const std::size_t i = SharedKeyIndex(key);
+    return i < Keys.size() && Keys[i];
+}
+
+void TAnswered::Take(std::string_view key)
+{
+    const std::size_t i = SharedKeyIndex(key);
+    if (i < Keys.size())
+        Keys[i] = true;
+}
+
+namespace {
+
+// The fields a main answer ("MX", "SE") carries, of both record kinds.
+constexpr std::string_view kMainFields[] = {"RxFreq",          "LowFreq",  "HighFreq",           "StepFreq",
+                                            "AdjFreq",         "AMode",    "DMode",              "Dem_DModeEnable",
+                                            "MemFlag_Pass",    "Title",    "MemFlag_ProtectFlag", "Flags_ProtectFlag",
+                                            "MemFlag_RegistedFlag",        "Flags_RegistedFlag"};
+
+// Each parameter field with the key whose answer fills it ("DI" settles the squelch type
+// from this chain's "CI" and "SI").
+struct TFieldKey {
+    std::string_view field;
+    std::string_view key;
+    void (*copy)(const TParamBlock& from, TParamBlock& to);
+};
+#define KESTREL_FIELD_KEY(F, K) TFieldKey{#F, K, [](const TParamBlock& from, TParamBlock& to) { to.F = from.F; }}
+const TFieldKey kFieldKeys[] = {
+    KESTREL_FIELD_KEY(Dem_AutoBand, "AU"),     KESTREL_FIELD_KEY(IFBW, "IF"),
+    KESTREL_FIELD_KEY(RF_ATT, "AT"),           KESTREL_FIELD_KEY(OffsetFreq, "OF"),
+    KESTREL_FIELD_KEY(RF_SQ_N_L_Type, "SQ"),   KESTREL_FIELD_KEY(Dem_DENOIS, "NR"),
+    KESTREL_FIELD_KEY(RF_AGC, "AC"),           KESTREL_FIELD_KEY(Dem_SQL_Type, "DI"),
+    KESTREL_FIELD_KEY(CTCSS_CODE, "CN"),       KESTREL_FIELD_KEY(VoiceSCR, "SC"),
+    KESTREL_FIELD_KEY(DCS_CODE, "DS"),         KESTREL_FIELD_KEY(Dem_DigiDecode, "DJ"),
+    KESTREL_FIELD_KEY(DCR_CODE, "DC"),         KESTREL_FIELD_KEY(DCR_WHITE, "DW"),
+    KESTREL_FIELD_KEY(NXDN_RANCodeMute, "NM"), KESTREL_FIELD_KEY(NXDN_RANCode, "NC"),
+    KESTREL_FIELD_KEY(Dem_DMR_Slot, "OT"),     KESTREL_FIELD_KEY(DMR_ColorCodeMute, "CM"),
+    KESTREL_FIELD_KEY(DMR_ColorCode, "CC"),    KESTREL_FIELD_KEY(P25_NACCodeMute, "PM"),
+    KESTREL_FIELD_KEY(P25_NACCode, "PC"),      KESTREL_FIELD_KEY(RF_TETRA_Slot, "TS"),
+};
+#undef KESTREL_FIELD_KEY
+
+}  // namespace
+
+std::optional<std::string_view> AnswerKeyOf(std::string_view field)
+{
+    for (const TFieldKey& f : kFieldKeys)
+        if (f.field == field)
+            return f.key;
+    return std::nullopt;
+}
+
+namespace {
+
+bool IsMainField(std::string_view field)
+{
+    for (std::string_view m : kMainFields)
+        if (m == field)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool AnyAnswerCarries(std::string_view field)
+{
+    return AnswerKeyOf(field).has_value() || IsMainField(field);
+}
+
+bool TAnswered::FieldSeen(std::string_view field) const
+{
+    if (const auto key = AnswerKeyOf(field))
+        return Has(*key);
+    return IsMainField(field) && Main;
+}
+
+TParamBlock MergeSeen(const TParamBlock& old, const TParamBlock& read, const TAnswered& seen)
+{
+    TParamBlock out = old;
+    if (seen.Main) {
+        out.StepFreq = read.StepFreq;
+        out.AdjFreq = read.AdjFreq;
+        out.Dem_DModeEnable = read.Dem_DModeEnable;
+        out.DMode = read.DMode;
+        out.AMode = read.AMode;
+    }
+    for (const TFieldKey& f : kFieldKeys)
+        if (seen.Has(f.key))
+            f.copy(read, out);
+    return out;
 }
 
 void AppendParamQueries(bool auInMain, std::int32_t& cmdOLReceivedFlag, TCommandList& out)

@@ -125,18 +125,42 @@ private:
     std::array<bool, kSharedKeys.size()> taken_{};
 };
 
+// What one read saw of a record: its main answer and each shared key's answer taken into
+// it. A field whose answer did not come holds the blank template's value, never the
+// receiver's, so nothing may pass it for read.
+struct TAnswered {
+    bool Main = false;
+    std::array<bool, kSharedKeys.size()> Keys{};
+
+    bool Has(std::string_view key) const;
+    void Take(std::string_view key);
+    // Whether the read saw the value of the record field so named (the names of the image
+    // file). Fields no answer carries (the IF direction, reserved fields) are never seen.
+    bool FieldSeen(std::string_view field) const;
+};
+
+// The shared key whose answer fills a parameter field; nothing for every other field.
+std::optional<std::string_view> AnswerKeyOf(std::string_view field);
+// Whether any answer carries the field (the main answer or a key's); the IF direction and
+// the reserved fields are carried by none.
+bool AnyAnswerCarries(std::string_view field);
+
+// `old`'s parameters with those the read saw taken from `read`: the main answer's mode and
+// step fields, and each answered key's field.
+TParamBlock MergeSeen(const TParamBlock& old, const TParamBlock& read, const TAnswered& seen);
+
 // One shared key's answer into the focused record's parameters. Keys outside kSharedKeys
 // are ignored. True when the value was taken (in range and, for "DI", "CN", "DS", known);
 // "TS" takes the slot but leaves ReadState to the family, which knows whether the chain
 // was complete.
 bool ParamAnswer(std::string_view key, std::string_view cut, TParamBlock& rec, TParamContext& ctx);
 
-// A detail chain's answer: "OL" and "AZ" go to the store; a record key goes into the
-// focused record only while the guard allows it (otherwise the line is claimed but not
-// stored: the focus may name another record), and "TS" marks the record fully read
-// (readState 2) once the chain is complete.
-void ChainParamAnswer(TDetailChainGuard& guard, std::string_view key, std::string_view cut, TParamBlock& focused,
-                      std::uint8_t& readState, TParamContext& ctx);
+// A detail chain's answer: "OL" and "AZ" go to the store; a record key goes into `focused`
+// (the record being read, null when none is) only while the guard allows it (otherwise the
+// line is claimed but not stored: the focus may name another record). True when a record
+// key's value was taken.
+bool ChainParamAnswer(TDetailChainGuard& guard, std::string_view key, std::string_view cut, TParamBlock* focused,
+                      TParamContext& ctx);
 
 // The queries of a detail chain after its recall: "RX", "AU" when the main answer had none,
 // "IF", "AT", the offset list once per operation, then "OF" .. "TS".

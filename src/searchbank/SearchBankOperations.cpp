@@ -26,6 +26,7 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
         if (cmd == "BK" && engine_.TabRunning(OpTab::SearchBank))
             link_.SaveSent = true;
     });
+    engine_.AddStopListener([this] { read_.EndRead(); });
     engine_.SetAnswerParser(OpFamily::SearchBankWrite,
                             [this](std::string_view l) { return SearchBankWriteRes_1Line(l); });
     engine_.SetEndHook(OpTab::SearchBank, [this] { return EndHook(); });
@@ -106,6 +107,7 @@ bool TSearchBankOperations::Start(OpButton button, const std::function<TCommandL
                 link_.KeepBackup = true;
             }
             shared_.CmdOL_ReceivedFlag = 0;
+            read_.BeginRead();
         },
         [&](CommandEngine& e) { e.AppendCommands(commands()); });
 }

@@ -66,6 +66,16 @@ TSearchBankReadFamily::TSearchBankReadFamily(TStore& store, protocol::TParamShar
 {
 }
 
+const TSearchBankElement* TSearchBankReadFamily::ReadOf(int bank) const
+{
+    return Answered(bank) ? &gathered_[static_cast<std::size_t>(bank)] : nullptr;
+}
+
+void TSearchBankReadFamily::Settle(int record, protocol::ReadEnd end, const protocol::TAnswered& seen)
+{
+    protocol::SettleInto(store_.SearchBankData[record], gathered_[static_cast<std::size_t>(record)], end, seen);
+}
+
 bool TSearchBankReadFamily::SearchBankReadRes_1Line(std::string_view RxString, std::string_view sendedCommand,
                                                     TCommandList& appended)
 {
@@ -105,10 +115,12 @@ void TSearchBankReadFamily::SearchBankRes_SE(std::string_view line, TCommandList
     const std::int64_t bank = NumberAt(line, 2, 100);
     if (!InRange(bank, 0, kSearchBankCount - 1))
         return;
+    const int record = static_cast<int>(bank);
     TSearchBankElement rec = store_.SearchBankEmptyData;
     if (line.find("---") == 5) {
         rec.ReadState = 1;
-        store_.SearchBankData[bank] = rec;
+        gathered_[static_cast<std::size_t>(record)] = rec;
+        MainGathered(record, false, true);
         return;
     }
 
@@ -125,10 +137,11 @@ void TSearchBankReadFamily::SearchBankRes_SE(std::string_view line, TCommandList
 
     rec.LowFreq = low;
     rec.HighFreq = high;
-    const bool au = TakeMainAnswer(*tail, static_cast<int>(bank), rec, rec.Flags_ProtectFlag, rec.Title,
+    const bool au = TakeMainAnswer(*tail, record, rec, rec.Flags_ProtectFlag, rec.Title,
                                    rec.Flags_RegistedFlag, rec.ReadState);
     AU_in_SE_Flag = au ? 1 : 0;
-    store_.SearchBankData[bank] = rec;
+    gathered_[static_cast<std::size_t>(record)] = rec;
+    MainGathered(record, au, MainAnswersOnly);
 
     if (MainAnswersOnly)
         return;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace sbank {
 
@@ -42,11 +43,16 @@ public:
     // Key parsers, given the line cut to begin with the key.
     void SearchBankRes_SE(std::string_view line, TCommandList& appended);
 
+    // The search bank as the read in hand has gathered it (or the last read, once it
+    // ended); null when its summary line did not come.
+    const TSearchBankElement* ReadOf(int bank) const;
+
 private:
-    TSearchBankElement& Focused() { return store_.SearchBankData[CmdFocusSearchBank]; }
     void Focus(int record) override { CmdFocusSearchBank = record; }
-    TParamBlock& FocusedParams() override { return Focused(); }
-    std::uint8_t& FocusedReadState() override { return Focused().ReadState; }
+    TParamBlock& Gathered(int record) override { return gathered_[static_cast<std::size_t>(record)]; }
+    void Settle(int record, protocol::ReadEnd end, const protocol::TAnswered& seen) override;
+
+    std::vector<TSearchBankElement> gathered_ = std::vector<TSearchBankElement>(kSearchBankCount);
 
     TLinkSave link_;
 };

@@ -328,7 +328,7 @@ TEST_F(CliE2e, ImageWrittenIntoAnEmptyReceiverMakesTheSameMemory)
     // Every record written was read back and came back as sent.
     EXPECT_TRUE(yes.err.contains(QRegularExpression(QStringLiteral("Checked: [1-9][0-9]* record\\(s\\) read back"))))
         << yes.err.toStdString();
-    EXPECT_FALSE(yes.err.contains(QLatin1String("was not read back"))) << yes.err.toStdString();
+    EXPECT_FALSE(yes.err.contains(QLatin1String("not confirmed"))) << yes.err.toStdString();
 
     // A backup carries no change marks: --changes-only sends nothing and says so.
     const int sent = empty->Commands().size();
@@ -353,7 +353,7 @@ TEST_F(CliE2e, FullWriteNamesTheRecordsItCouldNotReadBack)
                               QStringList{QStringLiteral("--yes"), QStringLiteral("--quiet")};
     const CliResult r = RunCli(runtime.path(), write + QStringList{image});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QLatin1String("channel 00-00 was not read back"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("Written, not confirmed: channel 00-00 (no answer to its read-back)"))) << r.err.toStdString();
 
     // --no-verify: no read-back at all.
     const int sent = target->Commands().size();
@@ -519,6 +519,28 @@ TEST_F(CliE2e, PathsThatCannotBeWrittenAreRefusedBeforeThePortOpens)
         EXPECT_TRUE(sim->Commands().isEmpty()) << what << ": " << sim->Commands().join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(good)) << what;
     }
+// A receiver that takes every set command but does not answer the "DS" query: the check
+// after the write cannot confirm the DCS code, and says so instead of comparing a blank.
+TEST_F(CliE2e, ChangesOnlyCheckWithoutAnAnswerIsNotConfirmed)
+{
+    auto source = Sim(QStringLiteral("source"), {QStringLiteral("--full")});
+    ASSERT_TRUE(source);
+    const QString image = MarkedImage(source->Com(), [](TStore& s) { SetTitleText(s.MemChData[0][3].Title, u"CLI CHANGE A"); });
+    ASSERT_FALSE(image.isEmpty());
+    auto target = Sim(QStringLiteral("target"),
+                      {QStringLiteral("--full"), QStringLiteral("--no-query-answer"), QStringLiteral("DS")});
+    ASSERT_TRUE(target);
+    const QStringList write = QStringList{QStringLiteral("write")} + Port(target->Com()) + kFastPace +
+                              QStringList{QStringLiteral("--changes-only"), QStringLiteral("--yes"), QStringLiteral("--quiet")};
+    const CliResult r = RunCli(runtime.path(), write + QStringList{image});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("Written, not confirmed: channel 00-03 (DCS_CODE: no answer)")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("differs"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("read back as written"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("Still marked changed: channel 00-03."))) << r.err.toStdString();
+    EXPECT_EQ(TitleOf(target->Dump().value("MemChData").toArray(), "bank", 0, "channel", 3),
+              QStringLiteral("CLI CHANGE A"));
 }
 
 TEST_F(CliE2e, ChangesOnlyNamesARefusedRecordAndEndsWithProblems)

@@ -65,3 +65,22 @@ TEST(ConsoleProgress, QuietShowsOnlyMessages)
 {
     EXPECT_EQ(Operation(TConsoleProgress::Mode::Quiet, 500), "MemCh: 1 Bank Read: done.\n");
 }
+
+// Ctrl+C after 43 of 1141 queued commands were answered: the count says what was answered.
+TEST(ConsoleProgress, AStoppedOperationCountsWhatWasAnswered)
+{
+    std::FILE* f = std::tmpfile();
+    {
+        TConsoleProgress p(TConsoleProgress::Mode::Lines, f);
+        p.Begin(QStringLiteral("All banks"));
+        p.Update(50, 1141, QString());
+        p.Update(0, 1141, QString());  // an Abort empties the queue
+        p.EndStopped(43);
+    }
+    std::string out(std::size_t(std::ftell(f)), '\0');
+    std::rewind(f);
+    out.resize(std::fread(out.data(), 1, out.size(), f));
+    std::fclose(f);
+    EXPECT_NE(out.find("All banks: stopped; 43 of 1141 commands answered in"), std::string::npos) << out;
+    EXPECT_EQ(out.find("1141 commands in"), std::string::npos) << out;
+}

@@ -455,6 +455,11 @@ TEST(EngineAbort, AbortEmptiesQueueAndResetsAllButtonsOfTheTab)
     EngineRig rig;
     CommandEngine& e = *rig.engine;
     QStringList* seen = rig.ClaimAll(OpFamily::MemoryRead);
+    int stopped = 0;
+    e.AddStopListener([&] {
+        ++stopped;
+        EXPECT_EQ(rig.host.Count("redraw"), 0);
+    });
     ASSERT_TRUE(rig.Start(OpButton::AllBankDetailReadButton, {{"MA00", k200}, {"MA01", k200}, {"MA02", k200}}, 1));
     rig.Advance(100);
     rig.Answer(QStringLiteral("MX"));
@@ -473,7 +478,9 @@ TEST(EngineAbort, AbortEmptiesQueueAndResetsAllButtonsOfTheTab)
     }
     EXPECT_FALSE(e.AbortEnabled(OpTab::MemCh));
     EXPECT_EQ(rig.host.Count("close"), 0);
-    EXPECT_EQ(rig.host.Count("redraw"), 0);
+    // The read settles what it gathered when it stops, before the tables are drawn anew.
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(rig.host.Count("redraw"), 1);
 
     const auto offered = seen->size();
     rig.Answer(QStringLiteral("MX late"));

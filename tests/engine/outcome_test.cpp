@@ -49,6 +49,8 @@ struct WriteCase {
     std::vector<std::string> timedOut;
     std::vector<std::string> failed;
     int complete;
+    // Records whose main command landed: written, though perhaps not in full.
+    std::vector<std::string> firstAnswered = {"channel 00-01", "channel 00-02"};
 };
 
 class WriteOutcome : public ::testing::TestWithParam<WriteCase> {};
@@ -67,6 +69,7 @@ TEST_P(WriteOutcome, TellsWhatBecameOfEachRecord)
     EXPECT_EQ(o.TimedOut, c.timedOut);
     EXPECT_EQ(o.RecordsFailed, c.failed);
     EXPECT_EQ(o.RecordsComplete, c.complete);
+    EXPECT_EQ(o.RecordsFirstAnswered, c.firstAnswered);
     EXPECT_EQ(o.WentWrong(), !c.refused.empty() || !c.timedOut.empty());
     EXPECT_EQ(o.Operation, "MemCh: 1 Bank Write");
 }
@@ -85,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"MX0001"},
                   {},
                   {"channel 00-01"},
-                  1},
+                  1,
+                  {"channel 00-02"}},
         WriteCase{"RecallUnanswered",
                   [](const QString& c) { return c == "MR0002" ? QString() : QStringLiteral(" "); },
                   {"IX1", "MX0001", "MR0001", "SQ1", "NR2", "MX0002", "MR0002", "IX0", "EX"},

@@ -82,3 +82,41 @@ TEST(RecordDiff, NamesOldAndNewValuesReadably)
 }
 
 }  // namespace
+
+namespace {
+
+// A read back whose "DS" answer did not come: its DCS code holds the blank's 0, which may
+// or may not match what was written; neither may count as read back.
+struct ReadBackCase {
+    const char* name;
+    std::uint8_t writtenDcs;
+    std::uint8_t readCtcss;  // written 0
+    FieldSet set;
+    std::vector<std::string> differs;
+    std::vector<std::string> notConfirmed;
+};
+
+class ReadBackTest : public ::testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(ReadBackTest, AFieldWithoutItsAnswerIsNotConfirmedNeverCompared)
+{
+    const ReadBackCase& c = GetParam();
+    TMemChElement sent = Channel();
+    sent.DCS_CODE = c.writtenDcs;
+    TMemChElement back = Channel();
+    back.CTCSS_CODE = c.readCtcss;
+    const auto check = exchange::CheckReadBack(sent, back, c.set, [](std::string_view f) { return f != "DCS_CODE"; });
+    EXPECT_EQ(Fields(check.Differs), c.differs);
+    EXPECT_EQ(check.NotConfirmed, c.notConfirmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBackTest,
+    ::testing::Values(ReadBackCase{"BlankHappensToMatch", 0, 0, FieldSet::All, {}, {"DCS_CODE"}},
+                      ReadBackCase{"BlankDiffers", 3, 0, FieldSet::All, {}, {"DCS_CODE"}},
+                      ReadBackCase{"AnotherFieldDiffers", 3, 5, FieldSet::All, {"CTCSS_CODE"}, {"DCS_CODE"}},
+                      // Written with its main command only: parameters are not part of the check.
+                      ReadBackCase{"MainOnly", 3, 5, FieldSet::MainOnly, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

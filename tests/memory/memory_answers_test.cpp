@@ -27,7 +27,26 @@ protected:
         store->EmptyData_Init();
         family.OffsetListComplete = [this] { ++offsetListRebuilds; };
         family.RegionChanged = [this](int r) { regions.push_back(r); };
+        family.BeginRead();
+        Main(3, 7);
         Recall(3, 7);
+        shared.CmdOL_ReceivedFlag = 0;  // the cases begin as the operation's first chain
+    }
+    // The main answer of a channel that holds data: the read gathers the channel.
+    void Main(int bank, int ch)
+    {
+        char mx[80];
+        std::snprintf(mx, sizeof mx, "MX%02d%02d MP0 RF0145.00000 ST012.50 SH000.00 MD0F0 PT0 TTCHANNEL     ", bank, ch);
+        ASSERT_TRUE(Feed(mx, "MA"));
+        appended.clear();
+    }
+    // The channel as the read has gathered it; the cases set its fields as "the channel
+    // before the line".
+    TMemChElement& Reading(int bank, int ch)
+    {
+        const TMemChElement* r = family.ReadOf(bank, ch);
+        EXPECT_NE(r, nullptr);
+        return *const_cast<TMemChElement*>(r);
     }
     bool Feed(const std::string& line, const std::string& sended = "IF")
     {
@@ -43,7 +62,7 @@ protected:
         family.CommandSent(cmd);
         ASSERT_TRUE(Feed(rx, "RX"));
     }
-    TMemChElement& Focused() { return store->MemChData[3][7]; }
+    TMemChElement& Focused() { return Reading(3, 7); }
 
     std::unique_ptr<TStore> store = std::make_unique<TStore>();
     protocol::TParamShared shared;
@@ -161,8 +180,9 @@ TEST_F(MemoryReadFamilyTest, SquelchTypeWaitsForThisChainsOwnResults)
     Feed("DI0");
     ASSERT_EQ(Focused().Dem_SQL_Type, 1);
     for (const char* lost : {"CI", "SI"}) {
+        Main(3, 8);
         Recall(3, 8);
-        TMemChElement& next = store->MemChData[3][8];
+        TMemChElement& next = Reading(3, 8);
         next.Dem_SQL_Type = 9;
         for (const char* line : {"CI0", "SI1", "DI0"})
             if (std::string(line).substr(0, 2) != lost)
@@ -190,12 +210,13 @@ TEST_F(MemoryReadFamilyTest, AnotherFamilysRecallClosesTheChain)
 
 TEST_F(MemoryReadFamilyTest, ReceiveStateMovesTheFocusOnlyToAValidChannel)
 {
+    Main(5, 12);
     family.CommandSent("MR0512");
     EXPECT_TRUE(Feed("RX MR0512"));
     EXPECT_EQ(family.CmdFocusMemBank, 5);
     EXPECT_EQ(family.CmdFocusMemCh, 12);
     Feed("NR2");
-    EXPECT_EQ(store->MemChData[5][12].Dem_DENOIS, 2);
+    EXPECT_EQ(Reading(5, 12).Dem_DENOIS, 2);
 
     for (const char* bad : {"RX MR4012", "RX MR0550", "RX SR05", "RXMR0512"}) {
         EXPECT_TRUE(Feed(bad)) << bad;
@@ -285,6 +306,7 @@ TEST_F(MemoryReadFamilyTest, FullyReadOnlyWhenEveryQueriedParameterWasTaken)
             answers.insert(answers.end() - (c.skip == "TS" ? 0 : 1), c.replace);
         for (const std::string& line : answers)
             Feed(line, line.substr(0, 2));
+        family.CommandSent("EX");
         EXPECT_EQ(store->MemChData[5][12].ReadState, c.readState) << c.main << " without " << c.skip;
     }
 }
@@ -341,6 +363,7 @@ TEST_F(MemoryReadFamilyTest, MainAnswerReplacesTheChannelAndQueuesItsDetailChain
 {
     store->MemChData[5][12].CTCSS_CODE = 9;  // replaced whole, not merged
     EXPECT_TRUE(Feed(kMain));
+    family.EndRead();
     const TMemChElement& ch = store->MemChData[5][12];
     EXPECT_EQ(ch.RxFreq, 145500000);
     EXPECT_EQ(ch.StepFreq, 12500);
@@ -379,6 +402,7 @@ TEST_F(MemoryReadFamilyTest, TitleContainingAuIsTextNotAField)
 {
     store->MemChEmptyData.Dem_AutoBand = 0;
     EXPECT_TRUE(Feed("MX0000 MP0 RF0088.10000 ST100.00 SH000.00 MD0F0 PT0 TTAUTO RADIO  "));
+    family.EndRead();
     const TMemChElement& ch = store->MemChData[0][0];
     EXPECT_EQ(ch.MemFlag_RegistedFlag, 1);
     EXPECT_EQ(TitleText(ch.Title), u"AUTO RADIO  ");
@@ -407,6 +431,7 @@ TEST_P(BadMainAnswerTest, IsClaimedButChangesNothing)
     ch.RxFreq = 7;
     const TMemChElement before = ch;
     EXPECT_TRUE(Feed(GetParam()));
+    family.EndRead();
     EXPECT_TRUE(SameRecord(ch, before));
     EXPECT_TRUE(appended.empty());
 }
@@ -427,6 +452,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadMainAnswerTest,
 TEST_F(MemoryReadFamilyTest, MainAnswerWithTwoLeadingCharactersIsCutFirst)
 {
     EXPECT_TRUE(Feed(std::string("\n>") + kMain));
+    family.EndRead();
     EXPECT_EQ(store->MemChData[5][12].RxFreq, 145500000);
 }
 
@@ -491,3 +517,108 @@ TEST_F(MemoryReadFamilyTest, ArbitraryLinesNeverReadPastTheirEnd)
 }
 
 }  // namespace
+
+// --- a read cut short ---
+
+const char* const kSame = "MX0512 MP0 RF0145.50000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTTWELVE      ";
+const char* const kMoved = "MX0512 MP0 RF0146.00000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTTWELVE      ";
+
+// Channel 5-12 was read in full before; a new read of it ends (Abort, lost answers, the
+// closing "EX") after `answers`. The channel must be as before the read or as newly read,
+// never half of each, and never reset before its answers came.
+struct CutReadCase {
+    const char* name;
+    const char* main;  // the new main answer; empty: the read never reached the channel
+    std::vector<std::string> answers;
+    bool keptAsBefore;  // else the new main answer, not fully read, with what came
+    std::int64_t freq;
+};
+
+void PrintTo(const CutReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CutReadTest : public MemoryReadFamilyTest, public ::testing::WithParamInterface<CutReadCase> {
+protected:
+    // The earlier full read: every answer of ChainAnswers() after kSame.
+    void ReadInFull()
+    {
+        family.BeginRead();
+        ASSERT_TRUE(Feed(kSame, "MA"));
+        family.CommandSent("MR0512");
+        ASSERT_TRUE(Feed("RX MR0512", "RX"));
+        for (const std::string& line : ChainAnswers("AU"))
+            Feed(line, line.substr(0, 2));
+        family.CommandSent("EX");
+        ASSERT_EQ(store->MemChData[5][12].ReadState, 2);
+    }
+};
+
+TEST_P(CutReadTest, LeavesTheChannelAsBeforeOrAsNewlyRead)
+{
+    const CutReadCase& c = GetParam();
+    ReadInFull();
+    const TMemChElement before = store->MemChData[5][12];
+
+    family.BeginRead();
+    if (*c.main) {
+        ASSERT_TRUE(Feed(c.main, "MA"));
+        family.CommandSent("MR0512");
+        ASSERT_TRUE(Feed("RX MR0512", "RX"));
+    }
+    bool chainEnded = false;
+    for (const std::string& line : c.answers) {
+        Feed(line, line.substr(0, 2));
+        chainEnded = chainEnded || line.starts_with("TS");
+    }
+    if (!chainEnded)
+        EXPECT_TRUE(SameRecord(store->MemChData[5][12], before)) << "changed before the read of it ended";
+    family.EndRead();  // the Abort
+
+    const TMemChElement& ch = store->MemChData[5][12];
+    if (c.keptAsBefore) {
+        EXPECT_TRUE(SameRecord(ch, before));
+        return;
+    }
+    EXPECT_EQ(ch.ReadState, 1);
+    EXPECT_EQ(ch.RxFreq, c.freq);
+    EXPECT_EQ(ch.IFBW, 2) << "the parameter that came is kept, shown as not read";
+    EXPECT_EQ(ch.DCS_CODE, 0) << "an old value would pass for one read with the new main answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutReadTest,
+    ::testing::Values(CutReadCase{"NeverReached", "", {}, true, 0},
+                      CutReadCase{"MainAloneAgrees", kSame, {}, true, 0},
+                      CutReadCase{"AnswersSoFarAgree", kSame, {"IF1", "AT1", "OF+05"}, true, 0},
+                      CutReadCase{"AnAnswerDiffers", kSame, {"IF2", "AT1"}, false, 145500000},
+                      CutReadCase{"MainMoved", kMoved, {"IF2"}, false, 146000000},
+                      // "DS" lost, the chain ends with "TS": what came decides.
+                      CutReadCase{"LostAnswerRestAgrees", kSame, ChainAnswers("DS"), true, 0},
+                      CutReadCase{"LostAnswerOneDiffers", kSame,
+                                  [] {
+                                      std::vector<std::string> a = ChainAnswers("DS");
+                                      a[1] = "IF2";  // after "AU0"
+                                      return a;
+                                  }(),
+                                  false, 145500000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MemoryReadFamilyTest, ACompleteChainReplacesTheChannelAtItsLastAnswer)
+{
+    ASSERT_TRUE(Feed(kMain, "MA"));
+    family.CommandSent("MR0512");
+    ASSERT_TRUE(Feed("RX MR0512", "RX"));
+    for (const std::string& line : ChainAnswers("AU"))
+        Feed(line, line.substr(0, 2));
+    // Before the operation's end: the last answer settled it.
+    const TMemChElement& ch = store->MemChData[5][12];
+    EXPECT_EQ(ch.ReadState, 2);
+    EXPECT_EQ(ch.RxFreq, 145500000);
+    EXPECT_EQ(ch.DCS_CODE, 3);
+    const protocol::TAnswered* seen = family.Answered(5 * kMemChPerBank + 12);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(seen->FieldSeen("DCS_CODE") && seen->FieldSeen("Dem_AutoBand") && seen->FieldSeen("Title"));
+    EXPECT_FALSE(seen->FieldSeen("RF_IF_Inv")) << "no answer carries the IF direction";
+}

@@ -40,6 +40,7 @@ TEST_P(SummaryLineTest, StoresTheBankOrDropsTheLine)
     rig.Bank(5) = before;
 
     EXPECT_TRUE(rig.Feed(c.line, "SR05"));  // claimed either way
+    rig.family.EndRead();
     if (!c.stored) {
         EXPECT_TRUE(SameRecord(rig.Bank(5), before));
         EXPECT_TRUE(rig.appended.empty());
@@ -194,7 +195,7 @@ const char* const kChainAnswers[] = {"IF1",  "AT1",  "OF+05", "SQ1",   "NR2", "A
 TEST(DetailAnswers, GoToTheBankTheReceiveStateNames)
 {
     SearchBankRig rig;
-    rig.Bank(7).AMode = 0;
+    ASSERT_TRUE(rig.Feed("SE07 SL0145.00000 SU0146.00000 ST012.50 SH006.25 MD0F0 AU0 PT0 TTSEVEN", "SR07"));
     rig.family.CommandSent("SS07");
     EXPECT_TRUE(rig.Feed("RX SR07", "RX"));
     EXPECT_EQ(rig.family.CmdFocusSearchBank, 7);
@@ -204,7 +205,7 @@ TEST(DetailAnswers, GoToTheBankTheReceiveStateNames)
     EXPECT_EQ(rig.Bank(7).IFBW, 4);
     EXPECT_EQ(rig.Bank(7).OffsetFreq, -5);
     EXPECT_EQ(rig.Bank(7).RF_TETRA_Slot, 3);
-    EXPECT_EQ(rig.Bank(7).ReadState, 0) << "most parameters never arrived";
+    EXPECT_EQ(rig.Bank(7).ReadState, 1) << "most parameters never arrived";
 
     // A receive state that names no search bank leaves the focus.
     for (const char* line : {"RX SR40", "RX MR0102", "RX VFO"}) {
@@ -238,6 +239,7 @@ TEST(DetailAnswers, ChainOfABankUnderLostAnswers)
         for (const char* line : kChainAnswers)
             if (std::string(line).substr(0, 2) != c.skip)
                 EXPECT_TRUE(rig.Feed(line, std::string(line).substr(0, 2))) << line;
+        rig.family.CommandSent("EX");
         EXPECT_TRUE(SameRecord(rig.Bank(3), three)) << c.rx;
         EXPECT_EQ(rig.Bank(9).NXDN_RANCode == 12, c.stored) << c.rx << c.skip;
         EXPECT_EQ(rig.Bank(9).ReadState, c.readState) << c.rx << c.skip;
@@ -362,3 +364,40 @@ TEST(ReadCommands, OneAndAllBanks)
 }
 
 }  // namespace
+
+// Bank 09 was read in full; a new read of it stops after `answers`: the bank is as before
+// or as newly read (summary only, its parameters not shown as read), never half of each.
+TEST(DetailAnswers, AReadCutShortKeepsTheBankOrShowsOnlyItsSummary)
+{
+    const std::string summary = "SE09 SL0400.00000 SU0470.00000 ST012.50 SH000.00 MD0F0 AU0 PT0 TTB";
+    struct {
+        std::vector<std::string> answers;
+        bool kept;
+    } cases[] = {{{}, true}, {{"IF1", "AT1"}, true}, {{"IF0"}, false}};
+    for (const auto& c : cases) {
+        SearchBankRig rig;
+        auto read = [&](const std::vector<std::string>& answers) {
+            rig.family.BeginRead();
+            ASSERT_TRUE(rig.Feed(summary, "SR09"));
+            rig.family.CommandSent("SS09");
+            ASSERT_TRUE(rig.Feed("RX SR09", "RX"));
+            for (const std::string& line : answers)
+                rig.Feed(line, line.substr(0, 2));
+        };
+        read({std::begin(kChainAnswers), std::end(kChainAnswers)});
+        rig.family.CommandSent("EX");
+        const TSearchBankElement before = rig.Bank(9);
+        ASSERT_EQ(before.ReadState, 2);
+
+        read(c.answers);
+        EXPECT_TRUE(SameRecord(rig.Bank(9), before)) << "changed before its read ended";
+        rig.family.EndRead();  // the Abort
+        if (c.kept) {
+            EXPECT_TRUE(SameRecord(rig.Bank(9), before)) << c.answers.size();
+        } else {
+            EXPECT_EQ(rig.Bank(9).ReadState, 1);
+            EXPECT_EQ(rig.Bank(9).IFBW, 0);
+            EXPECT_EQ(rig.Bank(9).NXDN_RANCode, 0) << "an old parameter would pass for one read";
+        }
+    }
+}

@@ -262,7 +262,7 @@ private slots:
         TChangeTracker& changes = Memory().Changes();
         QVERIFY2(changes.Counts() == (TChangeCounts{1, 0, 0, 0, 0}), qPrintable(details_.join("\n")));
         QVERIFY(changes.IsChanged(ChannelId(kBank, kChA)));
-        QVERIFY2(details_.join("\n").contains("channel 02-04 was not read back"), qPrintable(details_.join("\n")));
+        QVERIFY2(details_.join("\n").contains("Written, not confirmed: channel 02-04 (no answer to its read-back)"), qPrintable(details_.join("\n")));
         // The user's value stays in the store; the receiver took the write.
         QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), QStringLiteral("CHANGED A"));
         QCOMPARE(Channels(rig_.sim->Dump()).at({kBank, kChA}).value("Title").toString().trimmed(),

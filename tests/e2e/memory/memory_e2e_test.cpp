@@ -197,8 +197,10 @@ private slots:
         QVERIFY(StartAll({"--full"}));
         QTest::mouseClick(Tab()->AllBankDetailReadButton, Qt::LeftButton);
         QVERIFY(Engine().TabRunning(OpTab::MemCh));
-        // Wait until the main answers of the first bank are in, then abort.
-        QVERIFY(testwait::WaitFor([this] { return Ch(0, 49).ReadState == 1; }, 60000));
+        // Wait until the main answers of the first bank are in ("AZ", 50 channels, the
+        // header), then abort: the read puts them into the store as it stops.
+        QVERIFY(testwait::WaitFor([this] { return Engine().ProgressPosition() > 1 + 51; }, 60000));
+        QCOMPARE(int(Ch(0, 49).ReadState), 0);  // nothing shown before its read ends
         QTest::mouseClick(Tab()->MemBankAbortButton, Qt::LeftButton);
         QVERIFY(TabIdle());
         QVERIFY(Engine().CommandList().empty());

@@ -57,6 +57,7 @@ struct Steps {
     QStringList questions;
     QJsonObject before;  // the simulator's memory before the row
     qsizetype sentBefore = 0;  // the commands its log held then
+    std::vector<TMemChElement> saved;  // what a row keeps to compare later
 
     TFormMemory& Memory() { return rig.forms->memory; }
     CommandEngine& Engine() { return rig.Engine(); }
@@ -191,14 +192,70 @@ const std::vector<Row>& Rows()
         {"AbortedReadThenAllBanksWrite",
          {},
          [](Steps& s) {
-             // Abort while bank 01 is being read: banks 02..39 stay unknown.
+             // Abort while bank 01 is being read ("AZ", bank 00's 51 queries, 10 of bank 01):
+             // banks 02..39 stay unknown.
              s.ClickAndAbort("AllBankDetailReadButton", "MemBankAbortButton",
-                             [&s] { return s.Store().MemChData[1][10].ReadState != 0; });
+                             [&s] { return s.Engine().ProgressPosition() > 1 + 51 + 10; });
              s.Click("AllBankWriteButton");
          },
          [](const TOperationOutcome& o, Steps& s) {
              return Expect(s.Store().MemChData[20][0].ReadState == 0, "bank 20 counts as read") +
                     Expect(o.Refused.empty() && o.TimedOut.empty(), "the write drew refusals or time-outs");
+         }},
+        {"AbortedAllBanksReadKeepsABankReadBefore",
+         {},
+         [](Steps& s) {
+             s.SelectBank(2);
+             s.Click("MemBankDetailReadButton");
+             s.saved.assign(std::begin(s.Store().MemChData[2]), std::end(s.Store().MemChData[2]));
+             // Abort once bank 04's main answers came, long before any detail chain.
+             s.ClickAndAbort("AllBankDetailReadButton", "MemBankAbortButton",
+                             [&s] { return s.Engine().ProgressPosition() > 1 + 5 * 51; });
+         },
+         [](const TOperationOutcome& o, Steps& s) {
+             QString wrong = Expect(o.Aborted, "the read was not aborted");
+             for (int ch = 0; ch < kMemChPerBank; ++ch)
+                 wrong += Expect(s.Store().MemChData[2][ch] == s.saved[static_cast<std::size_t>(ch)],
+                                 QStringLiteral("channel 02-%1 lost what the bank read found\n").arg(ch));
+             wrong += Expect(s.saved[0].ReadState == readstate::kFullyRead, "bank 02 was not read in full first");
+             // Read before the Abort: their main answers, shown as such.
+             wrong += Expect(s.Store().MemChData[0][0].ReadState == readstate::kMainRead, "channel 00-00 not as read");
+             // Nothing but bank 02 may pass for fully read.
+             for (int bank = 0; bank < kMemBankCount; ++bank)
+                 for (int ch = 0; ch < kMemChPerBank; ++ch)
+                     if (bank != 2 && s.Store().MemChData[bank][ch].ReadState == readstate::kFullyRead)
+                         wrong += QStringLiteral("channel %1-%2 counts as fully read\n").arg(bank).arg(ch);
+             return wrong;
+         }},
+        {"ReadBackAnswerLost",
+         // "DS" is asked by the read, set by the write, then asked by its check: lost.
+         {"--lose", "DS:3"},
+         [](Steps& s) {
+             s.Click("MemChDetailReadButton");
+             SetTitleText(s.Store().MemChData[0][0].Title, u"CHECKED     ");
+             s.Memory().StoreEdited(QStringLiteral("Edit Channel"));
+             s.Click("MemChWriteButton");
+         },
+         [](const TOperationOutcome&, Steps& s) {
+             // The check's account, as the user is shown it.
+             const QString told = s.rig.outcomeDetails.join("\n");
+             return Expect(told.contains("Written, not confirmed: channel 00-00 (DCS_CODE: no answer)"),
+                           "the lost answer is not named: " + told) +
+                    Expect(!told.contains("differs"), "a default was compared") +
+                    Expect(!told.contains("not written"), "the written channel is called not written") +
+                    Expect(s.Memory().Changes().IsChanged(ChannelId(0, 0)), "channel 00-00 is no longer marked");
+         },
+         // Only the title went over; the receiver keeps its DCS code.
+         [](const QJsonObject& before, const QJsonObject& after) {
+             ChannelMap b = Channels(before), a = Channels(after);
+             if (a.at({0, 0}).value("Title").toString().trimmed() != "CHECKED")
+                 return false;
+             b[{0, 0}].remove("Title");
+             a[{0, 0}].remove("Title");
+             QJsonObject restBefore = before, restAfter = after;
+             restBefore.remove("MemChData");
+             restAfter.remove("MemChData");
+             return a == b && restBefore == restAfter;
          }},
         {"LostMainAnswer",
          {"--lose", "MA:4"},
