@@ -7,9 +7,6 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFragment>
 
 #include "TrafficLog.h"
 #include "TrafficLogView.h"
@@ -22,21 +19,7 @@ struct LogRun {
     int charset;
 };
 
-inline QList<LogRun> logRuns(const QTextDocument& doc)
-{
-    QList<LogRun> out;
-    int n = 0;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++n)
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            const QStringList fam = f.fontFamilies().toStringList();
-            out.append({n, it.fragment().text(), f.foreground().color(), fam.isEmpty() ? QString() : fam.first(),
-                        TrafficLog::charsetOf(f)});
-        }
-    return out;
-}
-
-// The runs the terminal's view paints, in the same form: each line's text in the view's font,
+// The runs the terminal's view paints: each line's text in the view's font,
 // then its end mark in the mark font. The view has no character sets: charset is -1.
 inline QList<LogRun> viewRuns(const TrafficLogView& view)
 {
