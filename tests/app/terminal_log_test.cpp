@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
@@ -265,6 +266,8 @@ private slots:
         t.FlushLogView();
         TrafficLogView& view = *t.RichEdit1;
         QVERIFY(view.linesInView() > 5);
+        // Screen readers find it by name.
+        QVERIFY(!QAccessible::queryAccessibleInterface(&view)->text(QAccessible::Name).isEmpty());
         const int top = view.verticalScrollBar()->value();
         const int lh = view.fontMetrics().lineSpacing();
         auto rowAt = [lh](int row) { return QPoint(10, row * lh + lh / 2); };
