@@ -7,6 +7,7 @@
 #include "PortEntries.h"
 #include "RtfWriter.h"
 #include "TrafficLog.h"
+#include "TrafficLogView.h"
 #include "UiPrompts.h"
 #include "UpdatePacer.h"
 #include "WindowWait.h"
@@ -19,15 +20,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTextCursor>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -180,18 +176,12 @@ void TFormTerminal::createControls()
     rows->addLayout(timer);
     rows->addLayout(command);
 
-    RichEdit1 = named(new QPlainTextEdit(this), "RichEdit1");
-    RichEdit1->setReadOnly(true);
-    // A read-only log needs no undo history; kept, it would grow with every entry of a
-    // read that sends tens of thousands of commands.
-    RichEdit1->setUndoRedoEnabled(false);
-    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RichEdit1 = named(new TrafficLogView(this), "RichEdit1");
     // Redrawn at every log update though they rarely change.
     RichEdit1->setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal));
     RichEdit1->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     RichEdit1->setMinimumHeight(RichEdit1->fontMetrics().lineSpacing() * 8);
     // The entries keep their fixed colours (they also go into the rich-text file), so the
     // log keeps a light paper in a dark theme, where blue and black would not be read.
@@ -292,10 +282,6 @@ void TFormTerminal::ClearButtonClick()
     history_.clear();
     pending_.clear();
     RichEdit1->clear();
-    QTextCursor c(RichEdit1->document());
-    c.movePosition(QTextCursor::Start);
-    RichEdit1->setTextCursor(c);
-    RichEdit1->setCurrentCharFormat(TrafficLog::logFormat(*RichEdit1, TrafficLog::kProgressColour));
 }
 
 // The file dialogs are made when first needed: each keeps a model of its folder, with a
@@ -364,24 +350,18 @@ void TFormTerminal::UpdateLogView()
     // lines keeps them.
     const bool atEnd = before >= bar->maximum();
     int pages = 0;
-    int dropped = 0;
-    QTextDocument* doc = RichEdit1->document();
-    // One edit for the whole batch: the view is laid out once.
-    QTextCursor batch(doc);
-    batch.beginEditBlock();
     for (const PendingEntry& e : pending_) {
-        TrafficLog::addEntry(*RichEdit1, e.text, e.colour, e.endMark);
+        RichEdit1->appendEntry(e.text, e.colour, e.endMark);
         pages += e.pageDown ? 1 : 0;
     }
     pending_.clear();
     // Oldest lines out in batches; the lines in view stay in view.
-    if (doc->blockCount() > kViewLines + kViewTrimLines) {
-        dropped = doc->blockCount() - 1 - kViewLines;
-        batch.movePosition(QTextCursor::Start);
-        batch.setPosition(doc->findBlockByNumber(dropped).position(), QTextCursor::KeepAnchor);
-        batch.removeSelectedText();
+    int dropped = 0;
+    if (RichEdit1->lineCount() > kViewLines + kViewTrimLines) {
+        dropped = RichEdit1->lineCount() - kViewLines;
+        RichEdit1->dropOldest(dropped);
     }
-    batch.endEditBlock();
+    RichEdit1->updateScrollRange();
     // Each received line scrolls the view one page down.
     bar->setValue(std::max(0, before - dropped) + pages * bar->pageStep());
     if (atEnd)

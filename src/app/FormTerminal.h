@@ -23,8 +23,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
-class QPlainTextEdit;
 class QTimer;
+class TrafficLogView;
 class UpdatePacer;
 class TCustomCommX;
 
@@ -53,7 +53,8 @@ public:
     QPushButton* TextLogSaveButton;
     QPushButton* RtfLogSaveButton;
     QStatusBar* StatusBar1;
-    QPlainTextEdit* RichEdit1;
+    // The traffic log; paints only the lines in view.
+    TrafficLogView* RichEdit1;
     QTimer* SendTimer;
 
     // Progress entry: text in colour col, then a new line.
@@ -80,8 +81,8 @@ public:
     // once it holds kViewLines + kViewTrimLines.
     static constexpr int kViewLines = 2000;
     static constexpr int kViewTrimLines = 500;
-    // Shortest time between two updates of the log view: each one lays out the new lines,
-    // scrolls and repaints the view, at most four times a second.
+    // Shortest time between two updates of the log view: each one adds the new lines,
+    // scrolls and paints the rows that changed, at most four times a second.
     static constexpr int kViewUpdateMs = 250;
     // Shows the entries logged since the last update now (the view otherwise catches up
     // at most every kViewUpdateMs, and only while it is visible).

@@ -11,15 +11,12 @@
 #include <QColor>
 #include <QString>
 #include <QStringView>
-#include <QTextCharFormat>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QPlainTextEdit;
 
 namespace TrafficLog {
 
@@ -28,20 +25,8 @@ inline const QColor kSentColour{0, 0, 255};
 inline const QColor kReceivedColour{255, 0, 0};
 
 inline const QString kEndMarkFont = QStringLiteral("Webdings");
+// The end mark font's character set as the rich-text file names it: symbol.
 constexpr int kSymbolCharset = 2;
-
-// The character set of a stretch of text, as a rich-text file names it (0 when unset).
-constexpr int kCharsetProperty = QTextFormat::UserProperty + 1;
-int charsetOf(const QTextCharFormat& f);
-
-// The log's own format: the text box's font, the ordinary character set, colour col.
-QTextCharFormat logFormat(const QPlainTextEdit& log, const QColor& col);
-
-// Writes text at the end of the last line, then the end mark when asked, then a new line.
-void addEntry(QPlainTextEdit& log, const QString& text, const QColor& col, bool endMark);
-
-// Scrolls the view one page down.
-void pageDown(QPlainTextEdit& log);
 
 struct Entry {
     QString text;

@@ -7,11 +7,9 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFragment>
 
 #include "TrafficLog.h"
+#include "TrafficLogView.h"
 
 struct LogRun {
     int block;
@@ -21,17 +19,27 @@ struct LogRun {
     int charset;
 };
 
-inline QList<LogRun> logRuns(const QTextDocument& doc)
+// The runs the terminal's view paints: each line's text in the view's font,
+// then its end mark in the mark font. The view has no character sets: charset is -1.
+inline QList<LogRun> viewRuns(const TrafficLogView& view)
 {
     QList<LogRun> out;
-    int n = 0;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++n)
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            const QStringList fam = f.fontFamilies().toStringList();
-            out.append({n, it.fragment().text(), f.foreground().color(), fam.isEmpty() ? QString() : fam.first(),
-                        TrafficLog::charsetOf(f)});
-        }
+    for (int i = 0; i < view.lineCount(); ++i) {
+        const TrafficLogView::Line& l = view.line(i);
+        if (!l.text.isEmpty())
+            out.append({i, l.text, QColor(l.colour), view.font().family(), -1});
+        if (l.endMark)
+            out.append({i, TrafficLog::kEndMark, QColor(l.colour), view.endMarkFont().family(), -1});
+    }
+    return out;
+}
+
+// The view's lines as a text box's plain text gives them: "~" for an end mark, each ended.
+inline QString viewText(const TrafficLogView& view)
+{
+    QString out;
+    for (int i = 0; i < view.lineCount(); ++i)
+        out += view.line(i).text + (view.line(i).endMark ? TrafficLog::kEndMark : QString()) + u'\n';
     return out;
 }
 

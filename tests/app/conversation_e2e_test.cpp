@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,12 +95,12 @@ void ConversationE2eTest::commandAndAnswerInTheirColours()
     QVERIFY2(QRegularExpression(QStringLiteral("^AZ\\d$")).match(lines_[0]).hasMatch(), qPrintable(lines_[0]));
 
     term_->FlushLogView();
-    const QList<LogRun> runs = logRuns(*term_->RichEdit1->document());
+    const QList<LogRun> runs = viewRuns(*term_->RichEdit1);
     QCOMPARE(runs.size(), 4);
     QCOMPARE(runs[0].text, QStringLiteral("AZ"));
     QCOMPARE(runs[0].colour, QColor(Qt::blue));
     QCOMPARE(runs[1].text, QStringLiteral("~"));
-    QCOMPARE(runs[1].charset, 2);
+    QCOMPARE(runs[1].family, TrafficLog::kEndMarkFont);
     QCOMPARE(runs[2].text, lines_[0]);
     QCOMPARE(runs[2].colour, QColor(Qt::red));
     QCOMPARE(runs[3].text, QStringLiteral("~"));

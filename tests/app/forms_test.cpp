@@ -17,7 +17,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -477,8 +476,8 @@ void FormsTest::receivedLines()
         deliver(c);
     QCOMPARE(lines_, lines);
     term_->FlushLogView();
-    QCOMPARE(term_->RichEdit1->toPlainText(), log);
-    for (const LogRun& r : logRuns(*term_->RichEdit1->document()))
+    QCOMPARE(viewText(*term_->RichEdit1), log);
+    for (const LogRun& r : viewRuns(*term_->RichEdit1))
         QCOMPARE(r.colour, QColor(Qt::red));
     term_->CloseButtonClick();
 }
@@ -490,7 +489,7 @@ void FormsTest::bytesDroppedWhileCloseDisabled()
     deliver("JUNK");
     QCOMPARE(term_->rxBuffer().count(), 0u);
     term_->FlushLogView();
-    QCOMPARE(term_->RichEdit1->toPlainText(), QString());
+    QCOMPARE(viewText(*term_->RichEdit1), QString());
 
     // The same stream once the terminal passes bytes on: nothing of the junk is left.
     term_->CloseButton->setEnabled(true);
@@ -534,12 +533,12 @@ void FormsTest::commandSend()
     QTRY_VERIFY((got += pty_->readAvailable()).size() >= wire.size());
     QCOMPARE(got, wire);
     term_->FlushLogView();
-    const QList<LogRun> runs = logRuns(*term_->RichEdit1->document());
-    QCOMPARE(term_->RichEdit1->toPlainText(), command + "~\n");
+    const QList<LogRun> runs = viewRuns(*term_->RichEdit1);
+    QCOMPARE(viewText(*term_->RichEdit1), command + "~\n");
     for (const LogRun& r : runs)
         QCOMPARE(r.colour, QColor(Qt::blue));
+    QCOMPARE(runs.last().text, QStringLiteral("~"));
     QCOMPARE(runs.last().family, QStringLiteral("Webdings"));
-    QCOMPARE(runs.last().charset, 2);
     QCOMPARE(term_->CommandComboBox->itemText(0), command);
     QCOMPARE(term_->CommandComboBox->currentText(), command);
     term_->CloseButtonClick();
@@ -573,7 +572,7 @@ void FormsTest::enterSendsWhileThePortIsOpen()
     QTest::keyClicks(line, QStringLiteral("AZ"));
     QTest::keyClick(line, Qt::Key_Return);
     QCOMPARE(term_->CommandComboBox->count(), 0);
-    QVERIFY(term_->RichEdit1->toPlainText().trimmed().isEmpty());
+    QVERIFY(viewText(*term_->RichEdit1).trimmed().isEmpty());
 
     openPort();
     pty_->readAvailable();
@@ -654,18 +653,18 @@ void FormsTest::logEntryKinds()
         int block;
         const char* text;
         QColor colour;
-        int charset;
+        bool mark;
     };
-    const Want wants[] = {{0, "Start", Qt::black, 0}, {1, "MA01", Qt::blue, 0}, {2, "AZ1", Qt::red, 0},
-                          {2, "~", Qt::red, 2},       {3, "AZ", Qt::blue, 0},   {3, "~", Qt::blue, 2}};
+    const Want wants[] = {{0, "Start", Qt::black, false}, {1, "MA01", Qt::blue, false}, {2, "AZ1", Qt::red, false},
+                          {2, "~", Qt::red, true},        {3, "AZ", Qt::blue, false},   {3, "~", Qt::blue, true}};
     term_->FlushLogView();
-    const QList<LogRun> runs = logRuns(*term_->RichEdit1->document());
+    const QList<LogRun> runs = viewRuns(*term_->RichEdit1);
     QCOMPARE(runs.size(), qsizetype(std::size(wants)));
     for (qsizetype i = 0; i < runs.size(); ++i) {
         QCOMPARE(runs[i].block, wants[i].block);
         QCOMPARE(runs[i].text, QString::fromLatin1(wants[i].text));
         QCOMPARE(runs[i].colour, wants[i].colour);
-        QCOMPARE(runs[i].charset, wants[i].charset);
+        QCOMPARE(runs[i].family, wants[i].mark ? TrafficLog::kEndMarkFont : term_->RichEdit1->font().family());
     }
     QCOMPARE(lines_, QStringList{"AZ1"});
 }
@@ -673,17 +672,19 @@ void FormsTest::logEntryKinds()
 void FormsTest::clearKeepsPartLine()
 {
     term_->TerminalLog_Add(QStringLiteral("old"), Qt::black);
+    term_->FlushLogView();
+    term_->RichEdit1->selectAll();
     for (char c : QByteArray("MR"))
         term_->TerminalRx_1byte(std::uint8_t(c));
     term_->ClearButton->click();
-    QCOMPARE(term_->RichEdit1->toPlainText(), QString());
-    QCOMPARE(term_->RichEdit1->textCursor().position(), 0);
-    QVERIFY(!term_->RichEdit1->textCursor().hasSelection());
+    QCOMPARE(viewText(*term_->RichEdit1), QString());
+    QCOMPARE(term_->RichEdit1->verticalScrollBar()->value(), 0);
+    QCOMPARE(term_->RichEdit1->selection().first, -1);
     for (char c : QByteArray("1\r"))
         term_->TerminalRx_1byte(std::uint8_t(c));
     QCOMPARE(lines_, QStringList{"MR1"});
     term_->FlushLogView();
-    QCOMPARE(term_->RichEdit1->toPlainText(), QStringLiteral("MR1~\n"));
+    QCOMPARE(viewText(*term_->RichEdit1), QStringLiteral("MR1~\n"));
 
     term_->TerminalRx_1byte('Q');
     term_->TerminalRxBufClear();

@@ -3,8 +3,8 @@
 #include "LogReading.h"
 #include "RtfWriter.h"
 #include "TrafficLog.h"
+#include "TrafficLogView.h"
 
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -13,9 +13,6 @@
 class LogTest : public QObject {
     Q_OBJECT
 private slots:
-    void entryRuns_data();
-    void entryRuns();
-    void entriesFollowOnePerLine();
     void rtfNamesColourAndFontOfEachRun();
     void rtfEscapesText_data();
     void rtfEscapesText();
@@ -23,74 +20,11 @@ private slots:
     void historyKeepsEveryEntry_data();
     void historyKeepsEveryEntry();
     void historyColoursBeyondItsTable();
-    void historyPlainTextAsTheTextBoxGivesIt();
+    void historyPlainTextAsTheViewCopiesIt();
 
 private:
-    static void fillConversation(QPlainTextEdit& log);
     static void fillConversation(TrafficLog::History& log);
 };
-
-void LogTest::entryRuns_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<bool>("endMark");
-    QTest::newRow("progress black") << "Memory read start" << QColor(Qt::black) << false;
-    QTest::newRow("sent by operation") << "MA001" << QColor(Qt::blue) << false;
-    QTest::newRow("sent here, marked") << "AZ" << QColor(Qt::blue) << true;
-    QTest::newRow("received, marked") << "AZ1" << QColor(Qt::red) << true;
-    QTest::newRow("empty, marked") << "" << QColor(Qt::blue) << true;
-}
-
-void LogTest::entryRuns()
-{
-    QFETCH(QString, text);
-    QFETCH(QColor, colour);
-    QFETCH(bool, endMark);
-    QPlainTextEdit log;
-    log.setFont(QFont(QStringLiteral("Tahoma")));
-    TrafficLog::addEntry(log, text, colour, endMark);
-
-    const QList<LogRun> runs = logRuns(*log.document());
-    QList<LogRun> want;
-    if (!text.isEmpty())
-        want.append({0, text, colour, QStringLiteral("Tahoma"), 0});
-    if (endMark)
-        want.append({0, QStringLiteral("~"), colour, QStringLiteral("Webdings"), 2});
-    QCOMPARE(runs.size(), want.size());
-    for (int i = 0; i < runs.size(); ++i) {
-        QCOMPARE(runs[i].block, want[i].block);
-        QCOMPARE(runs[i].text, want[i].text);
-        QCOMPARE(runs[i].colour, want[i].colour);
-        QCOMPARE(runs[i].family, want[i].family);
-        QCOMPARE(runs[i].charset, want[i].charset);
-    }
-    // A new, empty last line waits for the next entry.
-    QCOMPARE(log.document()->blockCount(), 2);
-    QVERIFY(log.document()->lastBlock().text().isEmpty());
-}
-
-void LogTest::entriesFollowOnePerLine()
-{
-    QPlainTextEdit log;
-    fillConversation(log);
-    QCOMPARE(log.toPlainText(), QStringLiteral("Start\nAZ\nAZ1~\nMR~\n"));
-    // After a mark, the next entry is back in the log's font and character set.
-    const QList<LogRun> runs = logRuns(*log.document());
-    QCOMPARE(runs.last().text, QStringLiteral("~"));
-    const LogRun mr = runs[runs.size() - 2];
-    QCOMPARE(mr.text, QStringLiteral("MR"));
-    QCOMPARE(mr.family, log.font().family());
-    QCOMPARE(mr.charset, 0);
-}
-
-void LogTest::fillConversation(QPlainTextEdit& log)
-{
-    TrafficLog::addEntry(log, QStringLiteral("Start"), TrafficLog::kProgressColour, false);
-    TrafficLog::addEntry(log, QStringLiteral("AZ"), TrafficLog::kSentColour, false);
-    TrafficLog::addEntry(log, QStringLiteral("AZ1"), TrafficLog::kReceivedColour, true);
-    TrafficLog::addEntry(log, QStringLiteral("MR"), TrafficLog::kSentColour, true);
-}
 
 void LogTest::fillConversation(TrafficLog::History& log)
 {
@@ -252,20 +186,23 @@ void LogTest::historyColoursBeyondItsTable()
     }
 }
 
-// The same entries in a text box and in the history give the same plain text.
-void LogTest::historyPlainTextAsTheTextBoxGivesIt()
+// The same entries in the terminal's view, copied whole, and in the history give the same
+// plain text: lines split where a text box splits them, no-break spaces as spaces.
+void LogTest::historyPlainTextAsTheViewCopiesIt()
 {
     const QString texts[] = {QStringLiteral("a\r\nb\u2029c\u00a0d\u2028e\nf\rg"), QString(),
                              QStringLiteral("\u00e9\u20ac"), QStringLiteral("x\r"), QStringLiteral("\r\n")};
-    QPlainTextEdit box;
+    TrafficLogView view;
     TrafficLog::History log;
     bool mark = false;
     for (const QString& t : texts) {
-        TrafficLog::addEntry(box, t, Qt::black, mark);
+        view.appendEntry(t, Qt::black, mark);
         log.append(t, Qt::black, mark);
         mark = !mark;
     }
-    QCOMPARE(log.plainText(), box.toPlainText().toUtf8());
+    view.selectAll();
+    QCOMPARE(log.plainText(), view.selectedText().toUtf8());
+    QCOMPARE(log.plainText(), QByteArray("a\nb\nc d\ne\nf\ng\n~\n\xc3\xa9\xe2\x82\xac\nx\n~\n\n\n"));
 }
 
 QTEST_MAIN(LogTest)
