@@ -519,6 +519,8 @@ TEST_F(CliE2e, PathsThatCannotBeWrittenAreRefusedBeforeThePortOpens)
         EXPECT_TRUE(sim->Commands().isEmpty()) << what << ": " << sim->Commands().join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(good)) << what;
     }
+}
+
 // A receiver that takes every set command but does not answer the "DS" query: the check
 // after the write cannot confirm the DCS code, and says so instead of comparing a blank.
 TEST_F(CliE2e, ChangesOnlyCheckWithoutAnAnswerIsNotConfirmed)
