@@ -14,6 +14,7 @@
 //   kestrel-bench-pacing [--skip-write]
 //
 // One JSON object per line on stdout; progress on stderr.
+#include "BenchForms.h"
 #include "BenchSupport.h"
 #include "CommX.h"
 #include "CommandEngine.h"
@@ -50,33 +51,9 @@ constexpr double kAnswerMs = 1;  // the simulator's delay before each answer
 constexpr double kCpuPerCommandGoalUs = 100;
 constexpr double kPeakRssGoalMiB = 56;
 
-struct Forms {
-    TFormMain main;
-    TFormTerminal terminal{main.CommX1};
-    TFormMemory memory{main, main.CommX1, terminal};
-    Forms()
-    {
-        main.setTerminal(&terminal);
-        memory.PageControl1->setCurrentWidget(memory.MemChPage());
-        main.show();
-        terminal.show();
-        memory.show();
-        memory.activateWindow();
-        QEventLoop settle;
-        QTimer::singleShot(300, &settle, &QEventLoop::quit);
-        settle.exec();
-    }
-    ~Forms() { main.setTerminal(nullptr); }
-    memtab::TMemoryTab* Tab() { return memory.findChild<memtab::TMemoryTab*>("MemoryTab"); }
-    bool SelectPort(int com)
-    {
-        main.ComSearchButtonClick();
-        const int i = main.ComPortComboBox->findText(QStringLiteral("COM%1(").arg(com), Qt::MatchStartsWith);
-        if (i < 0)
-            return false;
-        main.ComPortComboBox->setCurrentIndex(i);
-        return main.CommX1.PortNo() == com;
-    }
+// Every window shown, the terminal's traffic log painted as it grows.
+struct Forms : bench::Forms {
+    Forms() : bench::Forms(true) {}
 };
 
 // The time left as the window shows it, sampled at a send.

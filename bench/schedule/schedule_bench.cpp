@@ -29,6 +29,7 @@
 //                          [--terminal-shown]
 //
 // One JSON object per line on stdout; progress on stderr.
+#include "BenchForms.h"
 #include "BenchSupport.h"
 #include "CommX.h"
 #include "CommandEngine.h"
@@ -118,39 +119,11 @@ std::string Named(const std::string& op)
     return g_scheduleName + "/" + op;
 }
 
-struct Forms {
-    TFormMain main;
-    TFormTerminal terminal{main.CommX1};
-    TFormMemory memory{main, main.CommX1, terminal};
-    explicit Forms(bool terminalShown)
+// The windows, every send time-stamped for the operation being recorded.
+struct Forms : bench::Forms {
+    explicit Forms(bool terminalShown) : bench::Forms(terminalShown)
     {
-        main.setTerminal(&terminal);
         memory.Engine().AddSentListener([](std::string_view) { RecordSend(); });
-        // As the user has them during an operation: the data window open with its progress;
-        // every update is painted. The terminal, when shown, paints its traffic log too.
-        // The operations measured are the channel tab's: it is the one shown.
-        memory.PageControl1->setCurrentWidget(memory.MemChPage());
-        main.show();
-        if (terminalShown)
-            terminal.show();
-        memory.show();
-        // The user clicks the operation's button in the data window: it is the active one.
-        memory.activateWindow();
-        // The windows' first drawing happens before the user can click, not in the operation.
-        QEventLoop settle;
-        QTimer::singleShot(300, &settle, &QEventLoop::quit);
-        settle.exec();
-    }
-    ~Forms() { main.setTerminal(nullptr); }
-    memtab::TMemoryTab* Tab() { return memory.findChild<memtab::TMemoryTab*>("MemoryTab"); }
-    bool SelectPort(int com)
-    {
-        main.ComSearchButtonClick();
-        const int i = main.ComPortComboBox->findText(QStringLiteral("COM%1(").arg(com), Qt::MatchStartsWith);
-        if (i < 0)
-            return false;
-        main.ComPortComboBox->setCurrentIndex(i);
-        return main.CommX1.PortNo() == com;
     }
 };
 
