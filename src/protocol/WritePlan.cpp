@@ -46,6 +46,9 @@ std::string SkipNotice(const TWriteTally& tally, const std::string& one, const s
     if (tally.MainOnly > 0)
         out += count(tally.MainOnly) +
                " written without parameters: never read in full (the receiver keeps its own).\n";
+    // Asked about what is left out, the user also learns what will be deleted.
+    if (!out.empty() && tally.Deleted > 0)
+        out += count(tally.Deleted) + " deleted on the receiver: read as empty or deleted by you.\n";
     return out;
 }
 

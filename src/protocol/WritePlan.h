@@ -34,7 +34,7 @@ struct TWriteTally {
 };
 
 // The lines that tell the user, before a write, what it will leave out of the records of a
-// kind ("channel", "channels"); empty when nothing is left out.
+// kind ("channel", "channels"), and then how many it deletes; empty when nothing is left out.
 std::string SkipNotice(const TWriteTally& tally, const std::string& one, const std::string& many);
 
 }  // namespace protocol

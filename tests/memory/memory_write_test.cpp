@@ -142,7 +142,8 @@ TEST(SkipNotice, CountsWhatAWriteLeavesOut)
     EXPECT_EQ(tally, (protocol::TWriteTally{1, 1, 8, 40}));
     EXPECT_EQ(protocol::SkipNotice(tally, "channel", "channels"),
               "40 channels not written: never read (the receiver keeps what it holds there).\n"
-              "1 channel written without parameters: never read in full (the receiver keeps its own).\n");
+              "1 channel written without parameters: never read in full (the receiver keeps its own).\n"
+              "8 channels deleted on the receiver: read as empty or deleted by you.\n");
     EXPECT_EQ(protocol::SkipNotice(protocol::TWriteTally{3, 0, 2, 0}, "channel", "channels"), "");
 }
 
