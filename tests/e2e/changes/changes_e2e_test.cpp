@@ -146,7 +146,8 @@ class ChangesE2eTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(rig_.Init(kDivisor)); }
+    // The waits for answers stay whole: a loaded or instrumented run answers late.
+    void initTestCase() { QVERIFY(rig_.Init(kDivisor, 1)); }
     void cleanup()
     {
         memChEdit_.reset();

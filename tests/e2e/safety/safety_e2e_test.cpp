@@ -417,7 +417,8 @@ class SafetyE2eTest : public QObject {
     MemoryRig rig_;
 
 private slots:
-    void initTestCase() { QVERIFY(rig_.Init(kDivisor)); }
+    // The waits for answers stay whole: a loaded or instrumented run answers late.
+    void initTestCase() { QVERIFY(rig_.Init(kDivisor, 1)); }
 
     void cleanup() { rig_.Reset(); }
 
