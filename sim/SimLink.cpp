@@ -69,6 +69,10 @@ std::vector<std::string> FaultyReceiver::Answer(std::string_view command)
         answers = {receiver_.options().error};
     else
         answers = receiver_.Handle(command);
+    if (const auto it = opt_.handEdit.find(key); it != opt_.handEdit.end()) {
+        if (const auto edit = it->second.find(++arrived_[key]); edit != it->second.end())
+            receiver_.HandEdit(edit->second);
+    }
     if (opt_.noAnswer.count(key))
         return {};
     if (command.size() == 2 && opt_.noQueryAnswer.count(key))

@@ -36,6 +36,9 @@ struct FaultOptions {
     std::set<std::string> error;     // keys refused with the error answer, without effect
     // Per key, the occurrences (1-based) whose answer is lost; the command still takes effect.
     std::map<std::string, std::set<int>> lose;
+    // Per key and occurrence (1-based), edits made at the receiver after that command took
+    // effect, before its answer goes out.
+    std::map<std::string, std::map<int, std::vector<std::string>>> handEdit;
     bool otherRx = false;  // receive-state answers name the next record instead of the selected one
     // What becomes of a "BK" that sets a list other than "99" (the program's restore of a
     // saved search link list): kept, refused with the error answer, or left unanswered;
@@ -63,6 +66,7 @@ private:
     std::mt19937 rng_;
     long answersSoFar_ = 0;
     std::map<std::string, int> seen_;  // commands so far, per key
+    std::map<std::string, int> arrived_;  // commands so far, per key, answered or not
 };
 
 }  // namespace sim

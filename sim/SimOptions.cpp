@@ -48,6 +48,8 @@ const OptionHelp kHelp[] = {
     {"--error KEYS", "Refuse these command keys with the error answer, without effect."},
     {"--lose KEY:N,...", "Lose the answer to the N-th command with this key (counted from 1); the\n"
                          "command still takes effect."},
+    {"--hand-edit KEY:N:CMD;...", "After the N-th command with this key took effect, change the memory with\n"
+                                  "these commands, as someone at the receiver would (no answer goes out)."},
     {"--link-restore MODE",
      "refuse: refuse every BK that sets a list other than 99 (a restore of the\n"
      "search link list); ignore: leave it unanswered. Neither takes effect."},
@@ -106,7 +108,7 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
     const QStringList valued = {"com",        "link",       "region",           "load",  "dump",    "log",
                                 "ack",        "error-text", "no-answer",        "error", "garbage", "delay-ms",
                                 "drop-every", "prefix",     "disconnect-after", "seed",  "lose",
-                                "min-gap-ms", "link-restore", "no-query-answer"};
+                                "min-gap-ms", "link-restore", "no-query-answer", "hand-edit"};
     const QStringList flags = {"crlf", "empty", "full", "no-au", "help", "version", "other-rx"};
     for (const QString& n : valued)
         p.addOption(QCommandLineOption(n, n, "value"));
@@ -182,6 +184,15 @@ bool ParseOptions(const std::vector<std::string>& args, SimOptions& o, bool& hel
                 return bad("lose");
             o.faults.lose[parts[0].toStdString()].insert(n);
         }
+    }
+    for (const QString& item : p.values("hand-edit")) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        int n = 0;
+        if (parts.size() < 3 || parts[0].size() != 2 || !ToInt(parts[1], 1, 1000000000, n))
+            return bad("hand-edit");
+        std::vector<std::string>& commands = o.faults.handEdit[parts[0].toStdString()][n];
+        for (const QString& c : parts.mid(2).join(QLatin1Char(':')).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            commands.push_back(c.toStdString());
     }
     if (p.isSet("garbage")) {
         bool ok = false;

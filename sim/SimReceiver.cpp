@@ -382,6 +382,15 @@ Receiver::Answer Receiver::ReceiveState(std::string_view arg) const
     return {"RX VFO"};
 }
 
+void Receiver::HandEdit(const std::vector<std::string>& commands)
+{
+    Receiver hand = *this;
+    hand.Handle("IX1");
+    for (const std::string& c : commands)
+        hand.Handle(c);
+    mem_ = std::move(hand.mem_);
+}
+
 Receiver::Answer Receiver::WriteMode(std::string_view arg)
 {
     if (arg.empty())

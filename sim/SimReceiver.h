@@ -28,6 +28,11 @@ public:
     Memory& memory() { return mem_; }
     const ReceiverOptions& options() const { return opt_; }
 
+    // Someone at the receiver changes its memory with these commands (as the program would
+    // send them, write mode aside): nothing is answered, and what the program selected or
+    // switched on stays as it was.
+    void HandEdit(const std::vector<std::string>& commands);
+
 private:
     enum class Focus { None, Channel, SearchBank };
     using Answer = std::vector<std::string>;

@@ -15,6 +15,18 @@ namespace {
 
 constexpr int kListedAtMost = 40;
 
+std::string KindWords(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Channel: return "channels";
+    case RecordKind::SearchBank: return "search banks";
+    case RecordKind::ScanGroup: return "scan groups";
+    case RecordKind::SearchGroup: return "search groups";
+    case RecordKind::Offset: break;
+    }
+    return "offset entries";
+}
+
 std::string Names(const std::vector<TRecordId>& ids)
 {
     std::string out;
@@ -66,6 +78,99 @@ TRecordValue SeenOver(const TRecordValue& base, const TRecordValue& read, const 
 
 }  // namespace
 
+std::string ConflictText(const TWriteConflict& c)
+{
+    std::string out = RecordName(c.Id) + " (";
+    if (!c.Answered)
+        return out + "no answer)";
+    if (!c.ReceiverChanged.empty())
+        out += exchange::ChangesText(c.ReceiverChanged);
+    if (!c.NotAnswered.empty()) {
+        out += c.ReceiverChanged.empty() ? "" : "; ";
+        for (std::size_t i = 0; i < c.NotAnswered.size(); ++i)
+            out += (i ? ", " : "") + c.NotAnswered[i];
+        out += ": no answer";
+    }
+    return out + ")";
+}
+
+TWriteConflict CompareWithReceiver(TRecordId id, const TRecordState& mine, const TRecordValue& read,
+                                   const protocol::TAnswered* seen)
+{
+    TWriteConflict c{id, mine.Base, seen ? SeenOver(mine.Base, read, *seen) : read, mine.Value};
+    // Known as well as the base was: a record being read has no read state of its own yet.
+    std::visit(
+        [&](auto& r) {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, TMemChElement> || std::is_same_v<R, TSearchBankElement>)
+                r.ReadState = std::get<R>(mine.Base).ReadState;
+        },
+        c.Receiver);
+    if (seen && !seen->Main) {
+        c.NotAnswered.push_back("record");
+        return c;
+    }
+    const bool baseHolds = HoldsData(mine.Base);
+    const bool nowHolds = HoldsData(c.Receiver);
+    if (!baseHolds || !nowHolds) {
+        // An empty record has nothing more to compare.
+        if (baseHolds != nowHolds) {
+            c.ReceiverChanged = exchange::FieldChanges(mine.Base, c.Receiver, exchange::FieldSet::MainOnly);
+            if (c.ReceiverChanged.empty())
+                c.ReceiverChanged.push_back(
+                    {"record", baseHolds ? "holds data" : "empty", nowHolds ? "holds data" : "empty"});
+        }
+        return c;
+    }
+    // The main answer always counts: a write of the record sends the main command, or would
+    // leave it with fields the user never saw. A parameter counts when the user changed it;
+    // the others stay as the receiver holds them. A record read without its parameters, and
+    // a group line, have their main fields only.
+    const bool mainOnly = ActionOf(mine.Base) == protocol::WriteAction::MainOnly ||
+                          ActionOf(mine.Value) == protocol::WriteAction::MainOnly ||
+                          std::holds_alternative<TSearchGrpElement>(mine.Value);
+    std::vector<std::string> counted;
+    for (const exchange::TFieldChange& f : exchange::FieldChanges(mine.Base, mine.Value))
+        counted.push_back(f.Field);
+    // Fields whose answer did not come are not compared; fields no answer carries stand as
+    // the base has them (SeenOver).
+    const auto answered = [seen](std::string_view f) {
+        return !seen || !protocol::AnyAnswerCarries(f) || seen->FieldSeen(f);
+    };
+    const exchange::TReadBackCheck main =
+        exchange::CheckReadBack(mine.Base, c.Receiver, exchange::FieldSet::MainOnly, answered);
+    c.ReceiverChanged = main.Differs;
+    c.NotAnswered = main.NotConfirmed;
+    if (mainOnly)
+        return c;
+    const exchange::TReadBackCheck all =
+        exchange::CheckReadBack(mine.Base, c.Receiver, exchange::FieldSet::All, answered);
+    const auto inMain = [&main](const std::string& f) {
+        return Contains(main.NotConfirmed, f) ||
+               std::any_of(main.Differs.begin(), main.Differs.end(), [&f](const auto& d) { return d.Field == f; });
+    };
+    for (const exchange::TFieldChange& d : all.Differs)
+        if (Contains(counted, d.Field) && !inMain(d.Field))
+            c.ReceiverChanged.push_back(d);
+    for (const std::string& f : all.NotConfirmed)
+        if (Contains(counted, f) && !inMain(f))
+            c.NotAnswered.push_back(f);
+    return c;
+}
+
+protocol::TWritePick PickOf(const TRecordValue& base, const TRecordValue& mine)
+{
+    protocol::TWritePick pick;
+    // A record made where the receiver holds none, or a delete, goes out whole.
+    if (!HoldsData(base) || !HoldsData(mine))
+        return pick;
+    pick.Whole = false;
+    pick.Main = !exchange::FieldChanges(base, mine, exchange::FieldSet::MainOnly).empty();
+    for (const exchange::TFieldChange& c : exchange::FieldChanges(base, mine))
+        pick.Fields.push_back(c.Field);
+    return pick;
+}
+
 TChangeWriter::TChangeWriter(Parts parts) : p_(std::move(parts)) {}
 
 std::vector<TRecordId> TChangeWriter::OffsetsChanged() const
@@ -113,6 +218,7 @@ bool TChangeWriter::Start(const std::vector<RecordKind>& kinds)
         Stage s;
         s.kind = k;
         s.ids = ids;
+        s.step = Step::Compare;
         // The offset list goes out at the head of the first framed write.
         if (offsetsGo && !offsetsPlaced && (k == RecordKind::Channel || k == RecordKind::SearchBank))
             s.withOffsets = offsetsPlaced = true;
@@ -131,8 +237,11 @@ bool TChangeWriter::Start(const std::vector<RecordKind>& kinds)
         p_.tell("Nothing to write: no record was changed since it was last read or written.");
         return false;
     }
-    const std::string question = "Write these " + std::to_string(all.size()) + " changed record(s) to the receiver" +
-                                 (Verify ? " and read them back to check them" : "") + "?\n\n" + Listing(all);
+    const std::string question =
+        "Write these " + std::to_string(all.size()) + " changed record(s) to the receiver" +
+        (Verify ? " and read them back to check them" : "") +
+        "?\n\nEach record is read first: one the receiver still holds as it was read gets only your changed "
+        "fields; one it holds otherwise is not written unless you choose so.\n\n" + Listing(all);
     if (!p_.engine.Confirm(question)) {
         stages_.clear();
         return false;
@@ -146,12 +255,15 @@ void TChangeWriter::Next()
     while (!stages_.empty()) {
         current_ = std::move(stages_.front());
         stages_.erase(stages_.begin());
-        const bool check = current_->step == Step::Verify;
-        if (check ? BeginVerify(*current_) : Begin(*current_))
+        const Step step = current_->step;
+        if (step == Step::Verify ? BeginVerify(*current_)
+            : step == Step::Compare ? BeginCompare(*current_)
+                                    : Begin(*current_))
             return;
         // Not started (the user said no to what it leaves out, or the port did not open):
-        // the rest would fare no better.
-        if (check)
+        // the rest would fare no better. A read that did not start may still have marked
+        // its records unread.
+        if (current_->step != Step::Write)
             PutBackSent(*current_);
         Stop();
         return;
@@ -184,29 +296,27 @@ bool TChangeWriter::Begin(Stage& s)
 bool TChangeWriter::BeginWrite(Stage& s)
 {
     std::vector<int> indexes;
-    for (TRecordId id : s.ids)
-        indexes.push_back(id.Index);
+    std::vector<protocol::TPickedRecord> picked;
+    for (std::size_t i = 0; i < s.ids.size(); ++i) {
+        indexes.push_back(s.ids[i].Index);
+        picked.push_back({s.ids[i].Index, i < s.picks.size() ? s.picks[i] : protocol::TWritePick{}});
+    }
     switch (s.kind) {
     case RecordKind::Offset: return p_.memory.WriteChannels({});
-    case RecordKind::Channel: {
-        std::vector<std::pair<int, int>> chs;
-        for (int i : indexes)
-            chs.emplace_back(i / kMemChPerBank, i % kMemChPerBank);
-        return p_.memory.WriteChannels(chs);
-    }
-    case RecordKind::SearchBank: return p_.searchBanks.WriteBanks(indexes);
+    case RecordKind::Channel: return p_.memory.WriteChannels(picked);
+    case RecordKind::SearchBank: return p_.searchBanks.WriteBanks(picked);
     case RecordKind::ScanGroup: return p_.scanGroups.WriteGroups(indexes);
     case RecordKind::SearchGroup: return p_.searchGroups.WriteGroups(indexes);
     }
     return false;
 }
 
-bool TChangeWriter::BeginVerify(Stage& s)
+bool TChangeWriter::StartRead(RecordKind kind, const std::vector<TRecordId>& ids, const std::string& name)
 {
-    // The records read back are first marked unread, so a record the read does not reach
-    // cannot pass for one read back unchanged.
+    // The records read are first marked unread, so a record the read does not reach cannot
+    // pass for one read unchanged.
     std::vector<int> indexes;
-    for (TRecordId id : s.written) {
+    for (TRecordId id : ids) {
         indexes.push_back(id.Index);
         const int i = id.Index;
         switch (id.Kind) {
@@ -219,11 +329,7 @@ bool TChangeWriter::BeginVerify(Stage& s)
         case RecordKind::Offset: break;
         }
     }
-    const std::string name = "Check of the written " + std::string(s.kind == RecordKind::Channel      ? "channels"
-                                                                     : s.kind == RecordKind::SearchBank ? "search banks"
-                                                                     : s.kind == RecordKind::ScanGroup  ? "scan groups"
-                                                                                                        : "search groups");
-    switch (s.kind) {
+    switch (kind) {
     case RecordKind::Channel: {
         std::vector<std::pair<int, int>> chs;
         for (int i : indexes)
@@ -236,6 +342,193 @@ bool TChangeWriter::BeginVerify(Stage& s)
     case RecordKind::Offset: break;
     }
     return false;
+}
+
+bool TChangeWriter::BeginVerify(Stage& s)
+{
+    return StartRead(s.kind, s.written, "Check of the written " + KindWords(s.kind));
+}
+
+bool TChangeWriter::BeginCompare(Stage& s)
+{
+    // Only a record with a base can be compared; one never read keeps the write rules,
+    // which leave it alone on the receiver.
+    s.written.clear();
+    s.sent.clear();
+    for (TRecordId id : s.ids) {
+        const TRecordState st = p_.tracker.State(id);
+        if (!st.HasBase)
+            continue;
+        s.written.push_back(id);
+        s.sent.push_back(st);
+    }
+    if (s.written.empty()) {
+        s.step = Step::Write;
+        return Begin(s);
+    }
+    s.beside.region = p_.store.Region;
+    s.beside.regionKnown = p_.store.Known.Region;
+    std::copy(std::begin(p_.store.OffsetFreqTable), std::end(p_.store.OffsetFreqTable), s.beside.offsets);
+    std::copy(std::begin(p_.store.Known.Offset), std::end(p_.store.Known.Offset), s.beside.offsetsKnown);
+    std::copy(std::begin(p_.store.Changes.Offset), std::end(p_.store.Changes.Offset), s.beside.offsetMarks);
+    return StartRead(s.kind, s.written, "Check of the receiver's " + KindWords(s.kind) + " before the write");
+}
+
+TChangeWriter::Observed TChangeWriter::ObservedOf(TRecordId id, const TRecordValue& fallback) const
+{
+    Observed o;
+    o.read = fallback;
+    const int x = id.Index;
+    switch (id.Kind) {
+    case RecordKind::Channel:
+        o.seen = p_.memory.ReadFamily().Answered(x);
+        if (const TMemChElement* r = p_.memory.ReadFamily().ReadOf(x / kMemChPerBank, x % kMemChPerBank))
+            o.read = *r;
+        o.answered = o.seen != nullptr;
+        break;
+    case RecordKind::SearchBank:
+        o.seen = p_.searchBanks.ReadFamily().Answered(x);
+        if (const TSearchBankElement* r = p_.searchBanks.ReadFamily().ReadOf(x))
+            o.read = *r;
+        o.answered = o.seen != nullptr;
+        break;
+    // Groups come in one line, all or nothing.
+    case RecordKind::ScanGroup: o.answered = p_.store.Known.ScanGrp[x]; break;
+    case RecordKind::SearchGroup: o.answered = p_.store.Known.SearchGrp[x]; break;
+    case RecordKind::Offset: break;
+    }
+    return o;
+}
+
+void TChangeWriter::CompareEnded(Stage& s, TOperationOutcome& outcome, bool stopped)
+{
+    // A region taken from this read would pass data made for another region; offset entries
+    // would replace the user's changed ones.
+    p_.store.Region = s.beside.region;
+    p_.store.Known.Region = s.beside.regionKnown;
+    std::copy(std::begin(s.beside.offsets), std::end(s.beside.offsets), p_.store.OffsetFreqTable);
+    std::copy(std::begin(s.beside.offsetsKnown), std::end(s.beside.offsetsKnown), p_.store.Known.Offset);
+    std::copy(std::begin(s.beside.offsetMarks), std::end(s.beside.offsetMarks), p_.store.Changes.Offset);
+    p_.tracker.Rebase();
+    std::vector<std::pair<TRecordId, protocol::TWritePick>> go;
+    std::vector<TWriteConflict> conflicts;
+    int same = 0;
+    for (std::size_t i = 0; i < s.written.size(); ++i) {
+        const TRecordId id = s.written[i];
+        const TRecordState& mine = s.sent[i];
+        const TRecordState now = p_.tracker.State(id);
+        const Observed o = ObservedOf(id, now.Value);
+        // The user's record goes back first, whatever the read found.
+        p_.tracker.Apply({{id, now, mine}}, false);
+        if (id.Kind == RecordKind::ScanGroup)
+            p_.store.Known.ScanGrp[id.Index] = true;
+        if (id.Kind == RecordKind::SearchGroup)
+            p_.store.Known.SearchGrp[id.Index] = true;
+        if (stopped)
+            continue;
+        if (!o.answered) {
+            TWriteConflict c{id, mine.Base, mine.Base, mine.Value};
+            c.Answered = false;
+            conflicts.push_back(std::move(c));
+            continue;
+        }
+        TWriteConflict c = CompareWithReceiver(id, mine, o.read, o.seen);
+        if (c.ReceiverChanged.empty() && c.NotAnswered.empty()) {
+            ++same;
+            go.emplace_back(id, PickOf(mine.Base, mine.Value));
+            // What the receiver changed in fields the user left alone is what it holds now:
+            // the record shows it, and the check after the write expects it.
+            const std::vector<exchange::TFieldChange> theirs = exchange::FieldChanges(mine.Base, c.Receiver);
+            if (!theirs.empty()) {
+                const TRecordValue merged = exchange::MergeEdits(mine.Base, mine.Value, c.Receiver);
+                p_.tracker.Apply({{id, p_.tracker.State(id), {merged, true, true, c.Receiver}}}, false);
+                outcome.Info.push_back("Taken from the receiver, fields you did not change: " + RecordName(id) +
+                                       " (" + exchange::ChangesText(theirs) + ").");
+            }
+        } else {
+            conflicts.push_back(std::move(c));
+        }
+    }
+    if (stopped) {
+        s.ids.clear();
+        return;
+    }
+    // Records never read were not compared: the write rules decide for them.
+    for (TRecordId id : s.ids)
+        if (std::find(s.written.begin(), s.written.end(), id) == s.written.end())
+            go.emplace_back(id, protocol::TWritePick{});
+    if (same > 0)
+        outcome.Info.push_back("Checked before the write: " + std::to_string(same) +
+                               " record(s) still held by the receiver as read; only their changed fields go out.");
+    Choose(conflicts, go, outcome);
+    std::sort(go.begin(), go.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    s.ids.clear();
+    s.picks.clear();
+    for (auto& [id, pick] : go) {
+        s.ids.push_back(id);
+        s.picks.push_back(std::move(pick));
+    }
+    s.written.clear();
+    s.sent.clear();
+}
+
+void TChangeWriter::Choose(const std::vector<TWriteConflict>& conflicts,
+                           std::vector<std::pair<TRecordId, protocol::TWritePick>>& go, TOperationOutcome& outcome)
+{
+    if (conflicts.empty())
+        return;
+    std::vector<ConflictChoice> choices(conflicts.size(), ConflictChoice::Leave);
+    if (Resolve) {
+        const std::vector<ConflictChoice> got = Resolve(conflicts);
+        std::copy_n(got.begin(), std::min(got.size(), choices.size()), choices.begin());
+    }
+    std::vector<std::string> kept, over, merged;
+    for (std::size_t i = 0; i < conflicts.size(); ++i) {
+        const TWriteConflict& c = conflicts[i];
+        ConflictChoice choice = choices[i];
+        if ((choice == ConflictChoice::KeepReceiver && !c.CanKeepReceiver()) ||
+            (choice == ConflictChoice::MineOnly && !c.CanMergeMine()))
+            choice = ConflictChoice::Leave;
+        const std::string name = RecordName(c.Id);
+        const TRecordState now = p_.tracker.State(c.Id);
+        switch (choice) {
+        case ConflictChoice::Leave:
+            outcome.Notes.push_back(
+                (c.ReceiverChanged.empty() ? "Not written, the receiver's record could not be checked: "
+                                           : "Not written, the receiver's record changed since it was read: ") +
+                ConflictText(c) + ". It stays marked changed.");
+            break;
+        case ConflictChoice::KeepReceiver:
+            p_.tracker.Apply({{c.Id, now, {c.Receiver, false, true, c.Receiver}}}, false);
+            kept.push_back(name);
+            break;
+        case ConflictChoice::Overwrite:
+            go.emplace_back(c.Id, protocol::TWritePick{});
+            over.push_back(name);
+            break;
+        case ConflictChoice::MineOnly: {
+            const TRecordValue mine = exchange::MergeEdits(c.Was, c.Mine, c.Receiver);
+            const bool differs = !exchange::FieldChanges(c.Receiver, mine).empty();
+            p_.tracker.Apply({{c.Id, now, {mine, differs, true, c.Receiver}}}, false);
+            if (differs)
+                go.emplace_back(c.Id, PickOf(c.Receiver, mine));
+            merged.push_back(name);
+            break;
+        }
+        }
+    }
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names)
+            out += (out.empty() ? "" : ", ") + n;
+        return out;
+    };
+    if (!kept.empty())
+        outcome.Info.push_back("Kept as the receiver holds it, your change dropped: " + list(kept) + ".");
+    if (!over.empty())
+        outcome.Info.push_back("Your whole record goes over the receiver's: " + list(over) + ".");
+    if (!merged.empty())
+        outcome.Info.push_back("Only your changed fields go over the receiver's record: " + list(merged) + ".");
 }
 
 void TChangeWriter::CheckWritten(const std::vector<TRecordId>& ids)
@@ -283,6 +576,24 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         return false;
     Stage& s = *current_;
     const bool stopped = outcome.Aborted || !outcome.LineError.empty() || outcome.Stopped;
+    if (s.step == Step::Compare) {
+        CompareEnded(s, outcome, stopped);
+        if (stopped) {
+            outcome.Notes.push_back("The changes not yet sent were left as they are.");
+            p_.later([this] { Stop(); });
+            return true;
+        }
+        s.step = Step::Write;
+        p_.later([this] {
+            if (!current_)
+                return;
+            if (current_->ids.empty() && !current_->withOffsets)
+                Next();
+            else if (!Begin(*current_))
+                Stop();
+        });
+        return true;
+    }
     if (s.step == Step::Write) {
         std::vector<TRecordId> ids = s.ids;
         if (s.withOffsets) {
@@ -349,26 +660,10 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         const int x = id.Index;
         // What the read saw: the record as gathered and which of its answers came. Groups
         // come in one line, all or nothing.
-        const protocol::TAnswered* seen = nullptr;
-        TRecordValue read = now.Value;
-        bool readBack = true;
-        switch (id.Kind) {
-        case RecordKind::Channel:
-            seen = p_.memory.ReadFamily().Answered(x);
-            if (const TMemChElement* r = p_.memory.ReadFamily().ReadOf(x / kMemChPerBank, x % kMemChPerBank))
-                read = *r;
-            readBack = seen != nullptr;
-            break;
-        case RecordKind::SearchBank:
-            seen = p_.searchBanks.ReadFamily().Answered(x);
-            if (const TSearchBankElement* r = p_.searchBanks.ReadFamily().ReadOf(x))
-                read = *r;
-            readBack = seen != nullptr;
-            break;
-        case RecordKind::ScanGroup: readBack = p_.store.Known.ScanGrp[x]; break;
-        case RecordKind::SearchGroup: readBack = p_.store.Known.SearchGrp[x]; break;
-        case RecordKind::Offset: break;
-        }
+        const Observed o = ObservedOf(id, now.Value);
+        const protocol::TAnswered* seen = o.seen;
+        const TRecordValue& read = o.read;
+        const bool readBack = o.answered;
         const protocol::WriteAction action = ActionOf(sent.Value);
         exchange::TReadBackCheck check;
         if (readBack) {

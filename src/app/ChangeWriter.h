@@ -2,17 +2,23 @@
 // "Write Changes": sends only the records changed since they were last read or written, kind
 // by kind, each kind in its own write operation (channels and search banks in the write
 // frame, the offset list first when it changed), then reads them back and compares them
-// with what was sent. A record is settled only when its write was answered and, with the
-// check on, the receiver gave back what was sent; every other record stays marked changed
-// and the outcome names it.
+// with what was sent. Before it writes a kind it reads the changed records again: a record
+// the receiver still holds as it was read gets only its changed fields; one it holds
+// otherwise (or that could not be read) is written only as the user chooses. A record is
+// settled only when its write was answered and, with the check on, the receiver gave back
+// what was sent; every other record stays marked changed and the outcome names it.
 #pragma once
 
 #include "ChangeTracker.h"
 #include "OperationOutcome.h"
+#include "ParamAnswers.h"
+#include "RecordDiff.h"
+#include "WritePlan.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CommandEngine;
@@ -23,6 +29,42 @@ class TSearchBankOperations;
 namespace groups {
 class GroupOperations;
 }
+
+// A changed record the receiver no longer holds as it was when the change was made, or
+// whose present state could not be read.
+struct TWriteConflict {
+    TRecordId Id;
+    TRecordValue Was;       // as last read or written: what the change was made against
+    TRecordValue Receiver;  // as read now; fields whose answer did not come as they were
+    TRecordValue Mine;
+    std::vector<exchange::TFieldChange> ReceiverChanged;  // was -> receiver now
+    std::vector<std::string> NotAnswered;                 // fields whose answer did not come
+    bool Answered = true;                                 // false: the record's read got no answer
+
+    // Whether the receiver's record is known well enough to keep it or to put the user's
+    // changed fields over it.
+    bool CanKeepReceiver() const { return Answered; }
+    bool CanMergeMine() const { return Answered && NotAnswered.empty(); }
+};
+
+enum class ConflictChoice {
+    Leave,         // not written; stays marked changed
+    KeepReceiver,  // the receiver's record is taken; the change is dropped
+    Overwrite,     // the user's whole record goes over the receiver's
+    MineOnly,      // only the fields the user changed go over the receiver's record
+};
+
+// Plain words for a conflict, as the outcome and the command line say it:
+// "channel 00-01 (RxFreq 145 MHz -> 146 MHz)".
+std::string ConflictText(const TWriteConflict& c);
+
+// A changed record's base against what the receiver holds now (`read`, with `seen` telling
+// which of its answers came; null for groups, which come whole). The receiver still holds
+// the base when neither list of the result has an entry.
+TWriteConflict CompareWithReceiver(TRecordId id, const TRecordState& mine, const TRecordValue& read,
+                                   const protocol::TAnswered* seen);
+// What a write of changes sends of `mine` over a receiver that holds `base`.
+protocol::TWritePick PickOf(const TRecordValue& base, const TRecordValue& mine);
 
 class TChangeWriter {
 public:
@@ -65,19 +107,48 @@ public:
     // Called when a step could not start or the chain is over.
     std::function<void()> Finished;
 
+    // Chooses for each conflict (one choice per conflict, in order). Without it, or for a
+    // choice a conflict does not allow, the record is left unwritten.
+    std::function<std::vector<ConflictChoice>(const std::vector<TWriteConflict>&)> Resolve;
+
 private:
-    enum class Step { Write, Verify };
+    enum class Step { Compare, Write, Verify };
+    // What a read may bring beside the records it reads: the region and the offset list.
+    // The read before a write must not replace what the user is about to write with them.
+    struct Beside {
+        std::int32_t region = 0;
+        bool regionKnown = false;
+        std::int32_t offsets[kOffsetCount]{};
+        bool offsetsKnown[kOffsetCount]{};
+        TChangeMark<std::int32_t> offsetMarks[kOffsetCount]{};
+    };
     struct Stage {
         RecordKind kind;
         std::vector<TRecordId> ids;  // the records of the kind (offsets ride along)
+        std::vector<protocol::TWritePick> picks;  // what to send of each; whole when empty
         bool withOffsets = false;
         Step step = Step::Write;
-        std::vector<TRecordId> written;        // answered in full (verify step)
-        std::vector<TRecordState> sent;        // their state as sent
+        std::vector<TRecordId> written;        // answered in full (verify step); read (compare step)
+        std::vector<TRecordState> sent;        // their state as sent; as the user has them
+        Beside beside;                         // kept over the read before the write
     };
     bool Begin(Stage& stage);
     bool BeginWrite(Stage& stage);
+    bool BeginCompare(Stage& stage);
     bool BeginVerify(Stage& stage);
+    bool StartRead(RecordKind kind, const std::vector<TRecordId>& ids, const std::string& name);
+    // Puts the user's records back after the read before the write and decides what goes.
+    void CompareEnded(Stage& stage, TOperationOutcome& outcome, bool stopped);
+    // Asks Resolve about the conflicts and carries out the choices; adds what is written.
+    void Choose(const std::vector<TWriteConflict>& conflicts,
+                std::vector<std::pair<TRecordId, protocol::TWritePick>>& go, TOperationOutcome& outcome);
+    // What the receiver's read gave for a record: nothing when it did not answer.
+    struct Observed {
+        bool answered = false;
+        TRecordValue read;
+        const protocol::TAnswered* seen = nullptr;
+    };
+    Observed ObservedOf(TRecordId id, const TRecordValue& fallback) const;
     void Next();
     void Stop();
     void PutBackSent(const Stage& s);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormMemory.h"
 
+#include "ConflictDialog.h"
+
 #include "CaptionProgressBar.h"
 #include "ChangeWriter.h"
 #include "ChannelCsv.h"
@@ -129,6 +131,9 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         [this](std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); },
         [this](const std::string& text) { UiPrompts::showMessage(this, QString::fromStdString(text)); }});
     writer_->Finished = [this] { RefreshChanges(); };
+    writer_->Resolve = [this](const std::vector<TWriteConflict>& conflicts) {
+        return TConflictDialog::Ask(this, conflicts);
+    };
     const auto edited = [this](const QString& what, const std::vector<TRecordId>& touched) {
         StoreEdited(what, touched);
     };

@@ -46,7 +46,7 @@ const TSubcommand kSubcommands[] = {
     {"ports", "ports", "Lists the serial ports as the main window's port list shows them, one per line."},
     {"read", "read --port COM<n> [--what PARTS] [--banks FIRST-LAST] [--summary-only] [--pace standard|fast] --output FILE",
      "Reads the receiver's memory into an image file (the data window's Save Image format)."},
-    {"write", "write --port COM<n> [--changes-only [--update]] [--no-verify] [--yes] [--pace standard|fast] FILE",
+    {"write", "write --port COM<n> [--changes-only [--update] [--overwrite]] [--no-verify] [--yes] [--pace standard|fast] FILE",
      "Writes an image file (or only its changed records) to the receiver and reads them back to check them."},
     {"diff", "diff IMAGE-A IMAGE-B | diff IMAGE --port COM<n> [--pace standard|fast]",
      "Compares two images, or an image and the receiver: one line per differing record and field."},
@@ -507,12 +507,19 @@ int Write(const TSubcommand& sub, const QStringList& args)
         QStringLiteral("update"),
         QStringLiteral("With --changes-only: save FILE again afterwards, marking changed only the records "
                        "not written or not read back as written.")};
-    c.parser.addOptions({changesOnly, update, noVerify, yes});
+    const QCommandLineOption overwrite{
+        QStringLiteral("overwrite"),
+        QStringLiteral("With --changes-only: also write a record the receiver no longer holds as the image read "
+                       "it (the image's whole record goes over the receiver's). Without it such a record is not "
+                       "written and is named.")};
+    c.parser.addOptions({changesOnly, update, overwrite, noVerify, yes});
     if (const int code = Parse(sub, c, args, 1, 1); code >= 0)
         return code;
-    if (c.parser.isSet(update) && !c.parser.isSet(changesOnly)) {
-        Err(QStringLiteral("write: --update goes with --changes-only"));
-        return kExitUsage;
+    for (const QCommandLineOption* o : {&update, &overwrite}) {
+        if (c.parser.isSet(*o) && !c.parser.isSet(changesOnly)) {
+            Err(QStringLiteral("write: --%1 goes with --changes-only").arg(o->names().first()));
+            return kExitUsage;
+        }
     }
     const QString path = c.parser.positionalArguments().at(0);
     auto store = EmptyStore();
@@ -526,6 +533,10 @@ int Write(const TSubcommand& sub, const QStringList& args)
     TReceiverSession& s = *run.session;
     const bool verify = !c.parser.isSet(noVerify);
     s.Writer().Verify = verify;
+    if (c.parser.isSet(overwrite))
+        s.Writer().Resolve = [](const std::vector<TWriteConflict>& conflicts) {
+            return std::vector<ConflictChoice>(conflicts.size(), ConflictChoice::Overwrite);
+        };
 
     if (c.parser.isSet(changesOnly)) {
         if (s.Changes().Total() == 0) {

@@ -144,6 +144,60 @@ TReadBackCheck CheckReadBack(const TRecordValue& written, const TRecordValue& re
     return out;
 }
 
+namespace {
+
+// Copies into `out` each integer field that differs between `base` and `mine`.
+template <class R, class Visit>
+void MergeFields(const R& base, const R& mine, R& out, Visit visit)
+{
+    std::vector<std::int64_t> b, m;
+    visit(base, [&](const char*, const auto& f, const IntRule&) { b.push_back(static_cast<std::int64_t>(f)); });
+    visit(mine, [&](const char*, const auto& f, const IntRule&) { m.push_back(static_cast<std::int64_t>(f)); });
+    std::size_t i = 0;
+    visit(out, [&](const char* name, auto& f, const IntRule&) {
+        const std::size_t at = i++;
+        // The read state is the user's record's: it says what a write may send of it.
+        if (std::string_view(name) == "ReadState" || b[at] != m[at])
+            f = static_cast<std::decay_t<decltype(f)>>(m[at]);
+    });
+}
+
+template <class R>
+void MergeTitle(const R& base, const R& mine, R& out)
+{
+    if (TitleWithoutPadding(base.Title) != TitleWithoutPadding(mine.Title))
+        std::memcpy(out.Title, mine.Title, sizeof out.Title);
+}
+
+}  // namespace
+
+TRecordValue MergeEdits(const TRecordValue& base, const TRecordValue& mine, const TRecordValue& onto)
+{
+    TRecordValue out = onto;
+    if (base.index() != mine.index() || mine.index() != onto.index())
+        return out;
+    if (auto* o = std::get_if<TMemChElement>(&out)) {
+        const auto& b = std::get<TMemChElement>(base);
+        const auto& m = std::get<TMemChElement>(mine);
+        MergeFields(b, m, *o, [](auto& r, auto&& v) { VisitChannelFields(r, v); });
+        MergeTitle(b, m, *o);
+    } else if (auto* o = std::get_if<TSearchBankElement>(&out)) {
+        const auto& b = std::get<TSearchBankElement>(base);
+        const auto& m = std::get<TSearchBankElement>(mine);
+        MergeFields(b, m, *o, [](auto& r, auto&& v) { VisitSearchBankFields(r, v); });
+        MergeTitle(b, m, *o);
+    } else if (auto* o = std::get_if<TSearchGrpElement>(&out)) {
+        const auto& b = std::get<TSearchGrpElement>(base);
+        const auto& m = std::get<TSearchGrpElement>(mine);
+        MergeFields(b, m, *o, [](auto& r, auto&& v) { VisitGroupFields(r, true, v); });
+        if (std::memcmp(b.Link, m.Link, sizeof b.Link) != 0)
+            std::memcpy(o->Link, m.Link, sizeof o->Link);
+    } else if (std::get<std::int32_t>(base) != std::get<std::int32_t>(mine)) {
+        out = mine;
+    }
+    return out;
+}
+
 std::string NewValuesText(const TRecordValue& value)
 {
     const TRecordValue empty = std::visit([](const auto& v) { return TRecordValue(std::decay_t<decltype(v)>{}); }, value);

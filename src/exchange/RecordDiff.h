@@ -38,6 +38,11 @@ struct TReadBackCheck {
 TReadBackCheck CheckReadBack(const TRecordValue& written, const TRecordValue& read, FieldSet set,
                              const std::function<bool(std::string_view field)>& seen);
 
+// `onto` (what the receiver holds now) with the fields the user changed from `base` to
+// `mine` taken from `mine`, and `mine`'s read state; every other field stays as `onto` has
+// it. All three must be of one kind.
+TRecordValue MergeEdits(const TRecordValue& base, const TRecordValue& mine, const TRecordValue& onto);
+
 // The fields of a record the receiver's copy of which is not known: "RxFreq 146.0 MHz,
 // Title "NEW"" (those that differ from an empty record).
 std::string NewValuesText(const TRecordValue& value);

@@ -78,12 +78,13 @@ bool TMemoryOperations::WriteAllBanks()
                       [&](protocol::TWriteTally* t) { return ChannelWriteCommands_AllBanks(store_, t); });
 }
 
-bool TMemoryOperations::WriteChannels(const std::vector<std::pair<int, int>>& channels)
+bool TMemoryOperations::WriteChannels(const std::vector<protocol::TPickedRecord>& channels)
 {
     return StartWrite(OpButton::MemChWriteChangesButton, 0, [&](protocol::TWriteTally* t) {
         TCommandList out;
-        for (const auto& [bank, ch] : channels) {
-            TCommandList one = ChannelWriteCommands_1Ch(store_, bank, ch, t);
+        for (const protocol::TPickedRecord& r : channels) {
+            TCommandList one =
+                ChannelWriteCommands_Picked(store_, r.Index / kMemChPerBank, r.Index % kMemChPerBank, r.Pick, t);
             out.insert(out.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
         }
         return out;

@@ -34,8 +34,9 @@ public:
     bool WriteChannel(int bank, int ch);
     bool WriteBank(int bank);
     bool WriteAllBanks();
-    // Writes just these channels (bank, channel), in the receiver's order, in one frame.
-    bool WriteChannels(const std::vector<std::pair<int, int>>& channels);
+    // Writes just these channels (index bank * 50 + channel), each as its pick says, in the
+    // order given, in one frame.
+    bool WriteChannels(const std::vector<protocol::TPickedRecord>& channels);
     // Reads these channels back, named `name` in the outcome.
     bool ReadChannels(const std::vector<std::pair<int, int>>& channels, const std::string& name);
 

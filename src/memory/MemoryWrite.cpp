@@ -96,13 +96,15 @@ TQueuedCommand MainWriteCommand(int bank, int ch, const TMemChElement& MemCh)
     return out;
 }
 
-TCommandList DetailWriteCommands(int bank, int ch, const TMemChElement& MemCh)
+TCommandList DetailWriteCommands(int bank, int ch, const TMemChElement& MemCh, const protocol::TWritePick& pick)
 {
     if (!ChannelHoldsData(MemCh))
         return {};
     const std::string name = ChannelRecordName(bank, ch);
+    TCommandList params = protocol::PickParamCommands(protocol::ParamSetCommands(MemCh, MemCh.RxFreq), pick);
+    if (params.empty())
+        return {};
     TCommandList out{{"MR" + TwoDigits(bank) + TwoDigits(ch), "[1](1000)", name, true}};
-    TCommandList params = protocol::ParamSetCommands(MemCh, MemCh.RxFreq);
     for (TQueuedCommand& c : params)
         c.Record = name;
     out.insert(out.end(), params.begin(), params.end());
@@ -116,6 +118,30 @@ TCommandList ChannelWriteCommands_1Ch(const TStore& store, int bank, int ch, pro
         return out;
     AppendMain(bank, ch, store.MemChData[bank][ch], out, tally);
     AppendDetails(bank, ch, store.MemChData[bank][ch], out);
+    return out;
+}
+
+TCommandList ChannelWriteCommands_Picked(const TStore& store, int bank, int ch, const protocol::TWritePick& pick,
+                                         protocol::TWriteTally* tally)
+{
+    if (pick.Whole)
+        return ChannelWriteCommands_1Ch(store, bank, ch, tally);
+    TCommandList out;
+    if (bank < 0 || bank >= kMemBankCount || ch < 0 || ch >= kMemChPerBank)
+        return out;
+    const TMemChElement& rec = store.MemChData[bank][ch];
+    const WriteAction action = ChannelWriteAction(rec);
+    if (tally)
+        tally->Count(action);
+    if (action == WriteAction::Skip)
+        return out;
+    // A delete is its main command.
+    if (pick.Main || action == WriteAction::Delete)
+        out.push_back(MainWriteCommand(bank, ch, rec));
+    if (action == WriteAction::Full) {
+        TCommandList details = DetailWriteCommands(bank, ch, rec, pick);
+        out.insert(out.end(), std::make_move_iterator(details.begin()), std::make_move_iterator(details.end()));
+    }
     return out;
 }
 

@@ -27,13 +27,18 @@ std::string ChannelRecordName(int bank, int ch);
 
 // "MX ..." for a channel that holds data, else "MQ" bb cc.
 TQueuedCommand MainWriteCommand(int bank, int ch, const TMemChElement& MemCh);
-// "MR" bb cc, "RX" and the set commands of a channel that holds data.
-TCommandList DetailWriteCommands(int bank, int ch, const TMemChElement& MemCh);
+// "MR" bb cc, "RX" and the set commands of a channel that holds data; with a pick, only
+// those of the picked fields (nothing when none has one).
+TCommandList DetailWriteCommands(int bank, int ch, const TMemChElement& MemCh,
+                                 const protocol::TWritePick& pick = {});
 
 // The channel commands of each write (without the opening "AZ", "IX1", the offset list
 // and the closing "IX0"), each channel as ChannelWriteAction says; `tally` counts them.
 TCommandList ChannelWriteCommands_1Ch(const TStore& store, int bank, int ch, protocol::TWriteTally* tally = nullptr);
 TCommandList ChannelWriteCommands_1Bank(const TStore& store, int bank, protocol::TWriteTally* tally = nullptr);
+// One channel's commands as the pick says, within what ChannelWriteAction allows.
+TCommandList ChannelWriteCommands_Picked(const TStore& store, int bank, int ch, const protocol::TWritePick& pick,
+                                         protocol::TWriteTally* tally = nullptr);
 TCommandList ChannelWriteCommands_AllBanks(const TStore& store, protocol::TWriteTally* tally = nullptr);
 
 // The write family's answer check: acknowledgements, the receiver's error answers and

@@ -1,9 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WritePlan.h"
 
+#include "ParamAnswers.h"
 #include "Records.h"
 
+#include <algorithm>
+
 namespace protocol {
+
+TCommandList PickParamCommands(TCommandList params, const TWritePick& pick)
+{
+    if (pick.Whole)
+        return params;
+    std::vector<std::string> keys;
+    for (const std::string& field : pick.Fields) {
+        const auto key = AnswerKeyOf(field);
+        if (!key)
+            continue;
+        if (*key == "DI")
+            keys.insert(keys.end(), {"CI", "SI", "DI"});
+        else if (*key == "AU")
+            keys.push_back("IF");
+        else
+            keys.emplace_back(*key);
+    }
+    TCommandList out;
+    for (TQueuedCommand& c : params) {
+        const std::string key = c.Command.substr(0, 2);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            out.push_back(std::move(c));
+    }
+    // The receive state goes first: it proves the recall took before anything is set.
+    if (!out.empty() && !params.empty() && params.front().Command == "RX")
+        out.insert(out.begin(), std::move(params.front()));
+    return out;
+}
 
 WriteAction RecordWriteAction(std::uint8_t readState, bool holdsData)
 {

@@ -5,8 +5,11 @@
 // read as empty or deleted by the user.
 #pragma once
 
+#include "QueuedCommand.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace protocol {
 
@@ -16,6 +19,24 @@ enum class WriteAction {
     MainOnly,  // the main command, no parameter commands
     Full,      // the main command and every parameter command
 };
+
+// What a write of changes sends of a record the receiver was seen to hold unchanged: the
+// main command when a field it carries changed, and the set commands of the changed
+// parameters (named as in the image file). `Whole` sends everything the write rules allow.
+struct TWritePick {
+    bool Whole = true;
+    bool Main = true;
+    std::vector<std::string> Fields;
+};
+struct TPickedRecord {
+    int Index = 0;  // a channel's is bank * 50 + channel
+    TWritePick Pick;
+};
+
+// `params` (from ParamSetCommands, "RX" first) cut down to the picked fields' commands;
+// nothing at all when no picked field has one. The squelch type goes out as its three
+// commands, and the bandwidth follows a change of the auto-band flag, which decides it.
+TCommandList PickParamCommands(TCommandList params, const TWritePick& pick);
 
 // `readState` as kept in the record (readstate::); `holdsData`: it holds a channel or range.
 WriteAction RecordWriteAction(std::uint8_t readState, bool holdsData);

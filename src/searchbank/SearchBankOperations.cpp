@@ -136,7 +136,7 @@ bool TSearchBankOperations::WriteAllBanks()
     });
 }
 
-bool TSearchBankOperations::WriteBanks(const std::vector<int>& banks)
+bool TSearchBankOperations::WriteBanks(const std::vector<protocol::TPickedRecord>& banks)
 {
     return StartWrite(OpButton::SearchBankWriteChangesButton, [this, banks](protocol::TWriteTally* t) {
         return WriteCommands_Banks(store_, banks, link_.SearchBankState, shared_.OffsetFreqChanged, t);

@@ -38,7 +38,7 @@ public:
     bool WriteBank(int bank);
     bool WriteAllBanks();
     // Writes just these banks, in the receiver's order, in one frame.
-    bool WriteBanks(const std::vector<int>& banks);
+    bool WriteBanks(const std::vector<protocol::TPickedRecord>& banks);
     // Reads these banks back, named `name` in the outcome.
     bool ReadBanks(const std::vector<int>& banks, const std::string& name);
     // After the engine's Abort: a list already replaced is sent back first.

@@ -39,7 +39,7 @@ std::string SummaryWriteLine(int bank, const TSearchBankElement& rec)
 }
 
 TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_t& searchBankState,
-                            protocol::TWriteTally* tally)
+                            protocol::TWriteTally* tally, const protocol::TWritePick& pick)
 {
     using protocol::WriteAction;
     const std::string nn = TwoDigits(bank);
@@ -50,14 +50,23 @@ TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_
     switch (action) {
     case WriteAction::Skip: return {};
     case WriteAction::Delete: return {{"SX" + nn, "[-1](200)", name, true}};
-    case WriteAction::MainOnly: return {{SummaryWriteLine(bank, rec), "[1](1000)", name, true}};
+    case WriteAction::MainOnly:
+        if (!pick.Whole && !pick.Main)
+            return {};
+        return {{SummaryWriteLine(bank, rec), "[1](1000)", name, true}};
     case WriteAction::Full: break;
     }
-    TCommandList out{{SummaryWriteLine(bank, rec), "[1](1000)", name, true}, {"SS" + nn, "[1](1000)", name, true}};
+    TCommandList out;
+    if (pick.Whole || pick.Main)
+        out.push_back({SummaryWriteLine(bank, rec), "[1](1000)", name, true});
+    const TCommandList params = protocol::PickParamCommands(protocol::ParamSetCommands(rec, rec.LowFreq), pick);
+    if (params.empty())
+        return out;
+    const std::size_t recall = out.size();
+    out.push_back({"SS" + nn, "[1](1000)", name, true});
     AppendLinkSave(bank, searchBankState, out);
-    const TCommandList params = protocol::ParamSetCommands(rec, rec.LowFreq);
     out.insert(out.end(), params.begin(), params.end());
-    for (std::size_t i = 2; i < out.size(); ++i)
+    for (std::size_t i = recall + 1; i < out.size(); ++i)
         out[i].Record = name;
     return out;
 }
@@ -82,14 +91,15 @@ TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBan
     return WrapWriteCommands(std::move(blocks), offsetFreqChanged, store);
 }
 
-TCommandList WriteCommands_Banks(const TStore& store, const std::vector<int>& banks, std::int32_t& searchBankState,
-                                 bool& offsetFreqChanged, protocol::TWriteTally* tally)
+TCommandList WriteCommands_Banks(const TStore& store, const std::vector<protocol::TPickedRecord>& banks,
+                                 std::int32_t& searchBankState, bool& offsetFreqChanged, protocol::TWriteTally* tally)
 {
     TCommandList blocks;
-    for (int bank : banks) {
+    for (const protocol::TPickedRecord& r : banks) {
+        const int bank = r.Index;
         if (bank < 0 || bank >= kSearchBankCount)
             continue;
-        const TCommandList block = BankWriteBlock(bank, store.SearchBankData[bank], searchBankState, tally);
+        const TCommandList block = BankWriteBlock(bank, store.SearchBankData[bank], searchBankState, tally, r.Pick);
         blocks.insert(blocks.end(), block.begin(), block.end());
     }
     return WrapWriteCommands(std::move(blocks), offsetFreqChanged, store);

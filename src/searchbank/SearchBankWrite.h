@@ -33,8 +33,10 @@ std::string SummaryWriteLine(int bank, const TSearchBankElement& rec);
 // One bank's commands, as BankWriteAction says: nothing; "SX" bb; the summary line alone;
 // or the summary line, "SS" bb, the link save while the state is 1 (it then becomes 2) and
 // the parameter set commands.
+// With a pick, the summary line only when a field it carries changed, and the recall, the
+// link save and the set commands only when a picked parameter has a command.
 TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_t& searchBankState,
-                            protocol::TWriteTally* tally = nullptr);
+                            protocol::TWriteTally* tally = nullptr, const protocol::TWritePick& pick = {});
 
 // Whole command lists of "1 Bank Write" and "All Banks Write": "AZ", "IX1", the known
 // offset entries when the list changed (clearing offsetFreqChanged), the bank blocks, "IX0".
@@ -42,9 +44,10 @@ TCommandList WriteCommands_1Bank(const TStore& store, int bank, std::int32_t& se
                                  protocol::TWriteTally* tally = nullptr);
 TCommandList WriteCommands_AllBanks(const TStore& store, std::int32_t& searchBankState, bool& offsetFreqChanged,
                                     protocol::TWriteTally* tally = nullptr);
-// The same for the listed banks only, in the order given.
-TCommandList WriteCommands_Banks(const TStore& store, const std::vector<int>& banks, std::int32_t& searchBankState,
-                                 bool& offsetFreqChanged, protocol::TWriteTally* tally = nullptr);
+// The same for the listed banks only, each as its pick says, in the order given.
+TCommandList WriteCommands_Banks(const TStore& store, const std::vector<protocol::TPickedRecord>& banks,
+                                 std::int32_t& searchBankState, bool& offsetFreqChanged,
+                                 protocol::TWriteTally* tally = nullptr);
 
 // The write family's answer handler: link answers, acknowledgements, error answers and the
 // receive state of a search bank. It stores nothing but the saved list.

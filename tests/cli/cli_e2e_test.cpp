@@ -545,6 +545,54 @@ TEST_F(CliE2e, ChangesOnlyCheckWithoutAnAnswerIsNotConfirmed)
               QStringLiteral("CLI CHANGE A"));
 }
 
+// Someone changed channel 00-03 at the receiver after the image was read (the edit lands
+// right after the first "AZ" of the write). A change of a field the write would carry keeps
+// the record from being written unless --overwrite; a parameter the image left alone stays
+// as the receiver holds it while the title goes out.
+TEST_F(CliE2e, ChangesOnlyWritesNothingOverWhatTheReceiverChangedSinceTheRead)
+{
+    auto source = Sim(QStringLiteral("source"), {QStringLiteral("--full")});
+    ASSERT_TRUE(source);
+    const QString image = MarkedImage(source->Com(), [](TStore& s) { SetTitleText(s.MemChData[0][3].Title, u"CLI CHANGE A"); });
+    ASSERT_FALSE(image.isEmpty());
+    const QString moved = QStringLiteral("AZ:1:MX0003 MP0 RF146.0 MD0F0 AU0 PT1 TTHAND EDIT");
+    const struct {
+        const char* name;
+        QString edit;
+        QStringList extra;
+        int exitCode;
+        const char* title;  // on the receiver afterwards
+        const char* said;
+    } cases[] = {
+        {"frequency", moved, {}, 1, "HAND EDIT",
+         "Not written, the receiver's record changed since it was read: channel 00-03 (RxFreq "},
+        {"overwrite", moved, {QStringLiteral("--overwrite")}, 0, "CLI CHANGE A",
+         "Your whole record goes over the receiver's: channel 00-03."},
+        {"tone", QStringLiteral("AZ:1:MR0003;CN9"), {}, 0, "CLI CHANGE A",
+         "Taken from the receiver, fields you did not change: channel 00-03 (CTCSS_CODE "},
+    };
+    for (const auto& c : cases) {
+        auto target = Sim(QString::fromLatin1(c.name), {QStringLiteral("--full"), QStringLiteral("--hand-edit"), c.edit});
+        ASSERT_TRUE(target) << c.name;
+        const QStringList write = QStringList{QStringLiteral("write")} + Port(target->Com()) + kFastPace +
+                                  QStringList{QStringLiteral("--changes-only"), QStringLiteral("--yes")} + c.extra;
+        const CliResult r = RunCli(runtime.path(), write + QStringList{image});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.said))) << c.name << "\n" << r.err.toStdString();
+        const QJsonArray channels = target->Dump().value("MemChData").toArray();
+        EXPECT_EQ(TitleOf(channels, "bank", 0, "channel", 3), QLatin1String(c.title)) << c.name;
+        for (const QJsonValue& v : channels) {
+            const QJsonObject o = v.toObject();
+            if (o.value("bank").toInt() != 0 || o.value("channel").toInt() != 3)
+                continue;
+            if (c.exitCode == 1)
+                EXPECT_EQ(o.value("RxFreq").toInt(), 146000000) << c.name;
+            if (QLatin1String(c.name) == QLatin1String("tone"))
+                EXPECT_EQ(o.value("CTCSS_CODE").toInt(), 9) << c.name;
+        }
+    }
+}
+
 TEST_F(CliE2e, ChangesOnlyNamesARefusedRecordAndEndsWithProblems)
 {
     // Every search bank summary line is refused, without effect.

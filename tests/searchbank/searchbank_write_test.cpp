@@ -330,3 +330,26 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteAnswerCase{"BK0105", "BK", 5, false, 5}));
 
 }  // namespace
+
+// Write Changes over a bank the receiver still holds as read: only the picked fields.
+TEST(BankWriteBlock, APickSendsOnlyTheChangedFields)
+{
+    auto store = std::make_unique<TStore>();
+    store->EmptyData_Init();
+    TSearchBankElement b = RangeBank(*store);
+    b.CTCSS_CODE = 4;
+    const struct {
+        const char* name;
+        protocol::TWritePick pick;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"title", {false, true, {"Title"}}, {sbank::SummaryWriteLine(3, b)}},
+        {"tone", {false, false, {"CTCSS_CODE"}}, {"SS03", "BK", "BK99", "SS03", "RX", "CN4"}},
+        {"both", {false, true, {"Title", "CTCSS_CODE"}}, {sbank::SummaryWriteLine(3, b), "SS03", "BK", "BK99", "SS03", "RX", "CN4"}},
+        {"nothing picked", {false, false, {}}, {}},
+    };
+    for (const auto& c : cases) {
+        std::int32_t state = kLinkNoBankYet;
+        EXPECT_EQ(Commands(BankWriteBlock(3, b, state, nullptr, c.pick)), c.commands) << c.name;
+    }
+}

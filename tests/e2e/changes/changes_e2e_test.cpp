@@ -6,6 +6,7 @@
 // the outcome names it.
 #include "CellRoles.h"
 #include "ChangeWriter.h"
+#include "ConflictDialog.h"
 #include "GroupPage.h"
 #include "MemoryE2eRig.h"
 #include "SearchBankTab.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 using namespace memory_e2e;
 
@@ -37,6 +39,7 @@ class ChangesE2eTest : public QObject {
     std::unique_ptr<TFormMemChEdit> memChEdit_;
     std::unique_ptr<TFormSearchBankEdit> searchBankEdit_;
     QStringList details_;  // the whole account of every outcome that went wrong
+    int conflicts_ = 0;    // records the write asked about (closed without a choice)
 
     TFormMemory& Memory() { return rig_.forms->memory; }
     TStore& Store() { return rig_.forms->main; }
@@ -68,6 +71,11 @@ class ChangesE2eTest : public QObject {
         memChEdit_ = std::make_unique<TFormMemChEdit>(Store());
         searchBankEdit_ = std::make_unique<TFormSearchBankEdit>(Store());
         Memory().ConnectDialogs(*memChEdit_, *searchBankEdit_);
+        TConflictDialog::SetTestHook([this](TConflictDialog& dialog) {
+            conflicts_ += dialog.List()->topLevelItemCount();
+            dialog.reject();
+            return dialog.Choices();
+        });
         UiPrompts::setMessageHook([this](QWidget*, const UiMessage& m) {
             (m.kind == UiMessage::Kind::Outcome ? rig_.outcomes : rig_.messages) << m.text;
             if (m.kind == UiMessage::Kind::Outcome)
@@ -154,6 +162,8 @@ private slots:
         searchBankEdit_.reset();
         details_.clear();
         UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });
+        TConflictDialog::SetTestHook(nullptr);
+        conflicts_ = 0;
         const QStringList messages = rig_.Reset();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(", ")));
     }
@@ -251,23 +261,40 @@ private slots:
         QVERIFY(!grid->model()->index(kSearchBank, 1).data(kwidgets::kChangedRole).toString().isEmpty());
     }
 
-    void aWriteThatIsNotReadBackStaysMarked()
+    // The bank read asks 50 channels; the read before the write asks 02-01 and 02-04 (the
+    // 51st and 52nd), the check after it 02-01, then 02-04 (the 53rd and 54th).
+    void aRecordWhoseAnswerIsLostStaysMarked_data()
     {
-        // The bank read asks 50 channels; the check after the write asks 02-01, then
-        // 02-04, whose answer is lost.
-        QVERIFY(Start({"--lose", "MA:52"}));
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("BeforeTheWrite") << "MA:52" << false
+                                        << "Not written, the receiver's record could not be checked: channel 02-04 "
+                                           "(no answer). It stays marked changed.";
+        QTest::newRow("InTheCheck") << "MA:54" << true
+                                    << "Written, not confirmed: channel 02-04 (no answer to its read-back)";
+    }
+    void aRecordWhoseAnswerIsLostStaysMarked()
+    {
+        QFETCH(QString, lost);
+        QFETCH(bool, written);
+        QFETCH(QString, said);
+        QVERIFY(Start({"--lose", lost}));
         ReadAndChange();
+        const QString before = Channels(rig_.sim->Dump()).at({kBank, kChA}).value("Title").toString();
         QStringList questions;
         WriteAll(&questions);
 
         TChangeTracker& changes = Memory().Changes();
         QVERIFY2(changes.Counts() == (TChangeCounts{1, 0, 0, 0, 0}), qPrintable(details_.join("\n")));
         QVERIFY(changes.IsChanged(ChannelId(kBank, kChA)));
-        QVERIFY2(details_.join("\n").contains("Written, not confirmed: channel 02-04 (no answer to its read-back)"), qPrintable(details_.join("\n")));
-        // The user's value stays in the store; the receiver took the write.
+        QVERIFY2(details_.join("\n").contains(said), qPrintable(details_.join("\n")));
+        QCOMPARE(conflicts_, written ? 0 : 1);
+        // The user's value stays in the store; the receiver took the write only after a
+        // read that answered.
         QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), QStringLiteral("CHANGED A"));
-        QCOMPARE(Channels(rig_.sim->Dump()).at({kBank, kChA}).value("Title").toString().trimmed(),
-                 QStringLiteral("CHANGED A"));
+        QCOMPARE(Channels(rig_.sim->Dump()).at({kBank, kChA}).value("Title").toString(),
+                 written ? QStringLiteral("CHANGED A   ") : before);
     }
 
     void abortStopsTheWholeWriteOfChanges()
@@ -319,13 +346,92 @@ private slots:
         QStringList questions;
         const QStringList sent = WriteAll(&questions);
 
+        // The records are read before the write; then no write mode, no record command.
+        QVERIFY2(!sent.contains("IX1"), qPrintable(sent.join(" | ")));
         for (const QString& c : sent)
-            QVERIFY2(c == "AZ" || c == "IX0" || c == "EX", qPrintable(sent.join(" | ")));
+            QVERIFY2(!c.contains(' ') && !c.startsWith("MQ") && !c.startsWith("SX"), qPrintable(sent.join(" | ")));
         QVERIFY(rig_.sim->Dump() == memory);
         const QString said = details_.join("\n");
         QVERIFY2(said.contains(why) && said.contains("nothing was written"), qPrintable(said));
         QVERIFY2(!said.contains("link list was not saved"), qPrintable(said));
         QCOMPARE(Memory().Changes().Counts(), (TChangeCounts{2, 1, 1, 0, 0}));
+    }
+
+    // Someone stores another frequency and title in 02-04 at the receiver while the program
+    // reads the changed records again before the write (right after it asked for 02-01).
+    // The write shows the three values and writes 02-04 only as the user chooses; the other
+    // changes go out either way.
+    void aRecordTheReceiverChangedIsWrittenOnlyAsChosen_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("receiverTitle");  // 02-04 on the receiver afterwards
+        QTest::addColumn<bool>("handFrequency");     // it keeps the frequency stored by hand
+        QTest::addColumn<bool>("marked");            // 02-04 still marked changed
+        QTest::newRow("Leave") << int(ConflictChoice::Leave) << "HAND EDIT" << true << true;
+        QTest::newRow("KeepReceiver") << int(ConflictChoice::KeepReceiver) << "HAND EDIT" << true << false;
+        QTest::newRow("Overwrite") << int(ConflictChoice::Overwrite) << "CHANGED A" << false << false;
+        QTest::newRow("MineOnly") << int(ConflictChoice::MineOnly) << "CHANGED A" << true << false;
+    }
+    void aRecordTheReceiverChangedIsWrittenOnlyAsChosen()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, receiverTitle);
+        QFETCH(bool, handFrequency);
+        QFETCH(bool, marked);
+        // The bank read asks 50 channels; the 51st main query is the read of 02-01 before the write.
+        QVERIFY(Start({"--hand-edit", "MA:51:MX0204 MP0 RF146.0 MD0F0 AU0 PT1 TTHAND EDIT"}));
+        ReadAndChange();
+        const std::int64_t readFreq = Store().MemChData[kBank][kChA].RxFreq;
+        QVERIFY(readFreq != 146000000);
+        QStringList shown;
+        TConflictDialog::SetTestHook([&](TConflictDialog& dialog) {
+            QTreeWidget* list = dialog.List();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* record = list->topLevelItem(i);
+                shown << record->text(0);
+                for (int f = 0; f < record->childCount(); ++f) {
+                    const QTreeWidgetItem* field = record->child(f);
+                    shown << QStringList{field->text(0), field->text(1), field->text(2), field->text(3)}.join('|');
+                }
+            }
+            dialog.ChoiceBox(0)->setCurrentIndex(choice);
+            dialog.accept();
+            return dialog.Choices();
+        });
+        QStringList questions;
+        WriteAll(&questions);
+
+        // One record, with was | receiver now | yours for each field that parted.
+        QVERIFY2(shown.value(0) == "channel 02-04", qPrintable(shown.join("\n")));
+        const auto row = [&shown](const QString& field) {
+            for (const QString& l : shown)
+                if (l.startsWith(field + '|'))
+                    return l.split('|');
+            return QStringList();
+        };
+        const QStringList title = row("Title");
+        QVERIFY2(title.size() == 4 && title[2].contains("HAND EDIT") && title[3].contains("CHANGED A"),
+                 qPrintable(shown.join("\n")));
+        const QStringList freq = row("RxFreq");
+        QVERIFY2(freq.size() == 4 && freq[2].startsWith("146") && freq[1] == freq[3], qPrintable(shown.join("\n")));
+
+        const QJsonObject held = Channels(rig_.sim->Dump()).at({kBank, kChA});
+        QCOMPARE(held.value("Title").toString().trimmed(), receiverTitle);
+        QCOMPARE(held.value("RxFreq").toInteger(), handFrequency ? 146000000 : readFreq);
+        // The other changes went out and were settled.
+        QCOMPARE(Channels(rig_.sim->Dump()).at({kBank, kChB}).value("Title").toString().trimmed(),
+                 QStringLiteral("CHANGED B"));
+        QCOMPARE(Memory().Changes().Counts(), (TChangeCounts{marked ? 1 : 0, 0, 0, 0, 0}));
+        if (!marked) {
+            // What the program shows is what the receiver holds.
+            QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), receiverTitle);
+            QCOMPARE(std::int64_t(Store().MemChData[kBank][kChA].RxFreq), handFrequency ? 146000000 : readFreq);
+        } else {
+            QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), QStringLiteral("CHANGED A"));
+            QVERIFY2(details_.join("\n").contains(
+                         "Not written, the receiver's record changed since it was read: channel 02-04 ("),
+                     qPrintable(details_.join("\n")));
+        }
     }
 
     // "1Ch Write" of a changed channel: written, read back, settled.
