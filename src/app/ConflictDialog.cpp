@@ -125,7 +125,7 @@ TConflictDialog::TConflictDialog(const std::vector<TWriteConflict>& conflicts, Q
     // The list scrolls; the dialog stays on the screen with its buttons.
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() * 0.8 : QSize(1000, 700);
-    resize(sizeHint().boundedTo(room).expandedTo(QSize(640, 320).boundedTo(room)));
+    resize(sizeHint().boundedTo(room).expandedTo(QSize(820, 460).boundedTo(room)));
 }
 
 QComboBox* TConflictDialog::ChoiceBox(int record) const

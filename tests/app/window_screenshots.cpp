@@ -4,6 +4,7 @@
 //   app_window_screenshots <output folder> [--dark] [--docs]
 // QT_SCALE_FACTOR=2 in the environment renders at twice the scale. --docs renders each
 // window once, at a size for the README, under the names the README uses.
+#include "ConflictDialog.h"
 #include "AppWindows.h"
 #include "StoreSamples.h"
 
@@ -147,5 +148,24 @@ int main(int argc, char* argv[])
     w.formSearchBankEdit.EditStart_SearchBank(1, 0);
     Both(w.formSearchBankEdit, folder, QStringLiteral("searchbank-dialog"), {1100, 700});
     Both(w.formOffsetFreq, folder, QStringLiteral("offset-list"), {1000, 500});
+
+    if (!docs) {
+        // Write Changes finds a record the receiver changed since it was read.
+        TWriteConflict c;
+        c.Id = ChannelId(0, 1);
+        TMemChElement was = sample->MemChData[0][1];
+        TMemChElement now = was, mine = was;
+        now.RxFreq += 500000;
+        SetTitleText(now.Title, u"AT RECEIVER");
+        SetTitleText(mine.Title, u"MINE");
+        c.Was = was;
+        c.Receiver = now;
+        c.Mine = mine;
+        c.ReceiverChanged = exchange::FieldChanges(was, now);
+        TConflictDialog dialog({c, c}, &w.formMemory);
+        dialog.show();
+        QApplication::processEvents();
+        Save(dialog, folder, QStringLiteral("conflict-dialog"));
+    }
     return failures == 0 ? 0 : 1;
 }
