@@ -475,12 +475,31 @@ void TEditFormBase::SetOffsetIndexComboBoxItems()
 
 void TEditFormBase::RememberStartState(bool holdsData)
 {
+    using namespace readstate;
     const std::uint8_t state = *Fields().ReadState;
-    knownEmptyAtStart_ = !holdsData && (state == readstate::kMainRead || state == readstate::kFullyRead);
+    knownEmptyAtStart_ = !holdsData && (state == kMainRead || state == kFullyRead);
+    // As TouchReadState moves it: what a record becomes once changed decides what a write sends.
+    paramsSendable_ = knownEmptyAtStart_ || state == kFullyRead || state == kUserNew || state == kUserDeleted;
+    accepted_ = *Fields().Params;
 }
 
-void TEditFormBase::TouchReadState([[maybe_unused]] Effect effect)
+bool TEditFormBase::RefuseUnsendableParam()
 {
+    if (paramsSendable_)
+        return false;
+    *Fields().Params = accepted_;
+    LoadSharedControls();
+    if (ShowMessage)
+        ShowMessage(QStringLiteral("The parameters of %1 were never read in full, so a write sends its main command "
+                                   "only and this value would never reach the receiver (read the %2 first).")
+                        .arg(RecordLabel(), RecordLabel().section(QLatin1Char(' '), 0, -2)));
+    return true;
+}
+
+void TEditFormBase::TouchReadState(Effect effect)
+{
+    if (effect == Effect::DetailField && RefuseUnsendableParam())
+        return;
     // A change never claims more than the program knows of the receiver's record: the
     // parameters count as known only after a full read, so a change to one of them on a
     // record never read in full leaves its state, and the write sends the main command only.
@@ -491,6 +510,7 @@ void TEditFormBase::TouchReadState([[maybe_unused]] Effect effect)
         state = readstate::kUserMain;
     else if (state == readstate::kUserDeleted || knownEmptyAtStart_)
         state = readstate::kUserNew;
+    accepted_ = *Fields().Params;
 }
 
 void TEditFormBase::SwitchOffAutoBand()
@@ -550,7 +570,10 @@ void TEditFormBase::IFBWComboBoxChange(int index)
 {
     if (index < 0)
         return;
+    // The bandwidth goes out with the parameters ("IF").
     Fields().Params->IFBW = static_cast<std::uint8_t>(index);
+    if (RefuseUnsendableParam())
+        return;
     SwitchOffAutoBand();
     TouchReadState(Effect::MainField);
 }

@@ -134,6 +134,8 @@ protected:
     virtual SharedFields Fields() = 0;
     // Frequency that decides whether "AMP" is allowed.
     virtual std::int64_t AmpTestFrequency() = 0;
+    // How messages name the record ("channel 02-04"), and what the user reads it with.
+    virtual QString RecordLabel() const = 0;
     // Runs the band-plan rule on the working record with the store's region.
     virtual bool ApplyBandPlan() = 0;
     // OK: copies the working record into the store.
@@ -179,6 +181,12 @@ protected:
 
 private:
     bool knownEmptyAtStart_ = false;
+    // Whether a write sends this record's parameters once the user changes one of them.
+    bool paramsSendable_ = true;
+    // The working record's parameters after the last change taken.
+    TParamBlock accepted_{};
+    // A change to a parameter a write would never send is put back, with the reason.
+    bool RefuseUnsendableParam();
     void CreateControls();
     void ConnectHandlers();
     void SetList(std::uint8_t* field, int index, Effect effect);

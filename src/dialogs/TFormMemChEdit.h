@@ -36,6 +36,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     SharedFields Fields() override;
+    QString RecordLabel() const override
+    {
+        return QStringLiteral("channel %1-%2").arg(EditBank, 2, 10, QLatin1Char('0')).arg(EditCh, 2, 10, QLatin1Char('0'));
+    }
     std::int64_t AmpTestFrequency() override { return MemChEditData.RxFreq; }
     bool ApplyBandPlan() override;
     bool StoreWorkingRecord() override;

@@ -37,6 +37,10 @@ public:
 
 protected:
     SharedFields Fields() override;
+    QString RecordLabel() const override
+    {
+        return QStringLiteral("search bank %1").arg(EditBank, 2, 10, QLatin1Char('0'));
+    }
     std::int64_t AmpTestFrequency() override { return SearchBankEditData.LowFreq; }
     bool ApplyBandPlan() override;
     bool StoreWorkingRecord() override;

@@ -18,6 +18,14 @@ constexpr int kCh = 7;
 
 using kit::AmChannel;
 
+// A channel read in full: a write sends its parameters, so the dialog takes changes to them.
+TMemChElement ReadChannel(std::int64_t freq)
+{
+    TMemChElement r = AmChannel(freq);
+    r.ReadState = readstate::kFullyRead;
+    return r;
+}
+
 }  // namespace
 
 class MemChEditTest : public QObject {
@@ -380,7 +388,7 @@ private slots:
         QFETCH(bool, refused);
         QFETCH(int, stored);
         QFETCH(QString, shown);
-        TMemChElement start = AmChannel(145000000);
+        TMemChElement start = ReadChannel(145000000);
         start.VoiceSCR = 500;
         Open(start);
         QCOMPARE(Edit("V_SCREdit")->text(), QString("5000"));
@@ -389,8 +397,6 @@ private slots:
         QCOMPARE(Button("BitBtn1")->isEnabled(), !refused);
         TMemChElement expected = start;
         expected.VoiceSCR = static_cast<std::uint16_t>(stored);
-        if (!refused)
-            expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
         if (refused)
             QVERIFY(Edit("V_SCREdit")->toolTip().contains(QStringLiteral("2000 to 7000")));
@@ -426,7 +432,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, shown);
         QFETCH(QString, range);
-        TMemChElement start = AmChannel(145000000);
+        TMemChElement start = ReadChannel(145000000);
         start.P25_NACCode = 0x123;
         start.DCR_WHITE = 7;
         start.DCR_CODE = 9;
@@ -440,8 +446,6 @@ private slots:
         QCOMPARE(edit->toolTip().contains(range) && !range.isEmpty(), refused);
 
         TMemChElement expected = start;
-        if (!refused)
-            expected.ReadState = readstate::kUserMain;
         const auto v = static_cast<std::uint16_t>(value);
         if (box == "P25_NACEdit")
             expected.P25_NACCode = v;
@@ -460,28 +464,26 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("position");  // -1 for a check box click
-        QTest::addColumn<int>("readState");
-        QTest::newRow("SQ Type") << "SQ_TypeComboBox" << 2 << int(readstate::kUserMain);
-        QTest::newRow("NR") << "NRComboBox" << 0 << int(readstate::kUserMain);
-        QTest::newRow("AGC") << "AGCComboBox" << 3 << int(readstate::kUserMain);
-        QTest::newRow("SQL") << "SQLComboBox" << 4 << int(readstate::kUserMain);
-        QTest::newRow("CTCSS") << "CTCSSComboBox" << 53 << int(readstate::kUserMain);
-        QTest::newRow("DCS") << "DCSComboBox" << 107 << int(readstate::kUserMain);
-        QTest::newRow("DMR slot") << "DMR_SlotComboBox" << 3 << int(readstate::kUserMain);
-        QTest::newRow("T-TC slot") << "T_TC_SlotComboBox" << 3 << int(readstate::kUserMain);
-        QTest::newRow("Protect") << "ProtectCheckBox" << -1 << int(readstate::kUserMain);
-        QTest::newRow("Pass") << "PassCheckBox" << -1 << int(readstate::kUserMain);
-        QTest::newRow("Dig.Decode") << "DigiDecodeCheckBox" << -1 << int(readstate::kUserMain);
-        QTest::newRow("NXDN_RAN") << "NXDN_RANCheckBox" << -1 << int(readstate::kUserMain);
-        QTest::newRow("ColorCode") << "DMR_ColorCheckBox" << -1 << int(readstate::kUserMain);
-        QTest::newRow("NAC") << "P25_NACCheckBox" << -1 << int(readstate::kUserMain);
+        QTest::newRow("SQ Type") << "SQ_TypeComboBox" << 2;
+        QTest::newRow("NR") << "NRComboBox" << 0;
+        QTest::newRow("AGC") << "AGCComboBox" << 3;
+        QTest::newRow("SQL") << "SQLComboBox" << 4;
+        QTest::newRow("CTCSS") << "CTCSSComboBox" << 53;
+        QTest::newRow("DCS") << "DCSComboBox" << 107;
+        QTest::newRow("DMR slot") << "DMR_SlotComboBox" << 3;
+        QTest::newRow("T-TC slot") << "T_TC_SlotComboBox" << 3;
+        QTest::newRow("Protect") << "ProtectCheckBox" << -1;
+        QTest::newRow("Pass") << "PassCheckBox" << -1;
+        QTest::newRow("Dig.Decode") << "DigiDecodeCheckBox" << -1;
+        QTest::newRow("NXDN_RAN") << "NXDN_RANCheckBox" << -1;
+        QTest::newRow("ColorCode") << "DMR_ColorCheckBox" << -1;
+        QTest::newRow("NAC") << "P25_NACCheckBox" << -1;
     }
     void plainListsAndChecks()
     {
         QFETCH(QString, control);
         QFETCH(int, position);
-        QFETCH(int, readState);
-        const TMemChElement start = AmChannel(145000000);
+        const TMemChElement start = ReadChannel(145000000);
         Open(start);
         const QByteArray name = control.toLatin1();
         if (position >= 0)
@@ -489,8 +491,7 @@ private slots:
         else
             kit::Click(Check(name.constData()));
 
-        TMemChElement expected = start;
-        expected.ReadState = static_cast<std::uint8_t>(readState);
+        TMemChElement expected = start;  // read in full, it stays so
         const std::uint8_t v = position >= 0 ? static_cast<std::uint8_t>(position) : 1;
         const std::pair<const char*, std::uint8_t TMemChElement::*> fields[] = {
             {"SQ_TypeComboBox", &TMemChElement::RF_SQ_N_L_Type},
@@ -548,14 +549,13 @@ private slots:
 
     void bandwidthPickSwitchesFauOff()
     {
-        TMemChElement start = AmChannel(145000000);
+        TMemChElement start = ReadChannel(145000000);
         start.Dem_AutoBand = 1;
         Open(start);
         QVERIFY(kit::Pick(List("IFBWComboBox"), 3));
         TMemChElement expected = start;
         expected.IFBW = 3;
         expected.Dem_AutoBand = 0;
-        expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
         QVERIFY(!Check("F_AUCheckBox")->isChecked());
     }
@@ -580,7 +580,7 @@ private slots:
         QFETCH(int, stored);
         if (!listBuilt)
             dlg = std::make_unique<TFormMemChEdit>(*store);
-        TMemChElement start = AmChannel(145000000);
+        TMemChElement start = ReadChannel(145000000);
         start.OffsetFreq = static_cast<std::int16_t>(startOffset);
         Open(start);
         QCOMPARE(List("OffsetIndexComboBox")->count(), listBuilt ? 40 : 0);
@@ -590,7 +590,6 @@ private slots:
             kit::Click(Check("OffsetMinusCheckBox"));
         TMemChElement expected = start;
         expected.OffsetFreq = static_cast<std::int16_t>(stored);
-        expected.ReadState = readstate::kUserMain;
         QVERIFY(kit::SameBytes(dlg->MemChEditData, expected));
     }
 
@@ -639,23 +638,31 @@ private slots:
     }
 
     // A change never claims more than the program knows of the receiver's channel: what was
-    // read stays as read, a channel never read becomes one the user set (its parameters
-    // stay the receiver's), and one the receiver is known not to hold is the user's in full.
+    // read stays as read, a channel never read becomes one the user set, and one the receiver
+    // is known not to hold is the user's in full. A parameter a write would never send (the
+    // channel's were never read in full) is refused with the reason and put back.
     void readStateFollowsWhatIsKnown_data()
     {
         QTest::addColumn<int>("startState");
         QTest::addColumn<bool>("holds");
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("readState");
+        QTest::addColumn<bool>("refused");
         const QString title = QStringLiteral("TitleEdit");
         const QString ctcss = QStringLiteral("CTCSSComboBox");
-        QTest::newRow("never read, title") << 0 << true << title << int(readstate::kUserMain);
-        QTest::newRow("never read, detail") << 0 << true << ctcss << int(readstate::kUserMain);
-        QTest::newRow("main read, detail") << 1 << true << ctcss << int(readstate::kMainRead);
-        QTest::newRow("fully read, title") << 2 << true << title << int(readstate::kFullyRead);
-        QTest::newRow("read empty, title") << 1 << false << title << int(readstate::kUserNew);
-        QTest::newRow("read empty, detail") << 2 << false << ctcss << int(readstate::kUserNew);
-        QTest::newRow("set by the user, detail") << 4 << true << ctcss << int(readstate::kUserMain);
+        const QString ifbw = QStringLiteral("IFBWComboBox");
+        const QString vscr = QStringLiteral("V_SCREdit");
+        QTest::newRow("never read, title") << 0 << true << title << int(readstate::kUserMain) << false;
+        QTest::newRow("never read, detail") << 0 << true << ctcss << 0 << true;
+        QTest::newRow("never read, bandwidth") << 0 << true << ifbw << 0 << true;
+        QTest::newRow("never read, box") << 0 << true << vscr << 0 << true;
+        QTest::newRow("main read, detail") << 1 << true << ctcss << int(readstate::kMainRead) << true;
+        QTest::newRow("fully read, title") << 2 << true << title << int(readstate::kFullyRead) << false;
+        QTest::newRow("fully read, bandwidth") << 2 << true << ifbw << int(readstate::kFullyRead) << false;
+        QTest::newRow("read empty, title") << 1 << false << title << int(readstate::kUserNew) << false;
+        QTest::newRow("read empty, detail") << 2 << false << ctcss << int(readstate::kUserNew) << false;
+        QTest::newRow("set by the user, detail") << 4 << true << ctcss << int(readstate::kUserMain) << true;
+        QTest::newRow("deleted by the user, detail") << 3 << false << ctcss << int(readstate::kUserNew) << false;
     }
     void readStateFollowsWhatIsKnown()
     {
@@ -663,14 +670,32 @@ private slots:
         QFETCH(bool, holds);
         QFETCH(QString, control);
         QFETCH(int, readState);
+        QFETCH(bool, refused);
         TMemChElement start = AmChannel(holds ? 145000000 : 0);
         start.ReadState = static_cast<std::uint8_t>(startState);
         Open(start);
-        if (control == QLatin1String("TitleEdit"))
-            kit::TypeAndLeave(Edit("TitleEdit"), QStringLiteral("NEW"));
+        if (control == QLatin1String("TitleEdit") || control == QLatin1String("V_SCREdit"))
+            kit::TypeAndLeave(Edit(control.toLatin1().constData()), QStringLiteral("3000"));
         else
-            QVERIFY(kit::Pick(List("CTCSSComboBox"), 5));
-        QCOMPARE(int(dlg->MemChEditData.ReadState), readState);
+            QVERIFY(kit::Pick(List(control.toLatin1().constData()), 2));
+        QCOMPARE(int(dlg->MemChEditData.ReadState), refused ? startState : readState);
+        if (refused) {
+            QVERIFY(kit::SameBytes(dlg->MemChEditData, start));
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().contains(QStringLiteral("parameters of channel %1-%2 were never read in full")
+                                                   .arg(kBank, 2, 10, QLatin1Char('0'))
+                                                   .arg(kCh, 2, 10, QLatin1Char('0'))),
+                     qPrintable(messages.first()));
+            // The control shows the record's value again, and OK stores nothing.
+            if (control == QLatin1String("V_SCREdit"))
+                QVERIFY(Edit("V_SCREdit")->text() != QStringLiteral("3000"));
+            else
+                QVERIFY(List(control.toLatin1().constData())->currentIndex() != 2);
+            kit::Click(Button("BitBtn1"));
+            QCOMPARE(storedCalls, 0);
+        } else {
+            QVERIFY(messages.isEmpty());
+        }
     }
 
     void deleteThenFinish()

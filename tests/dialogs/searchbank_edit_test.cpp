@@ -239,6 +239,7 @@ private slots:
     void wcCheckedOnEveryKeystroke()
     {
         TSearchBankElement start = Bank(430000000, 440000000);
+        start.ReadState = readstate::kFullyRead;
         start.DCR_WHITE = 5;
         Open(start);
         QLineEdit* wc = Edit("DCR_WCEdit");
@@ -264,7 +265,7 @@ private slots:
             QCOMPARE(wc->text(), QString(k.shown));
             QCOMPARE(Button("BitBtn1")->isEnabled(), !k.refused);
         }
-        QCOMPARE(int(dlg->SearchBankEditData.ReadState), int(readstate::kUserMain));
+        QCOMPARE(int(dlg->SearchBankEditData.ReadState), int(readstate::kFullyRead));
     }
 };
 
