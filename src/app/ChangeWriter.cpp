@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChangeWriter.h"
 
+#include "WriteFrame.h"
+
 #include "CommandEngine.h"
 #include "GroupOperations.h"
 #include "MemoryOperations.h"
@@ -158,6 +160,29 @@ TWriteConflict CompareWithReceiver(TRecordId id, const TRecordState& mine, const
     return c;
 }
 
+TRecordValue KeptOverRead(const TRecordState& mine, const TRecordValue& read)
+{
+    if (!mine.HasBase || mine.Value.index() != read.index())
+        return mine.Value;  // nothing to tell the user's edits apart by
+    const bool whole = HoldsData(mine.Base) != HoldsData(read);
+    TRecordValue out = whole ? mine.Value : exchange::MergeEdits(mine.Base, mine.Value, read);
+    std::visit(
+        [&](auto& r) {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, TMemChElement> || std::is_same_v<R, TSearchBankElement>) {
+                using namespace readstate;
+                // The read state says what a write may send: over a record the receiver holds,
+                // what the read knew of it; where it holds none, the user's record is new.
+                if (!whole)
+                    r.ReadState = std::get<R>(read).ReadState;
+                else if (HoldsData(out))
+                    r.ReadState = ParamsKnown(std::get<R>(mine.Value).ReadState) ? kUserNew : kUserMain;
+            }
+        },
+        out);
+    return out;
+}
+
 protocol::TWritePick PickOf(const TRecordValue& base, const TRecordValue& mine)
 {
     protocol::TWritePick pick;
@@ -293,6 +318,14 @@ bool TChangeWriter::Begin(Stage& s)
     return started;
 }
 
+std::function<std::optional<std::string>(std::string_view)> TChangeWriter::RegionCheck()
+{
+    return [this](std::string_view cut) {
+        bool taken = false;
+        return WriteRegionAnswer(cut, p_.store, taken);
+    };
+}
+
 bool TChangeWriter::BeginWrite(Stage& s)
 {
     std::vector<int> indexes;
@@ -305,8 +338,8 @@ bool TChangeWriter::BeginWrite(Stage& s)
     case RecordKind::Offset: return p_.memory.WriteChannels({});
     case RecordKind::Channel: return p_.memory.WriteChannels(picked);
     case RecordKind::SearchBank: return p_.searchBanks.WriteBanks(picked);
-    case RecordKind::ScanGroup: return p_.scanGroups.WriteGroups(indexes);
-    case RecordKind::SearchGroup: return p_.searchGroups.WriteGroups(indexes);
+    case RecordKind::ScanGroup: return p_.scanGroups.WriteGroups(indexes, RegionCheck());
+    case RecordKind::SearchGroup: return p_.searchGroups.WriteGroups(indexes, RegionCheck());
     }
     return false;
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,11 @@ TWriteConflict CompareWithReceiver(TRecordId id, const TRecordState& mine, const
                                    const protocol::TAnswered* seen);
 // What a write of changes sends of `mine` over a receiver that holds `base`.
 protocol::TWritePick PickOf(const TRecordValue& base, const TRecordValue& mine);
+// A changed record the user keeps while a read brings what the receiver holds (`read`): the
+// user's edits (what differs from their base) go over the receiver's record, which becomes
+// the new base. Where the receiver now holds a record and the base did not, or the reverse,
+// the user's record stands whole.
+TRecordValue KeptOverRead(const TRecordState& mine, const TRecordValue& read);
 
 class TChangeWriter {
 public:
@@ -134,6 +140,7 @@ private:
     };
     bool Begin(Stage& stage);
     bool BeginWrite(Stage& stage);
+    std::function<std::optional<std::string>(std::string_view)> RegionCheck();
     bool BeginCompare(Stage& stage);
     bool BeginVerify(Stage& stage);
     bool StartRead(RecordKind kind, const std::vector<TRecordId>& ids, const std::string& name);

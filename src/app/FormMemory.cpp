@@ -146,7 +146,7 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         const OpFamily family = FamilyOf(button);
         if (IsWriteFamily(family) || writer_->Running())
             return true;
-        return ResolvePendingChanges(QStringLiteral("This read"), false, TabOf(family));
+        return ResolveBeforeRead(engine_->NextTargets(), TabOf(family));
     };
     BuildFileMenu();
     AddWriteChangesButtons();
@@ -722,6 +722,11 @@ void TFormMemory::ReportOutcome(const TOperationOutcome& engineOutcome)
         UiPrompts::showOutcome(this, headline, summary);
 }
 
+std::string TFormMemory::PortLabel() const
+{
+    return "COM" + std::to_string(comm_.PortNo());
+}
+
 bool TFormMemory::Confirm(const std::string& question)
 {
     return UiPrompts::askToGoOn(this, QString::fromStdString(question));
@@ -1097,6 +1102,7 @@ void TFormMemory::SettleRead()
 {
     SeeKnown();  // what a read made known is no one's edit
     const std::vector<TRecordId> read = changes_->CommitRead();
+    KeepOverRead(read);
     if (read.empty() || undo_->count() == 0)
         return;
     // Undo steps over records the read replaced would put back values the receiver does not
@@ -1112,6 +1118,57 @@ void TFormMemory::SettleRead()
                 return;
             }
         }
+    }
+}
+
+void TFormMemory::KeepOverRead(const std::vector<TRecordId>& read)
+{
+    for (const auto& [id, mine] : std::exchange(keepOverRead_, {})) {
+        // A record the read did not reach still holds the user's value.
+        if (std::find(read.begin(), read.end(), id) == read.end())
+            continue;
+        const TRecordState now = changes_->State(id);
+        changes_->Apply({{id, now, TRecordState{KeptOverRead(mine, now.Value), true, true, now.Value}}}, false);
+        changes_->KeepChanged(id, now.Value);
+    }
+}
+
+bool TFormMemory::ResolveBeforeRead(const std::vector<std::string>& targets, OpTab tab)
+{
+    keepOverRead_.clear();
+    if (targets.empty())
+        return ResolvePendingChanges(QStringLiteral("This read"), false, tab);
+    std::vector<TRecordId> marked;
+    for (const std::string& name : targets)
+        if (const auto id = RecordOfName(name); id && changes_->IsChanged(*id))
+            marked.push_back(*id);
+    if (marked.empty())
+        return true;
+    constexpr std::size_t kNamed = 8;
+    QStringList names;
+    for (std::size_t i = 0; i < marked.size() && i < kNamed; ++i)
+        names << QString::fromStdString(RecordName(marked[i]));
+    if (marked.size() > kNamed)
+        names << QStringLiteral("and %1 more").arg(marked.size() - kNamed);
+    const QString question =
+        QStringLiteral("This read would replace %1 changed record(s) not yet written to the receiver: %2.\n\n"
+                       "Write the changes first, replace these records with what the receiver holds, keep your "
+                       "changes over what the read brings, or cancel?")
+            .arg(marked.size())
+            .arg(names.join(QStringLiteral(", ")));
+    switch (UiPrompts::askChoice(this, question,
+                                 {QStringLiteral("Write"), QStringLiteral("Replace"), QStringLiteral("Keep Mine"),
+                                  QStringLiteral("Cancel")})) {
+    case 0:
+        // The write starts once the asking operation is out of the way.
+        QTimer::singleShot(0, this, [this] { WriteAllChangesMenuClick(); });
+        return false;
+    case 1: return true;
+    case 2:
+        for (TRecordId id : marked)
+            keepOverRead_.emplace_back(id, changes_->State(id));
+        return true;
+    default: return false;
     }
 }
 

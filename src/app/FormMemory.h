@@ -163,6 +163,9 @@ public:
     // Before `what` replaces records with changes not yet written: asks whether to write
     // them first (the write starts; false), discard them (true) or cancel (false).
     bool ResolvePendingChanges(const QString& what, bool anyKind = true, OpTab tab = OpTab::MemCh);
+    // Before a read: asks about the changed records among those it may replace (`targets`,
+    // by name; none said: every changed record of the tab). False to not start it.
+    bool ResolveBeforeRead(const std::vector<std::string>& targets, OpTab tab);
     QLabel* ChangesLabel = nullptr;
     QAction* UndoMenu = nullptr;
     QAction* RedoMenu = nullptr;
@@ -197,6 +200,7 @@ private:
     void ProgressChanged(std::int32_t position, std::int32_t maximum) override;
     void ReportOutcome(const TOperationOutcome& outcome) override;
     bool Confirm(const std::string& question) override;
+    std::string PortLabel() const override;
 
     void BuildPages();
     void ShowProgress();
@@ -220,6 +224,8 @@ private:
     void SettleWritten(const TOperationOutcome& outcome);
     // After a read: what it brought is settled; undo steps over those records go.
     void SettleRead();
+    // The records the user chose to keep over what the running read brings.
+    void KeepOverRead(const std::vector<TRecordId>& read);
 
     TStore& store_;
     TCustomCommX& comm_;
@@ -254,6 +260,8 @@ private:
     TKnownState knownSeen_;  // the known marks and region as of the last edit, read or rebase
     std::unique_ptr<TChangeWriter> writer_;
     QUndoStack* undo_ = nullptr;
-    QString undoNote_;  // why the undo history is empty, when a read emptied it
+    QString undoNote_;
+    // Changed records to keep over the running read, as they stood when it started.
+    std::vector<std::pair<TRecordId, TRecordState>> keepOverRead_;  // why the undo history is empty, when a read emptied it
     std::function<void()> redrawGroups_;
 };

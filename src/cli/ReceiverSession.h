@@ -90,6 +90,7 @@ private:
     void ProgressChanged(std::int32_t position, std::int32_t maximum) override;
     void ReportOutcome(const TOperationOutcome& outcome) override;
     bool Confirm(const std::string& question) override;
+    std::string PortLabel() const override { return PortName().toStdString(); }
 
     void Received(std::int32_t size);
     void LogEntry(const QString& text, bool endMark);

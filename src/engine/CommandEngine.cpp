@@ -396,7 +396,9 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
                                    const std::function<void(CommandEngine&)>& queue)
 {
     const OpTab tab = TabOf(button);
-    if (StartGuard && busyMark_ == kBusyIdle && !StartGuard(button)) {
+    const bool refused = StartGuard && busyMark_ == kBusyIdle && !StartGuard(button);
+    nextTargets_.clear();
+    if (refused) {
         leftOut_.clear();
         nextName_.clear();
         return false;
@@ -582,6 +584,12 @@ void CommandEngine::Report()
     if (fast_.chosen)
         tracker_.AddPacing(std::string("Pacing: ") + PacingName(Pacing::Fast) + ".");
     lastOutcome_ = tracker_.Finish();
+    // Not one answer: the list of commands says nothing about why.
+    if (lastOutcome_.Answered == 0 && !lastOutcome_.TimedOut.empty() && lastOutcome_.LineError.empty()) {
+        const std::string port = host_.PortLabel();
+        lastOutcome_.Notes.push_back("The receiver does not answer on " + (port.empty() ? "this port" : port) +
+                                     ": check the cable, the port and that the receiver is on.");
+    }
     host_.ReportOutcome(lastOutcome_);
 }
 

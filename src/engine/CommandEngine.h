@@ -165,6 +165,8 @@ public:
     virtual void ReportOutcome(const TOperationOutcome& outcome) = 0;
     // Asks the user whether to go on (a write that leaves records out); true to go on.
     virtual bool Confirm(const std::string& question) = 0;
+    // The port the operations run on as the user names it ("COM3"); empty when not known.
+    virtual std::string PortLabel() const { return {}; }
 };
 
 // The engine's tick source (Timer1). Start() restarts with the given interval.
@@ -268,6 +270,10 @@ public:
     // The next operation started is named so in its outcome instead of by its button (a
     // read that checks a write reads through a read button).
     void NameNextOperation(std::string name) { nextName_ = std::move(name); }
+    // The records the next operation may replace, by their outcome names; StartGuard sees
+    // them. Empty: not said (the guard assumes every record of the operation's tab).
+    void TargetNextOperation(std::vector<std::string> records) { nextTargets_ = std::move(records); }
+    const std::vector<std::string>& NextTargets() const { return nextTargets_; }
     // Asked before an operation starts; false keeps it from starting (the host asked the
     // user, who chose otherwise).
     std::function<bool(OpButton)> StartGuard;
@@ -354,6 +360,7 @@ private:
     int abortPresses_ = 0;
     std::string leftOut_;  // the notice the next operation's outcome tells
     std::string nextName_;
+    std::vector<std::string> nextTargets_;
     std::vector<std::function<void(std::string_view)>> sentListeners_;
     Pacing pacing_ = Pacing::Standard;
     std::int64_t followUpsDue_ = 0;  // follow-ups the queued commands may still bring

@@ -2,6 +2,7 @@
 #include "GroupOperations.h"
 
 #include "AnswerLine.h"
+#include "WriteFrame.h"
 #include "WritePlan.h"
 
 namespace groups {
@@ -112,6 +113,13 @@ bool GroupOperations::Start(GroupOp op)
                                                      scan ? "scan group" : "search group",
                                                      scan ? "scan groups" : "search groups")))
         return false;
+    if (op == GroupOp::ReadOne || op == GroupOp::ReadAll) {
+        std::vector<std::string> names;
+        for (int g = 0; g < kGroupCount; ++g)
+            if (op == GroupOp::ReadAll || g == selected)
+                names.push_back(GroupRecordName(kind_, g));
+        engine_.TargetNextOperation(std::move(names));
+    }
     const bool started = engine_.StartOperation(ButtonOf(op), BusyValue(), {}, [&](CommandEngine& e) {
         // The queue is taken when the port is open, so a write carries the store of
         // that moment.
@@ -123,7 +131,7 @@ bool GroupOperations::Start(GroupOp op)
     return started;
 }
 
-bool GroupOperations::WriteGroups(const std::vector<int>& groups)
+bool GroupOperations::WriteGroups(const std::vector<int>& groups, RegionCheck check)
 {
     TCommandList lines;
     int skipped = 0;
@@ -142,8 +150,10 @@ bool GroupOperations::WriteGroups(const std::vector<int>& groups)
         return false;
     const OpButton button = scan ? OpButton::ScanGrpWriteChangesButton : OpButton::SearchGrpWriteChangesButton;
     // The lines are made again when the port is open, so the write carries the store of that moment.
-    return engine_.StartOperation(button, BusyValue(), {}, [&](CommandEngine& e) {
-        TCommandList now;
+    // Groups written alone are checked for the region as every other write is.
+    return engine_.StartOperation(button, BusyValue(), [&] { regionCheck_ = std::move(check); },
+                                  [&](CommandEngine& e) {
+        TCommandList now{RegionQuery()};
         for (int g : groups)
             if (IsGroup(g) && known_[g])
                 now.push_back({GroupLine(kind_, g, data_[g]), kWriteOpt, GroupRecordName(kind_, g), true});
@@ -177,6 +187,13 @@ bool GroupOperations::ReadRes_1Line(std::string_view RxString)
 
 bool GroupOperations::WriteRes_1Line(std::string_view RxString)
 {
+    if (const auto at = protocol::FindKeyAt(RxString, "AZ"); at && engine_.SendedCommand() == "AZ") {
+        if (!regionCheck_)
+            engine_.StopOperation("The receiver's region could not be checked: nothing was written.");
+        else if (auto stop = regionCheck_(RxString.substr(*at)))
+            engine_.StopOperation(*stop);
+        return true;
+    }
     // A refusal is claimed like an acknowledgement; the receiver's line stays in the log.
     return protocol::IsSetAnswer(RxString);
 }

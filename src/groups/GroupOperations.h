@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,8 +51,12 @@ public:
 
     // Starts op through the engine; false when refused as busy or the port did not open.
     bool Start(GroupOp op);
-    // Writes just these groups (known ones; the others are counted as left out), ascending.
-    bool WriteGroups(const std::vector<int>& groups);
+    // What a write makes of the receiver's region answer (`cut` begins with "AZ"): the reason
+    // to stop before any group is sent, or nothing when the region is the data's.
+    using RegionCheck = std::function<std::optional<std::string>(std::string_view cut)>;
+    // Writes just these groups (known ones; the others are counted as left out), ascending,
+    // after the region query, which `check` judges.
+    bool WriteGroups(const std::vector<int>& groups, RegionCheck check);
     // Reads these groups back, named `name` in the outcome.
     bool ReadGroups(const std::vector<int>& groups, const std::string& name);
 
@@ -81,6 +86,7 @@ private:
     CommandEngine& engine_;
     TSearchGrpElement (&data_)[kGroupCount];
     bool (&known_)[kGroupCount];
+    RegionCheck regionCheck_;  // the running write's; empty for the page's own writes
 };
 
 }  // namespace groups

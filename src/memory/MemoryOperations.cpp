@@ -3,6 +3,7 @@
 
 #include "CommandEngine.h"
 #include "AnswerLine.h"
+#include "ChangeTracker.h"
 #include "MemoryWrite.h"
 #include "WriteAnswers.h"
 
@@ -45,18 +46,35 @@ bool TMemoryOperations::StartWrite(OpButton button, int busy,
     });
 }
 
+void TMemoryOperations::TargetRead(int firstBank, int lastBank, int onlyCh, bool offsetsAgain)
+{
+    std::vector<std::string> names;
+    for (int b = firstBank; b <= lastBank; ++b)
+        for (int c = 0; c < kMemChPerBank; ++c)
+            if (onlyCh < 0 || c == onlyCh)
+                names.push_back(RecordName(ChannelId(b, c)));
+    // The offset list comes with the first channel that holds data, once per run of reads.
+    if (offsetsAgain || shared_.CmdOL_ReceivedFlag == 0)
+        for (std::string& n : OffsetEntryNames())
+            names.push_back(std::move(n));
+    engine_.TargetNextOperation(std::move(names));
+}
+
 bool TMemoryOperations::ReadChannel(int bank, int ch)
 {
+    TargetRead(bank, bank, ch, false);
     return StartRead(OpButton::MemChDetailReadButton, 0, false, ReadCommands_1Ch(bank, ch));
 }
 
 bool TMemoryOperations::ReadBank(int bank)
 {
+    TargetRead(bank, bank, -1, true);
     return StartRead(OpButton::MemBankDetailReadButton, 1, true, ReadCommands_1Bank(bank));
 }
 
 bool TMemoryOperations::ReadAllBanks()
 {
+    TargetRead(0, kMemBankCount - 1, -1, true);
     return StartRead(OpButton::AllBankDetailReadButton, 0, true, ReadCommands_AllBanks());
 }
 

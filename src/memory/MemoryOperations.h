@@ -44,6 +44,8 @@ public:
     bool MemoryWriteRes_1Line(std::string_view RxString);
 
 private:
+    // Tells the engine which records the read about to start may replace.
+    void TargetRead(int firstBank, int lastBank, int onlyCh, bool offsetsAgain);
     bool StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands);
     // `channels` fills the tally when given one; the user is asked first when a write leaves
     // channels out or writes them without their parameters.

@@ -266,6 +266,14 @@ std::string RecordName(TRecordId id)
     return {};
 }
 
+std::vector<std::string> OffsetEntryNames()
+{
+    std::vector<std::string> out;
+    for (int n = 1; n < kOffsetCount; ++n)
+        out.push_back(RecordName({RecordKind::Offset, n}));
+    return out;
+}
+
 std::optional<TRecordId> RecordOfName(const std::string& name)
 {
     static const std::map<std::string, TRecordId> names = [] {

@@ -101,5 +101,7 @@ private:
 // How the outcome of an operation names the record ("channel 03-07", "search bank 05",
 // "scan group 2", "offset entry 04"); the write families use the same names.
 std::string RecordName(TRecordId id);
+// The names of the offset entries a read of the offset list brings (01..39).
+std::vector<std::string> OffsetEntryNames();
 // The record a name stands for; nothing for a name that is no record's.
 std::optional<TRecordId> RecordOfName(const std::string& name);

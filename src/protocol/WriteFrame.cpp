@@ -4,15 +4,20 @@
 #include "AnswerLine.h"
 #include "OffsetList.h"
 
-TCommandList WrapWriteCommands(TCommandList records, bool& offsetFreqChanged, const TStore& store)
+TQueuedCommand RegionQuery()
 {
-    // The frame goes around the records where they are: a full receiver's list is not
-    // copied once more.
     TQueuedCommand region{"AZ", "[1](200)"};
     // Data made for another region must never replace what the receiver holds.
     region.StopUnanswered = "The receiver did not answer the region query (\"AZ\"), so its region could not be "
                             "checked against the data's: nothing was written.";
-    TCommandList head{std::move(region), {"IX1", "[-1](200)"}};
+    return region;
+}
+
+TCommandList WrapWriteCommands(TCommandList records, bool& offsetFreqChanged, const TStore& store)
+{
+    // The frame goes around the records where they are: a full receiver's list is not
+    // copied once more.
+    TCommandList head{RegionQuery(), {"IX1", "[-1](200)"}};
     protocol::OffsetFreqSetCommand(offsetFreqChanged, store.OffsetFreqTable, store.Known.Offset, head);
     records.insert(records.begin(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));
     TQueuedCommand close{"IX0", "[-1](200)"};

@@ -16,6 +16,9 @@
 // "IX0" around a write's record commands; clears offsetFreqChanged when it queues the list.
 // "IX0" goes out even after an Abort, so the receiver never stays in write mode.
 TCommandList WrapWriteCommands(TCommandList records, bool& offsetFreqChanged, const TStore& store);
+// The region query that opens a write: unanswered or refused, it stops the write before any
+// set command goes out.
+TQueuedCommand RegionQuery();
 // The most commands that frame adds: "AZ", "IX1", the offset entries 01..19 and "IX0".
 constexpr std::size_t kWriteFrameCommandsMax = 2 + 19 + 1;
 

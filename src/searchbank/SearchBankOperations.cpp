@@ -3,6 +3,7 @@
 
 #include "CommandEngine.h"
 #include "AnswerLine.h"
+#include "ChangeTracker.h"
 #include "SearchBankWrite.h"
 #include "WriteAnswers.h"
 
@@ -112,13 +113,26 @@ bool TSearchBankOperations::Start(OpButton button, const std::function<TCommandL
         [&](CommandEngine& e) { e.AppendCommands(commands()); });
 }
 
+void TSearchBankOperations::TargetRead(int first, int last)
+{
+    std::vector<std::string> names;
+    for (int b = first; b <= last; ++b)
+        names.push_back(RecordName({RecordKind::SearchBank, b}));
+    // Every search bank read asks the offset list again.
+    for (std::string& n : OffsetEntryNames())
+        names.push_back(std::move(n));
+    engine_.TargetNextOperation(std::move(names));
+}
+
 bool TSearchBankOperations::ReadBank(int bank)
 {
+    TargetRead(bank, bank);
     return Start(OpButton::SearchBankReadButton, [bank] { return ReadCommands_1Bank(bank); });
 }
 
 bool TSearchBankOperations::ReadAllBanks()
 {
+    TargetRead(0, kSearchBankCount - 1);
     return Start(OpButton::SearchBankAllReadButton, [] { return ReadCommands_AllBanks(); });
 }
 

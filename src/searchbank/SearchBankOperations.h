@@ -48,6 +48,8 @@ public:
     bool SearchBankWriteRes_1Line(std::string_view RxString);
 
 private:
+    // Tells the engine which records the read about to start may replace.
+    void TargetRead(int first, int last);
     bool Start(OpButton button, const std::function<TCommandList()>& commands);
     // A write: the user is asked first when it leaves banks out or writes them without
     // their parameters.

@@ -195,4 +195,63 @@ TEST(MergeEdits, PutsOnlyTheUsersFieldsOverTheReceivers)
     EXPECT_EQ(merged.ReadState, readstate::kUserNew);
 }
 
+// Keeping a changed record over a read: the user's edits go over what the receiver holds now,
+// and what the read knew decides what a write may send.
+struct KeepCase {
+    const char* name;
+    bool hasBase;
+    void (*mine)(TMemChElement&);
+    void (*receiver)(TMemChElement&);
+    std::int64_t freq;       // the kept record's frequency
+    std::u16string title;    // and title
+    std::uint8_t readState;  // and read state
+};
+
+const KeepCase kKeepCases[] = {
+    {"ReceiverAsRead", true, Retitle, [](TMemChElement&) {}, 145500000, u"NEW TITLE   ", readstate::kFullyRead},
+    {"ReceiverChangedAnotherField", true, Retitle, [](TMemChElement& c) { c.RxFreq = 146000000; }, 146000000,
+     u"NEW TITLE   ", readstate::kFullyRead},
+    {"BothChangedTheTitle", true, Retitle, [](TMemChElement& c) { SetTitleText(c.Title, u"HAND EDIT   "); },
+     145500000, u"NEW TITLE   ", readstate::kFullyRead},
+    // Only the main answer came this time: a write may send the main command only.
+    {"ReadInPart", true, Retitle, [](TMemChElement& c) { c.ReadState = readstate::kMainRead; }, 145500000,
+     u"NEW TITLE   ", readstate::kMainRead},
+    // The receiver no longer holds it: the user's record is new there, parameters and all.
+    {"ReceiverDeletedIt", true, Retitle,
+     [](TMemChElement& c) {
+         c = TMemChElement{};
+         c.ReadState = readstate::kMainRead;
+     },
+     145500000, u"NEW TITLE   ", readstate::kUserNew},
+    // Never read before: no base to tell the user's edits by, so the record stands as it is.
+    {"NoBase", false,
+     [](TMemChElement& c) {
+         Retitle(c);
+         c.ReadState = readstate::kUserMain;
+     },
+     [](TMemChElement& c) { c.RxFreq = 146000000; }, 145500000, u"NEW TITLE   ", readstate::kUserMain},
+};
+
+class KeepOverRead : public testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepOverRead, PutsTheUsersEditsOverWhatTheReceiverHolds)
+{
+    const KeepCase& t = GetParam();
+    TMemChElement mine = Read(), receiver = Read();
+    t.mine(mine);
+    t.receiver(receiver);
+    TRecordState st;
+    st.Value = mine;
+    st.Changed = true;
+    st.HasBase = t.hasBase;
+    st.Base = Read();
+    const auto kept = std::get<TMemChElement>(KeptOverRead(st, receiver));
+    EXPECT_EQ(kept.RxFreq, t.freq);
+    EXPECT_EQ(TitleText(kept.Title), t.title);
+    EXPECT_EQ(kept.ReadState, t.readState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeepOverRead, testing::ValuesIn(kKeepCases),
+                         [](const testing::TestParamInfo<KeepCase>& i) { return std::string(i.param.name); });
+
 }  // namespace

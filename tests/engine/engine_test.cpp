@@ -209,6 +209,30 @@ TEST(EngineCounting, MissingIntervalGivesUpAfterThreeSeconds)
     EXPECT_EQ(rig.host.WrittenAt("B"), 3200);
 }
 
+// A silent port: the outcome says what to check, not only which commands went unanswered.
+// One answer anywhere means the receiver is there, and the hint would mislead.
+TEST(EngineOutcome, NotOneAnswerSaysTheReceiverDoesNotAnswer)
+{
+    const char* const hint = "The receiver does not answer on this port: check the cable, the port and that the "
+                             "receiver is on.";
+    for (const bool oneAnswered : {false, true}) {
+        EngineRig rig;
+        rig.ClaimAll(OpFamily::MemoryRead);
+        ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"A", k200}, {"B", k200}}));
+        if (oneAnswered) {
+            rig.Advance(100);
+            rig.Answer(QStringLiteral("OK"));
+        }
+        rig.RunToIdle();
+        ASSERT_EQ(rig.host.outcomes.size(), 1u);
+        const TOperationOutcome& o = rig.host.outcomes[0];
+        EXPECT_EQ(o.Answered, oneAnswered ? 1 : 0);
+        EXPECT_FALSE(o.TimedOut.empty());
+        const bool hinted = std::find(o.Notes.begin(), o.Notes.end(), hint) != o.Notes.end();
+        EXPECT_EQ(hinted, !oneAnswered) << o.Summary();
+    }
+}
+
 TEST(EngineCounting, SurplusAnswerInPauseIsOfferedButDropsNothing)
 {
     EngineRig rig;

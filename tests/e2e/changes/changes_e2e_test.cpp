@@ -140,6 +140,16 @@ class ChangesE2eTest : public QObject {
         QVERIFY(!rig_.Tab()->MemChStringGrid->model()->index(kChA + 1, 1).data(Qt::ToolTipRole).isValid());
     }
 
+    // Reads the scan groups and links bank 21 to one of them, nothing else.
+    void ReadAndChangeGroup()
+    {
+        QVERIFY(ClickAndWait(Find<QPushButton>("ScanGrpAllReadButton")));
+        Memory().PageControl1->setCurrentWidget(Memory().ScanGroupPage());
+        Find<QComboBox>("ScanGrpNoComboBox")->setCurrentIndex(kScanGroup);
+        Find<QCheckBox>("ScanGrpLink21CheckBox")->click();
+        QCOMPARE(Memory().Changes().Counts(), (TChangeCounts{0, 0, 1, 0, 0}));
+    }
+
     // Runs Edit > "Write All Changes"; returns the simulator's commands it sent.
     QStringList WriteAll(QStringList* questions)
     {
@@ -162,6 +172,7 @@ private slots:
         searchBankEdit_.reset();
         details_.clear();
         UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });
+        UiPrompts::setChoiceHook({});
         TConflictDialog::SetTestHook(nullptr);
         conflicts_ = 0;
         const QStringList messages = rig_.Reset();
@@ -324,20 +335,29 @@ private slots:
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<int>("dataRegion");  // -1: the region the read found
         QTest::addColumn<QString>("why");
-        QTest::newRow("RegionAnswerLost") << QStringList{"--no-answer", "AZ"} << -1
-                                          << QStringLiteral("did not answer the region query");
-        QTest::newRow("RegionQueryRefused") << QStringList{"--error", "AZ"} << -1
-                                            << QStringLiteral("did not answer the region query");
-        QTest::newRow("OtherRegion") << QStringList{} << 2
-                                     << QStringLiteral("The receiver's region is USA, the data's is EURO.");
+        QTest::addColumn<bool>("groupOnly");  // only a scan group is changed
+        const QString lost = QStringLiteral("did not answer the region query");
+        const QString other = QStringLiteral("The receiver's region is USA, the data's is EURO.");
+        QTest::newRow("RegionAnswerLost") << QStringList{"--no-answer", "AZ"} << -1 << lost << false;
+        QTest::newRow("RegionQueryRefused") << QStringList{"--error", "AZ"} << -1 << lost << false;
+        QTest::newRow("OtherRegion") << QStringList{} << 2 << other << false;
+        QTest::newRow("GroupOnlyRegionAnswerLost") << QStringList{"--no-answer", "AZ"} << -1 << lost << true;
+        QTest::newRow("GroupOnlyOtherRegion") << QStringList{} << 2 << other << true;
     }
     void aWriteThatCannotConfirmTheRegionSendsNothing()
     {
         QFETCH(QStringList, simArgs);
         QFETCH(int, dataRegion);
         QFETCH(QString, why);
+        QFETCH(bool, groupOnly);
         QVERIFY(Start(simArgs));
-        ReadAndChange();
+        TChangeCounts marked{2, 1, 1, 0, 0};
+        if (groupOnly) {
+            ReadAndChangeGroup();
+            marked = {0, 0, 1, 0, 0};
+        } else {
+            ReadAndChange();
+        }
         if (dataRegion >= 0) {
             Store().Region = dataRegion;  // as data made for another receiver
             Store().Known.Region = true;
@@ -354,7 +374,64 @@ private slots:
         const QString said = details_.join("\n");
         QVERIFY2(said.contains(why) && said.contains("nothing was written"), qPrintable(said));
         QVERIFY2(!said.contains("link list was not saved"), qPrintable(said));
-        QCOMPARE(Memory().Changes().Counts(), (TChangeCounts{2, 1, 1, 0, 0}));
+        QCOMPARE(Memory().Changes().Counts(), marked);
+    }
+
+    // A read asks only about the changed records it would replace, and does with them what the
+    // user chose. Meanwhile 02-04 got another frequency at the receiver (before the read asked
+    // for it): kept, it carries that frequency with the user's title.
+    void aReadAsksBeforeItReplacesAChangedRecord_data()
+    {
+        QTest::addColumn<int>("choice");          // Write, Replace, Keep Mine, Cancel
+        QTest::addColumn<QString>("title");       // 02-04's title afterwards
+        QTest::addColumn<bool>("handFrequency");  // 02-04 holds the frequency stored by hand
+        QTest::addColumn<bool>("marked");         // 02-04 and 02-01 still marked changed
+        QTest::newRow("Replace") << 1 << "HAND EDIT" << true << false;
+        QTest::newRow("KeepMine") << 2 << "CHANGED A" << true << true;
+        QTest::newRow("Cancel") << 3 << "CHANGED A" << false << true;
+    }
+    void aReadAsksBeforeItReplacesAChangedRecord()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, title);
+        QFETCH(bool, handFrequency);
+        QFETCH(bool, marked);
+        // The first read asks 50 channels; the 51st main query opens the second read.
+        QVERIFY(Start({"--hand-edit", "MA:51:MX0204 MP0 RF146.0 MD0F0 AU0 PT1 TTHAND EDIT"}));
+        ReadAndChange();
+        const std::int64_t readFreq = Store().MemChData[kBank][kChA].RxFreq;
+        QStringList questions;
+        UiPrompts::setChoiceHook([&](QWidget*, const QString& q, const QStringList& choices) {
+            questions << q;
+            return choices.size() == 4 ? choice : int(choices.size()) - 1;
+        });
+        const int before = rig_.sim->Commands().size();
+        QTest::mouseClick(rig_.Tab()->MemBankDetailReadButton, Qt::LeftButton);
+        QVERIFY(testwait::WaitFor([this] { return Idle(); }, 120000));
+
+        QCOMPARE(questions.size(), 1);
+        const QString& q = questions.first();
+        QVERIFY2(q.contains("replace 2 changed record(s)") && q.contains("channel 02-04") && q.contains("channel 02-01"),
+                 qPrintable(q));
+        QVERIFY2(!q.contains("search bank") && !q.contains("scan group"), qPrintable(q));
+        QCOMPARE(rig_.sim->Commands().size() > before, choice != 3);
+
+        const TMemChElement& a = Store().MemChData[kBank][kChA];
+        QCOMPARE(Title(a).trimmed(), title);
+        QCOMPARE(a.RxFreq, handFrequency ? std::int64_t{146000000} : readFreq);
+        TChangeTracker& changes = Memory().Changes();
+        QCOMPARE(changes.IsChanged(ChannelId(kBank, kChA)), marked);
+        QCOMPARE(changes.IsChanged(ChannelId(kBank, kChB)), marked);
+        // What the read did not reach keeps its marks.
+        QVERIFY(changes.IsChanged({RecordKind::SearchBank, kSearchBank}));
+        QVERIFY(changes.IsChanged({RecordKind::ScanGroup, kScanGroup}));
+        if (choice == 2) {
+            // Kept over what the receiver holds now, which is the base a write compares with.
+            const auto base = std::get<TMemChElement>(changes.State(ChannelId(kBank, kChA)).Base);
+            QCOMPARE(base.RxFreq, std::int64_t{146000000});
+            QCOMPARE(Title(base).trimmed(), QStringLiteral("HAND EDIT"));
+            QCOMPARE(int(a.ReadState), int(readstate::kFullyRead));
+        }
     }
 
     // Someone stores another frequency and title in 02-04 at the receiver while the program
