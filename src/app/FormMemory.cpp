@@ -941,7 +941,29 @@ void TFormMemory::StoreEdited(const QString& what, const std::vector<TRecordId>&
 {
     // Only the records the edit touched: a read running meanwhile brings values that are
     // no one's edit.
-    PushEdit(touched.empty() ? changes_->CommitEdit() : changes_->CommitEdit(touched), what);
+    TStoreEdit edit = touched.empty() ? changes_->CommitEdit() : changes_->CommitEdit(touched);
+    KeepEditsOverRead(edit);
+    PushEdit(std::move(edit), what);
+}
+
+void TFormMemory::KeepEditsOverRead(const TStoreEdit& edit)
+{
+    if (!readTargets_ || engine_->BusyMark() == kBusyIdle)
+        return;
+    for (const TRecordEdit& e : edit) {
+        const std::string name = RecordName(e.Id);
+        if (!readTargets_->empty() && std::find(readTargets_->begin(), readTargets_->end(), name) == readTargets_->end())
+            continue;
+        auto at = std::find_if(keepOverRead_.begin(), keepOverRead_.end(), [&](const auto& k) { return k.first == e.Id; });
+        if (!e.After.Changed) {
+            if (at != keepOverRead_.end())
+                keepOverRead_.erase(at);
+        } else if (at != keepOverRead_.end()) {
+            at->second = e.After;
+        } else {
+            keepOverRead_.emplace_back(e.Id, e.After);
+        }
+    }
 }
 
 void TFormMemory::PushEdit(TStoreEdit edit, const QString& what)
@@ -1103,6 +1125,7 @@ void TFormMemory::SettleRead()
     SeeKnown();  // what a read made known is no one's edit
     const std::vector<TRecordId> read = changes_->CommitRead();
     KeepOverRead(read);
+    readTargets_.reset();
     if (read.empty() || undo_->count() == 0)
         return;
     // Undo steps over records the read replaced would put back values the receiver does not
@@ -1136,6 +1159,15 @@ void TFormMemory::KeepOverRead(const std::vector<TRecordId>& read)
 bool TFormMemory::ResolveBeforeRead(const std::vector<std::string>& targets, OpTab tab)
 {
     keepOverRead_.clear();
+    readTargets_.reset();
+    const bool go = AskBeforeRead(targets, tab);
+    if (go)
+        readTargets_ = targets;
+    return go;
+}
+
+bool TFormMemory::AskBeforeRead(const std::vector<std::string>& targets, OpTab tab)
+{
     if (targets.empty())
         return ResolvePendingChanges(QStringLiteral("This read"), false, tab);
     std::vector<TRecordId> marked;

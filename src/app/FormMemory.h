@@ -166,6 +166,7 @@ public:
     // Before a read: asks about the changed records among those it may replace (`targets`,
     // by name; none said: every changed record of the tab). False to not start it.
     bool ResolveBeforeRead(const std::vector<std::string>& targets, OpTab tab);
+    bool AskBeforeRead(const std::vector<std::string>& targets, OpTab tab);
     QLabel* ChangesLabel = nullptr;
     QAction* UndoMenu = nullptr;
     QAction* RedoMenu = nullptr;
@@ -262,6 +263,10 @@ private:
     QUndoStack* undo_ = nullptr;
     QString undoNote_;
     // Changed records to keep over the running read, as they stood when it started.
-    std::vector<std::pair<TRecordId, TRecordState>> keepOverRead_;  // why the undo history is empty, when a read emptied it
+    std::vector<std::pair<TRecordId, TRecordState>> keepOverRead_;
+    // The records the running read may replace (empty: all of its tab's); unset when no read runs.
+    std::optional<std::vector<std::string>> readTargets_;
+    // An edit made while a read runs is the user's: the read must not take it back.
+    void KeepEditsOverRead(const TStoreEdit& edit);  // why the undo history is empty, when a read emptied it
     std::function<void()> redrawGroups_;
 };

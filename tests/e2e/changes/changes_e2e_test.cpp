@@ -434,6 +434,34 @@ private slots:
         }
     }
 
+    // A channel changed in its dialog while a bank read runs, before the read reached it: the
+    // read does not take the change back, and what it read becomes the change's base.
+    void anEditDuringAReadIsKept()
+    {
+        QVERIFY(Start({}));
+        constexpr int kLate = 45;
+        const int before = rig_.sim->Commands().size();
+        rig_.Tab()->MemBankComboBox->setCurrentIndex(kBank);
+        QTest::mouseClick(rig_.Tab()->MemBankDetailReadButton, Qt::LeftButton);
+        QVERIFY(testwait::WaitFor([&] { return rig_.sim->Commands().size() > before + 10; }, 60000));
+        QVERIFY(Engine().TabRunning(OpTab::MemCh));
+        QVERIFY(ShowActive(*memChEdit_));
+        memChEdit_->EditStart_MemCh(kBank, kLate, 0);
+        QVERIFY(Engine().TabRunning(OpTab::MemCh));  // the read has not reached it yet
+        TypeTitle(memChEdit_->TitleEdit, QStringLiteral("DURING READ"));
+        QTest::mouseClick(memChEdit_->BitBtn1, Qt::LeftButton);
+        QVERIFY(testwait::WaitFor([this] { return Idle(); }, 120000));
+
+        const TMemChElement& late = Store().MemChData[kBank][kLate];
+        QCOMPARE(Title(late).trimmed(), QStringLiteral("DURING READ"));
+        const TRecordState st = Memory().Changes().State(ChannelId(kBank, kLate));
+        QVERIFY(st.Changed && st.HasBase);
+        const auto base = std::get<TMemChElement>(st.Base);
+        QCOMPARE(base.RxFreq, late.RxFreq);
+        QVERIFY(Title(base).trimmed() != QStringLiteral("DURING READ"));
+        QVERIFY(base.ReadState != readstate::kUnknown);  // the read reached it
+    }
+
     // Someone stores another frequency and title in 02-04 at the receiver while the program
     // reads the changed records again before the write (right after it asked for 02-01).
     // The write shows the three values and writes 02-04 only as the user chooses; the other
