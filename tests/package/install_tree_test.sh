@@ -100,7 +100,9 @@ complete_line() {
     _ "$stage/usr/share/bash-completion/completions/kestrel-datautility" "$@"
 }
 check "completion does not offer the subcommands" test "$(complete_line kestrel-datautility '')" = \
-  "ports read write diff export-csv import-csv --help --version"
+  "ports read write diff export-csv import-csv help --help --version"
+check "completion does not offer the subcommands after help" test "$(complete_line kestrel-datautility help e)" = \
+  "export-csv"
 check "completion does not offer write's options" test "$(complete_line kestrel-datautility write --c)" = "--changes-only"
 check "completion does not offer the parts to read" test "$(complete_line kestrel-datautility read --what memory,se)" = \
   "memory,searchbanks"
