@@ -54,7 +54,8 @@ TProgramStart Refuse(const QString& text)
 
 TProgramStart UnknownCommand(const QString& word)
 {
-    return Refuse(WithSuggestion(QStringLiteral("unknown command '%1'").arg(word), NearestName(word, SubcommandNames())));
+    return Refuse(
+        WithSuggestion(QStringLiteral("unknown command '%1'").arg(word), NearestName(word, SubcommandNames())));
 }
 
 TProgramStart RunSubcommand(QStringList args)

@@ -40,7 +40,8 @@ TEST(ProgramArgs, EachArgumentListGoesWhereItBelongs)
         {{"rd"}, Kind::Refused, "kestrel-datautility: unknown command 'rd'"},
         {{"--verbose"}, Kind::Refused, "kestrel-datautility: unknown option '--verbose'"},
         {{"--versoin"}, Kind::Refused, "kestrel-datautility: unknown option '--versoin' (did you mean '--version'?)"},
-        {{"-platfrom", "xcb"}, Kind::Refused, "kestrel-datautility: unknown option '-platfrom' (did you mean '-platform'?)"},
+        {{"-platfrom", "xcb"}, Kind::Refused,
+         "kestrel-datautility: unknown option '-platfrom' (did you mean '-platform'?)"},
         // A window option's value is not a command; what follows it is.
         {{"-platform", "offscreen", "reed"}, Kind::Refused,
          "kestrel-datautility: unknown command 'reed' (did you mean 'read'?)"},
