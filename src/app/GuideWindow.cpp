@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -53,13 +54,20 @@ TGuideWindow::TGuideWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("GuideWindow"));
     setWindowTitle(desk::WindowTitle(QStringLiteral("User Guide")));
+    setWindowIcon(desk::ProgramIcon());
+    // Like every window but the main one: left open, it must not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("GuideBrowser"));
+    Browser->setAccessibleName(QStringLiteral("User guide"));
     // Links inside the guide move within it; nothing is handed to another program.
     Browser->setOpenExternalLinks(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Browser);
+    // Closed as a help window is: Esc or the system's Close keys; it is only hidden.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     // Wide enough for the pictures, and never beyond the screen.
     QSize size(900, 760);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -112,11 +112,15 @@ private slots:
         QVERIFY(guide.isVisible());
         QVERIFY(guide.isWindow());
         QVERIFY(guide.windowTitle().contains(QStringLiteral("User Guide")));
+        // Left open when the main window closes, it must not keep the program running.
+        QVERIFY(!guide.testAttribute(Qt::WA_QuitOnClose));
         CheckGuide(guide);
         QVERIFY2(outside.opened.isEmpty(), qPrintable(outside.opened.value(0).toString()));
 
-        // Asked again, the same window comes back to the front.
-        guide.close();
+        // Esc closes it (it is only hidden); asked again, the same window comes back.
+        QVERIFY(QTest::qWaitForWindowActive(&guide));
+        QTest::keyClick(guide.Browser, Qt::Key_Escape);
+        QVERIFY(guide.isHidden());
         item->trigger();
         QCOMPARE(w->formMemory.Guide.get(), &guide);
         QVERIFY(guide.isVisible());
