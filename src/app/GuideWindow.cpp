@@ -25,12 +25,12 @@ const QString kFileName = QStringLiteral("user-guide.md");
 
 QStringList CandidatePaths()
 {
-    // Beside an installed program (wherever its prefix was moved), at the prefix it was built
-    // for, then in the source tree a build came from.
+    // Beside an installed program (wherever its prefix was moved), then in the source tree a
+    // build came from (newer than any installed copy), then at the prefix it was built for.
     return {QDir::cleanPath(QCoreApplication::applicationDirPath() +
                             QStringLiteral("/../share/doc/kestrel-datautility/") + kFileName),
-            QStringLiteral(KESTREL_INSTALLED_DOCS "/") + kFileName,
-            QStringLiteral(KESTREL_SOURCE_DOCS "/") + kFileName};
+            QStringLiteral(KESTREL_SOURCE_DOCS "/") + kFileName,
+            QStringLiteral(KESTREL_INSTALLED_DOCS "/") + kFileName};
 }
 
 QString GuidePath(const QStringList& candidates)

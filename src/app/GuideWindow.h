@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Help > User Guide: the user guide (Markdown) rendered in a window of the program, so it
-// shows without a browser or any other program. The guide comes from the installed
-// documents, else from the source tree beside a build, else from the copy compiled into the
-// program, so it shows even when its file is missing.
+// shows without a browser or any other program. The guide comes from the documents
+// installed beside the program, else from the source tree of a build, else from the
+// installation prefix, else from the copy compiled into the program, so it shows even when
+// its file is missing.
 #pragma once
 
 #include <QString>
