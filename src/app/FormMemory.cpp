@@ -10,6 +10,7 @@
 #include "CommX.h"
 #include "ExchangeFiles.h"
 #include "FormTerminal.h"
+#include "GuideWindow.h"
 #include "GroupTabs.h"
 #include "ImageFile.h"
 #include "KestrelVersion.h"
@@ -24,7 +25,6 @@
 #include "WindowWait.h"
 
 #include <QColor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -42,7 +42,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -321,23 +320,25 @@ void TFormMemory::BuildFileMenu()
     QAction* guide = help->addAction(QStringLiteral("User &Guide"));
     guide->setObjectName(QStringLiteral("GuideMenu"));
     guide->setShortcut(QKeySequence::HelpContents);
-    connect(guide, &QAction::triggered, this, [] { QDesktopServices::openUrl(GuideUrl()); });
+    connect(guide, &QAction::triggered, this, &TFormMemory::ShowGuide);
     QAction* about = help->addAction(QStringLiteral("&About Kestrel DataUtility"));
     about->setObjectName(QStringLiteral("AboutMenu"));
     connect(about, &QAction::triggered, this, &TFormMemory::AboutMenuClick);
     layout()->setMenuBar(FileMenuBar);
 }
 
-QUrl TFormMemory::GuideUrl()
+void TFormMemory::ShowGuide()
 {
-    // The installed copy first, then the one beside a build of the source tree.
-    const QString installed = QStringLiteral("/usr/share/doc/kestrel-datautility/README.md");
-    if (QFileInfo::exists(installed))
-        return QUrl::fromLocalFile(installed);
-    const QString source = QStringLiteral(KESTREL_SOURCE_README);
-    if (QFileInfo::exists(source))
-        return QUrl::fromLocalFile(source);
-    return QUrl(QStringLiteral(KESTREL_GUIDE_URL));
+    if (!Guide) {
+        Guide = std::make_unique<TGuideWindow>();
+        const QString path = guide::GuidePath(guide::CandidatePaths());
+        if (!Guide->Load(path))
+            ShowStatus(QStringLiteral("The guide %1 could not be read; the copy built into the program is shown.")
+                           .arg(QDir::toNativeSeparators(path)));
+    }
+    Guide->show();
+    Guide->raise();
+    Guide->activateWindow();
 }
 
 void TFormMemory::AboutMenuClick()
@@ -347,10 +348,9 @@ void TFormMemory::AboutMenuClick()
                              "Reads and writes the memory of a communications receiver over a serial line.\n\n"
                              "Licence: GNU General Public License, version 3 or any later version "
                              "(%2). It comes with no warranty. Qt is used under the GNU LGPL.\n\n"
-                             "Guide: %3\n\n"
+                             "Guide: Help > User Guide (F1).\n\n"
                              "Please name this version when you report a fault.")
-                  .arg(QLatin1String(kestrel::kProductAndVersion), QLatin1String(kestrel::kLicence),
-                       GuideUrl().toDisplayString()));
+                  .arg(QLatin1String(kestrel::kProductAndVersion), QLatin1String(kestrel::kLicence)));
 }
 
 void TFormMemory::SaveImageMenuClick()

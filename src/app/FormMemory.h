@@ -40,7 +40,7 @@ class QLabel;
 class UpdatePacer;
 class QPushButton;
 class QStatusBar;
-class QUrl;
+class TGuideWindow;
 class QTabWidget;
 class TCustomCommX;
 class TFormMemChEdit;
@@ -120,8 +120,10 @@ public:
     void ImportChannelsMenuClick();
     // "Help" menu: the About box (name, version, licence).
     void AboutMenuClick();
-    // Where Help > User Guide leads: the installed README, else the source tree's.
-    static QUrl GuideUrl();
+    // Help > User Guide (F1): the user guide in a window of the program, made when first
+    // asked for and kept.
+    void ShowGuide();
+    std::unique_ptr<TGuideWindow> Guide;
     // File > Quit and Window > Terminal; the application sets them.
     std::function<void()> QuitRequested;
     std::function<void()> ShowTerminal;

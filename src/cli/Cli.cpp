@@ -722,9 +722,12 @@ int ImportCsv(const TSubcommand& sub, const QStringList& args)
 
 }  // namespace
 
-bool IsSubcommand(const char* arg)
+QStringList SubcommandNames()
 {
-    return arg && Find(QString::fromLocal8Bit(arg));
+    QStringList out;
+    for (const TSubcommand& s : kSubcommands)
+        out << QLatin1String(s.name);
+    return out;
 }
 
 QStringList Subcommands()

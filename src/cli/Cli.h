@@ -16,9 +16,9 @@ enum ExitCode : int {
     kExitInterrupted = 130 // Ctrl+C (SIGINT) or SIGTERM
 };
 
-// True when `arg` names a subcommand (the first argument of the program).
-bool IsSubcommand(const char* arg);
-// The subcommand names, for the program's own --help.
+// The subcommand names.
+QStringList SubcommandNames();
+// Each subcommand's synopsis and description, for the program's own --help.
 QStringList Subcommands();
 
 // Runs the subcommand in args[1] (args[0] is the program); needs a QCoreApplication.

@@ -3,9 +3,11 @@
 // smallest size its layout allows and once large. Run under xvfb-run or offscreen:
 //   app_window_screenshots <output folder> [--dark] [--docs]
 // QT_SCALE_FACTOR=2 in the environment renders at twice the scale. --docs renders each
-// window once, at a size for the README, under the names the README uses.
+// window once, at a size for the README and the user guide, under the names they use
+// (scripts/screenshots.sh writes them into docs/).
 #include "ConflictDialog.h"
 #include "AppWindows.h"
+#include "GuideWindow.h"
 #include "StoreSamples.h"
 
 #include <QApplication>
@@ -70,7 +72,8 @@ void Both(QWidget& w, const QString& folder, const QString& name, QSize large)
                                                  {QStringLiteral("search-group"), {1000, 620}},
                                                  {QStringLiteral("terminal"), {800, 420}},
                                                  {QStringLiteral("memch-dialog"), {}},
-                                                 {QStringLiteral("searchbank-dialog"), {}}};
+                                                 {QStringLiteral("searchbank-dialog"), {}},
+                                                 {QStringLiteral("offset-list"), {}}};
         if (!sizes.contains(name))
             return;
         const QSize size = sizes.value(name);
@@ -149,7 +152,7 @@ int main(int argc, char* argv[])
     Both(w.formSearchBankEdit, folder, QStringLiteral("searchbank-dialog"), {1100, 700});
     Both(w.formOffsetFreq, folder, QStringLiteral("offset-list"), {1000, 500});
 
-    if (!docs) {
+    {
         // Write Changes finds a record the receiver changed since it was read.
         TWriteConflict c;
         c.Id = ChannelId(0, 1);
@@ -166,6 +169,11 @@ int main(int argc, char* argv[])
         dialog.show();
         QApplication::processEvents();
         Save(dialog, folder, QStringLiteral("conflict-dialog"));
+    }
+    if (!docs) {
+        TGuideWindow guide;
+        guide.Load(guide::GuidePath(guide::CandidatePaths()));
+        Both(guide, folder, QStringLiteral("user-guide"), {1200, 1000});
     }
     return failures == 0 ? 0 : 1;
 }

@@ -29,10 +29,15 @@ expected=(
   usr/share/man/man1/kestrel-datautility.1.gz
   usr/share/man/man1/kestrel-receiver-sim.1.gz
   $doc/CHANGELOG.md $doc/README.md $doc/changelog.gz $doc/copyright $doc/exchange-formats.md
-  $doc/kestrel-receiver-sim.md
+  $doc/kestrel-receiver-sim.md $doc/user-guide.md
   usr/share/icons/hicolor/scalable/apps/kestrel-datautility.svg
   usr/share/bash-completion/completions/kestrel-datautility
 )
+# The guide's pictures, beside it: Help > User Guide shows them from there.
+for picture in main-window memory-tab memch-dialog offset-list searchbank-tab searchbank-dialog \
+  scan-group search-group conflict-dialog terminal; do
+  expected+=("$doc/$picture.png")
+done
 for size in "${icon_sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/kestrel-datautility.png")
 done
@@ -68,6 +73,11 @@ assert w == h > 0, root.get("viewBox")
 PY
 
 # Each PNG icon is a PNG of the size its folder names.
+# The guide's pictures, beside it: Help > User Guide shows them from there.
+for picture in main-window memory-tab memch-dialog offset-list searchbank-tab searchbank-dialog \
+  scan-group search-group conflict-dialog terminal; do
+  expected+=("$doc/$picture.png")
+done
 for size in "${icon_sizes[@]}"; do
   png=$stage/usr/share/icons/hicolor/${size}x${size}/apps/kestrel-datautility.png
   check "icon ${size}x${size} is not a PNG of that size" python3 - "$png" "$size" <<'PY'
@@ -100,7 +110,9 @@ complete_line() {
     _ "$stage/usr/share/bash-completion/completions/kestrel-datautility" "$@"
 }
 check "completion does not offer the subcommands" test "$(complete_line kestrel-datautility '')" = \
-  "ports read write diff export-csv import-csv --help --version"
+  "ports read write diff export-csv import-csv help --help --version"
+check "completion does not offer the subcommands after help" test "$(complete_line kestrel-datautility help e)" = \
+  "export-csv"
 check "completion does not offer write's options" test "$(complete_line kestrel-datautility write --c)" = "--changes-only"
 check "completion does not offer the parts to read" test "$(complete_line kestrel-datautility read --what memory,se)" = \
   "memory,searchbanks"
