@@ -587,7 +587,10 @@ void TEditFormBase::ATT_AMPComboBoxChange(int index)
         ATT_AMPComboBox->setCurrentIndex(kAttOffPosition);
         index = kAttOffPosition;
     }
+    // ATT/AMP goes out with the parameters ("AT").
     Fields().Params->RF_ATT = static_cast<std::uint8_t>(index);
+    if (RefuseUnsendableParam())
+        return;
     TouchReadState(Effect::MainField);
 }
 

@@ -312,11 +312,13 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QByteArray>("expected");  // the working record after the pick
 
+        // Read in full: a write sends ATT/AMP with the other parameters.
         const auto channel = [](const char* name, qint64 freq, bool refused) {
-            const TMemChElement start = kit::AmChannel(freq);
+            TMemChElement start = kit::AmChannel(freq);
+            start.ReadState = readstate::kFullyRead;
             TMemChElement expected = start;
             expected.RF_ATT = refused ? 1 : 0;
-            expected.ReadState = readstate::kUserMain;
+            expected.ReadState = freq != 0 ? readstate::kFullyRead : readstate::kUserNew;
             Row(Dlg::MemCh, name) << Bytes(start) << refused << Bytes(expected);
         };
         channel("7.050 MHz", 7050000, true);
@@ -325,10 +327,11 @@ private slots:
         channel("no frequency", 0, false);
 
         const auto bank = [](const char* name, qint64 low, bool refused) {
-            const TSearchBankElement start = kit::Bank(low, 30000000);
+            TSearchBankElement start = kit::Bank(low, 30000000);
+            start.ReadState = readstate::kFullyRead;
             TSearchBankElement expected = start;
             expected.RF_ATT = refused ? 1 : 0;
-            expected.ReadState = readstate::kUserMain;
+            expected.ReadState = low != 0 ? readstate::kFullyRead : readstate::kUserNew;
             Row(Dlg::SearchBank, name) << Bytes(start) << refused << Bytes(expected);
         };
         bank("L 7.050 MHz", 7050000, true);

@@ -656,6 +656,7 @@ private slots:
         QTest::newRow("never read, detail") << 0 << true << ctcss << 0 << true;
         QTest::newRow("never read, bandwidth") << 0 << true << ifbw << 0 << true;
         QTest::newRow("never read, box") << 0 << true << vscr << 0 << true;
+        QTest::newRow("never read, attenuator") << 0 << true << QStringLiteral("ATT_AMPComboBox") << 0 << true;
         QTest::newRow("main read, detail") << 1 << true << ctcss << int(readstate::kMainRead) << true;
         QTest::newRow("fully read, title") << 2 << true << title << int(readstate::kFullyRead) << false;
         QTest::newRow("fully read, bandwidth") << 2 << true << ifbw << int(readstate::kFullyRead) << false;
@@ -674,10 +675,12 @@ private slots:
         TMemChElement start = AmChannel(holds ? 145000000 : 0);
         start.ReadState = static_cast<std::uint8_t>(startState);
         Open(start);
-        if (control == QLatin1String("TitleEdit") || control == QLatin1String("V_SCREdit"))
+        const bool box = control == QLatin1String("TitleEdit") || control == QLatin1String("V_SCREdit");
+        const int pick = box ? -1 : List(control.toLatin1().constData())->currentIndex() == 2 ? 1 : 2;
+        if (box)
             kit::TypeAndLeave(Edit(control.toLatin1().constData()), QStringLiteral("3000"));
         else
-            QVERIFY(kit::Pick(List(control.toLatin1().constData()), 2));
+            QVERIFY(kit::Pick(List(control.toLatin1().constData()), pick));
         QCOMPARE(int(dlg->MemChEditData.ReadState), refused ? startState : readState);
         if (refused) {
             QVERIFY(kit::SameBytes(dlg->MemChEditData, start));
@@ -690,7 +693,7 @@ private slots:
             if (control == QLatin1String("V_SCREdit"))
                 QVERIFY(Edit("V_SCREdit")->text() != QStringLiteral("3000"));
             else
-                QVERIFY(List(control.toLatin1().constData())->currentIndex() != 2);
+                QVERIFY(List(control.toLatin1().constData())->currentIndex() != pick);
             kit::Click(Button("BitBtn1"));
             QCOMPARE(storedCalls, 0);
         } else {
