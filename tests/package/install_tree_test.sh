@@ -116,6 +116,14 @@ check "completion does not offer the subcommands after help" test "$(complete_li
 check "completion does not offer write's options" test "$(complete_line kestrel-datautility write --c)" = "--changes-only"
 check "completion does not offer the parts to read" test "$(complete_line kestrel-datautility read --what memory,se)" = \
   "memory,searchbanks"
+# Each subcommand's options as the program's own help lists them: the completion must not drift.
+for sub in read write diff export-csv import-csv; do
+  from_help=$(env -u DISPLAY QT_QPA_PLATFORM= "$build/bin/kestrel-datautility" help "$sub" |
+    grep -o -- '--[a-z][a-z-]*' | sort -u | tr '\n' ' ')
+  from_completion=$(complete_line kestrel-datautility "$sub" -- | tr ' ' '\n' | grep -- '^--' | sort -u | tr '\n' ' ')
+  check "completion of $sub offers [$from_completion], its help lists [$from_help]" \
+    test "$from_help" = "$from_completion"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
