@@ -6,7 +6,7 @@
 bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close &&
-        (!data_.StopOperationsForQuit() || !data_.ResolvePendingChanges(QStringLiteral("Quitting")))) {
+        (!data_.StopOperationsForQuit() || !data_.ResolveChangesBeforeQuit())) {
         event->ignore();
         return true;
     }

@@ -355,17 +355,23 @@ void TFormMemory::AboutMenuClick()
 
 void TFormMemory::SaveImageMenuClick()
 {
+    SaveImage();
+}
+
+bool TFormMemory::SaveImage()
+{
     const QString path =
         ChooseFile(this, true, QStringLiteral("Save Image"), {kImageFilter, kAllFilesFilter}, QStringLiteral("json"));
     if (path.isEmpty())
-        return;
+        return false;
     QString error;
     if (!exchange::SaveFileAtomically(path, exchange::WriteImage(store_), error)) {
         UiPrompts::showError(this, QStringLiteral("The image was not saved.\n") + error);
         ShowStatus(QStringLiteral("The image was not saved."));
-        return;
+        return false;
     }
     ShowStatus(QStringLiteral("Image saved to %1.").arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 void TFormMemory::OpenImageMenuClick()
@@ -1200,6 +1206,27 @@ bool TFormMemory::AskBeforeRead(const std::vector<std::string>& targets, OpTab t
         for (TRecordId id : marked)
             keepOverRead_.emplace_back(id, changes_->State(id));
         return true;
+    default: return false;
+    }
+}
+
+bool TFormMemory::ResolveChangesBeforeQuit()
+{
+    const int pending = changes_->Total();
+    if (pending == 0)
+        return true;
+    const QString question =
+        QStringLiteral("%1 changed record(s) are not yet written to the receiver.\n\nWrite them first, discard "
+                       "them, save them in an image (they stay marked, to be written another day), or cancel?")
+            .arg(pending);
+    switch (UiPrompts::askChoice(this, question,
+                                 {QStringLiteral("Write"), QStringLiteral("Discard"), QStringLiteral("Save Image..."),
+                                  QStringLiteral("Cancel")})) {
+    case 0:
+        QTimer::singleShot(0, this, [this] { WriteAllChangesMenuClick(); });
+        return false;
+    case 1: return true;
+    case 2: return SaveImage();
     default: return false;
     }
 }

@@ -116,6 +116,8 @@ public:
     QMenuBar* FileMenuBar = nullptr;
     void OpenImageMenuClick();
     void SaveImageMenuClick();
+    // Saves the image where the user chooses; false when cancelled or not saved.
+    bool SaveImage();
     void ExportChannelsMenuClick();
     void ImportChannelsMenuClick();
     // "Help" menu: the About box (name, version, licence).
@@ -165,6 +167,8 @@ public:
     // Before `what` replaces records with changes not yet written: asks whether to write
     // them first (the write starts; false), discard them (true) or cancel (false).
     bool ResolvePendingChanges(const QString& what, bool anyKind = true, OpTab tab = OpTab::MemCh);
+    // Before quitting: the same, and "Save Image..." keeps the changes in a file (true once saved).
+    bool ResolveChangesBeforeQuit();
     // Before a read: asks about the changed records among those it may replace (`targets`,
     // by name; none said: every changed record of the tab). False to not start it.
     bool ResolveBeforeRead(const std::vector<std::string>& targets, OpTab tab);

@@ -239,17 +239,39 @@ private slots:
         QCOMPARE(Action("WriteAllChangesMenu")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     }
 
+    // Quitting with changes not yet written asks first; "Save Image..." quits only once the
+    // image holds them.
+    void quittingWithChangesAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");  // Write, Discard, Save Image..., Cancel
+        QTest::addColumn<bool>("chooseFile");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("Cancel") << 3 << false << false;
+        QTest::newRow("SaveImage") << 2 << true << true;
+        QTest::newRow("SaveImageCancelled") << 2 << false << false;
+        QTest::newRow("Discard") << 1 << false << true;
+    }
     void quittingWithChangesAsksFirst()
     {
+        QFETCH(int, answer);
+        QFETCH(bool, chooseFile);
+        QFETCH(bool, quits);
         ReadAndPaste();
         w_->formMain.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w_->formMain));
-        answer_ = 2;  // Cancel
-        QVERIFY(!w_->formMain.close());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.json"));
+        UiPrompts::setFileDialogHook([&](QFileDialog&) { return chooseFile ? path : QString(); });
+        answer_ = answer;
+        QCOMPARE(w_->formMain.close(), quits);
         QCOMPARE(choices_.size(), 1);
         QVERIFY2(choices_[0].contains("1 changed record(s)"), qPrintable(choices_[0]));
-        answer_ = 1;  // Discard
-        QVERIFY(w_->formMain.close());
+        QCOMPARE(QFile::exists(path), chooseFile);
+        if (chooseFile) {
+            QFile saved(path);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY2(saved.readAll().contains("\"changes\""), "the image keeps the change marks");
+        }
     }
 };
 
