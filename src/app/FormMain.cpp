@@ -101,6 +101,9 @@ void TFormMain::createControls()
     TerminalButton = new QPushButton(QStringLiteral("Terminal"), this);
     TerminalButton->setObjectName(QStringLiteral("TerminalButton"));
     TerminalButton->setVisible(false);
+    // Return on a focused button clicks it, as users know from dialogs.
+    for (QPushButton* b : {ComSearchButton, MemoryButton, TerminalButton})
+        b->setAutoDefault(true);
 
     PortStatusLabel = new QLabel(this);
     PortStatusLabel->setObjectName(QStringLiteral("PortStatusLabel"));

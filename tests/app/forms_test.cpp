@@ -382,6 +382,12 @@ void FormsTest::labelOpensTerminalAndButtonOpensDataWindow()
     QTest::mouseClick(main_->MemoryButton, Qt::LeftButton);
     QVERIFY(data_.isVisible());
     data_.hide();
+    // Return on the focused button does what a click does, as in a dialog.
+    main_->activateWindow();
+    main_->MemoryButton->setFocus();
+    QTest::keyClick(main_->MemoryButton, Qt::Key_Return);
+    QVERIFY(data_.isVisible());
+    data_.hide();
     // Closing the terminal only hides it.
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     term_->close();
