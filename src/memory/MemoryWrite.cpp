@@ -20,7 +20,7 @@ void AppendMain(int bank, int ch, const TMemChElement& rec, TCommandList& out, p
 {
     const WriteAction action = ChannelWriteAction(rec);
     if (tally)
-        tally->Count(action);
+        tally->Count(action, ChannelRecordName(bank, ch));
     if (action != WriteAction::Skip)
         out.push_back(MainWriteCommand(bank, ch, rec));
 }
@@ -132,7 +132,7 @@ TCommandList ChannelWriteCommands_Picked(const TStore& store, int bank, int ch, 
     const TMemChElement& rec = store.MemChData[bank][ch];
     const WriteAction action = ChannelWriteAction(rec);
     if (tally)
-        tally->Count(action);
+        tally->Count(action, ChannelRecordName(bank, ch));
     if (action == WriteAction::Skip)
         return out;
     // A delete is its main command.

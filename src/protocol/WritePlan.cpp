@@ -49,12 +49,15 @@ WriteAction RecordWriteAction(std::uint8_t readState, bool holdsData)
     }
 }
 
-void TWriteTally::Count(WriteAction a)
+void TWriteTally::Count(WriteAction a, const std::string& record)
 {
     switch (a) {
     case WriteAction::Skip: ++Skipped; break;
     case WriteAction::Delete: ++Deleted; break;
-    case WriteAction::MainOnly: ++MainOnly; break;
+    case WriteAction::MainOnly:
+        ++MainOnly;
+        MainOnlyNames.push_back(record);
+        break;
     case WriteAction::Full: ++Full; break;
     }
 }
@@ -65,6 +68,7 @@ TWriteTally& TWriteTally::operator+=(const TWriteTally& o)
     MainOnly += o.MainOnly;
     Deleted += o.Deleted;
     Skipped += o.Skipped;
+    MainOnlyNames.insert(MainOnlyNames.end(), o.MainOnlyNames.begin(), o.MainOnlyNames.end());
     return *this;
 }
 
@@ -74,9 +78,17 @@ std::string SkipNotice(const TWriteTally& tally, const std::string& one, const s
     std::string out;
     if (tally.Skipped > 0)
         out += count(tally.Skipped) + " not written: never read (the receiver keeps what it holds there).\n";
-    if (tally.MainOnly > 0)
-        out += count(tally.MainOnly) +
-               " written without parameters: never read in full (the receiver keeps its own).\n";
+    if (tally.MainOnly > 0) {
+        out += count(tally.MainOnly) + " written without parameters: never read in full (the receiver keeps its own)";
+        // Named, so the user can read them first; a long list is cut.
+        constexpr std::size_t kNamed = 10;
+        const std::vector<std::string>& names = tally.MainOnlyNames;
+        for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+            out += (i == 0 ? ": " : ", ") + names[i];
+        if (names.size() > kNamed)
+            out += " and " + std::to_string(names.size() - kNamed) + " more";
+        out += ".\n";
+    }
     // Asked about what is left out, the user also learns what will be deleted.
     if (!out.empty() && tally.Deleted > 0)
         out += count(tally.Deleted) + " deleted on the receiver: read as empty or deleted by you.\n";

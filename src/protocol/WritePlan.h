@@ -48,8 +48,10 @@ struct TWriteTally {
     int MainOnly = 0;
     int Deleted = 0;
     int Skipped = 0;
+    // The records written without their parameters, so that the user is told which.
+    std::vector<std::string> MainOnlyNames;
 
-    void Count(WriteAction a);
+    void Count(WriteAction a, const std::string& record);
     TWriteTally& operator+=(const TWriteTally& o);
     bool operator==(const TWriteTally&) const = default;
 };

@@ -46,7 +46,7 @@ TCommandList BankWriteBlock(int bank, const TSearchBankElement& rec, std::int32_
     const std::string name = BankRecordName(bank);
     const WriteAction action = BankWriteAction(rec);
     if (tally)
-        tally->Count(action);
+        tally->Count(action, name);
     switch (action) {
     case WriteAction::Skip: return {};
     case WriteAction::Delete: return {{"SX" + nn, "[-1](200)", name, true}};

@@ -139,12 +139,32 @@ TEST(SkipNotice, CountsWhatAWriteLeavesOut)
         store->MemChData[4][ch].ReadState = readstate::kUnknown;  // a read aborted after channel 09
     protocol::TWriteTally tally;
     ChannelWriteCommands_1Bank(*store, 4, &tally);
-    EXPECT_EQ(tally, (protocol::TWriteTally{1, 1, 8, 40}));
+    EXPECT_EQ(tally, (protocol::TWriteTally{1, 1, 8, 40, {"channel 04-01"}}));
     EXPECT_EQ(protocol::SkipNotice(tally, "channel", "channels"),
               "40 channels not written: never read (the receiver keeps what it holds there).\n"
-              "1 channel written without parameters: never read in full (the receiver keeps its own).\n"
+              "1 channel written without parameters: never read in full (the receiver keeps its own): channel "
+              "04-01.\n"
               "8 channels deleted on the receiver: read as empty or deleted by you.\n");
     EXPECT_EQ(protocol::SkipNotice(protocol::TWriteTally{3, 0, 2, 0}, "channel", "channels"), "");
+}
+
+// A long list of channels written without parameters names the first ten and counts the rest.
+TEST(SkipNotice, NamesTheFirstTenWrittenWithoutParameters)
+{
+    auto store = ReadEmptyStore();
+    for (int ch = 0; ch < 12; ++ch) {
+        store->MemChData[5][ch] = Channel(145500000 + ch * 12500);
+        store->MemChData[5][ch].ReadState = readstate::kMainRead;
+    }
+    protocol::TWriteTally tally;
+    ChannelWriteCommands_1Bank(*store, 5, &tally);
+    const std::string notice = protocol::SkipNotice(tally, "channel", "channels");
+    EXPECT_NE(notice.find("12 channels written without parameters: never read in full (the receiver keeps its own): "
+                          "channel 05-00, channel 05-01,"),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("channel 05-09 and 2 more.\n"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("channel 05-10"), std::string::npos) << notice;
 }
 
 TEST(DetailWriteCommands, FullListOfAnAmChannel)

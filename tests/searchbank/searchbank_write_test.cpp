@@ -104,7 +104,7 @@ TEST(BankWriteBlock, ParametersOnlyWhenReadInFull)
     EXPECT_TRUE(block[0].Command.starts_with("SE03 "));
     EXPECT_EQ(block[0].Record, "search bank 03");
     EXPECT_EQ(state, kLinkNoBankYet) << "no parameters, so no selection and no link list";
-    EXPECT_EQ(tally, (protocol::TWriteTally{0, 1, 0, 0}));
+    EXPECT_EQ(tally, (protocol::TWriteTally{0, 1, 0, 0, {"search bank 03"}}));
 }
 
 TEST(BankWriteBlock, ReplacesTheLinkListOnlyOnceItWasSaved)
