@@ -271,8 +271,34 @@ bool TChangeWriter::Start(const std::vector<RecordKind>& kinds)
         stages_.clear();
         return false;
     }
+    tally_ = {};
+    tally_.asked = static_cast<int>(all.size());
+    ran_ = true;
     Next();
     return Running();
+}
+
+std::string TChangeWriter::Summary() const
+{
+    if (!ran_)
+        return {};
+    const Tally& t = tally_;
+    std::string out = "Write Changes: " + std::to_string(t.written) + " of " + std::to_string(t.asked) +
+                      " record(s) written";
+    if (t.written > 0) {
+        if (Verify || t.confirmed > 0)
+            out += ", " + std::to_string(t.confirmed) + " confirmed";
+        else
+            out += " (not read back)";
+        if (t.unconfirmed > 0)
+            out += ", " + std::to_string(t.unconfirmed) + " not confirmed";
+    }
+    if (t.keptTheirs > 0)
+        out += "; " + std::to_string(t.keptTheirs) + " kept as the receiver holds it";
+    const int notWritten = t.asked - t.written - t.keptTheirs;
+    if (notWritten > 0)
+        out += "; " + std::to_string(notWritten) + " not written (still marked changed)";
+    return out + ".";
 }
 
 void TChangeWriter::Next()
@@ -534,6 +560,7 @@ void TChangeWriter::Choose(const std::vector<TWriteConflict>& conflicts,
         case ConflictChoice::KeepReceiver:
             p_.tracker.Apply({{c.Id, now, {c.Receiver, false, true, c.Receiver}}}, false);
             kept.push_back(name);
+            ++tally_.keptTheirs;
             break;
         case ConflictChoice::Overwrite:
             go.emplace_back(c.Id, protocol::TWritePick{});
@@ -568,6 +595,7 @@ void TChangeWriter::CheckWritten(const std::vector<TRecordId>& ids)
 {
     if (Running() || ids.empty())
         return;
+    ran_ = false;  // a check of another write's records is no run of Write Changes
     for (RecordKind k : {RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup, RecordKind::SearchGroup}) {
         Stage s;
         s.kind = k;
@@ -645,6 +673,8 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         }
         // The offset list is not read back: its acknowledgement settles it.
         p_.tracker.Settle(offsetsWritten);
+        tally_.written += static_cast<int>(written.size() + offsetsWritten.size());
+        tally_.confirmed += static_cast<int>(offsetsWritten.size());
         // A record whose main command landed was written, though not all of it.
         std::vector<TRecordId> notWritten, inPart;
         for (TRecordId id : left)
@@ -654,6 +684,8 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         if (!inPart.empty())
             outcome.Notes.push_back("Written, not confirmed: " + Names(inPart) +
                                     " (not every command was answered). Still marked changed.");
+        tally_.written += static_cast<int>(inPart.size());
+        tally_.unconfirmed += static_cast<int>(inPart.size());
         // An Abort or a lost line stops the whole write of changes: what was answered stays
         // marked unchecked (or is settled, with the check off), the rest is not sent.
         if (stopped) {
@@ -750,6 +782,8 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         }
     }
     p_.tracker.Settle(settled);
+    tally_.confirmed += static_cast<int>(settled.size());
+    tally_.unconfirmed += static_cast<int>(s.written.size() - settled.size());
     if (!notConfirmed.empty()) {
         std::string list;
         for (const std::string& n : notConfirmed)

@@ -99,6 +99,11 @@ public:
     bool Start(const std::vector<RecordKind>& kinds);
     bool Running() const { return !stages_.empty() || current_.has_value(); }
 
+    // How the last run ended, counted in records: "Write Changes: 3 of 5 record(s) written, 2
+    // confirmed by reading them back, 1 not confirmed; 2 not written (still marked changed)."
+    // Empty before the first run.
+    std::string Summary() const;
+
     // The question Start asks: every record with its fields, old -> new.
     std::string Listing(const std::vector<TRecordId>& ids) const;
 
@@ -118,6 +123,16 @@ public:
     std::function<std::vector<ConflictChoice>(const std::vector<TWriteConflict>&)> Resolve;
 
 private:
+    struct Tally {
+        int asked = 0;        // the changed records the run set out to write
+        int written = 0;      // whose main command was answered (offset entries: acknowledged)
+        int confirmed = 0;    // read back as written, or an acknowledged offset entry
+        int unconfirmed = 0;  // written, but the read-back differs or did not come
+        int keptTheirs = 0;   // the user chose the receiver's record over the change
+    };
+    Tally tally_;
+    bool ran_ = false;
+
     enum class Step { Compare, Write, Verify };
     // What a read may bring beside the records it reads: the region and the offset list.
     // The read before a write must not replace what the user is about to write with them.

@@ -129,7 +129,12 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         groupTabs->SearchGrp().Ops(), memoryTab->Shared().OffsetFreqChanged,
         [this](std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); },
         [this](const std::string& text) { UiPrompts::showMessage(this, QString::fromStdString(text)); }});
-    writer_->Finished = [this] { RefreshChanges(); };
+    writer_->Finished = [this] {
+        RefreshChanges();
+        // The last status line counts the records, not the commands of the last step.
+        if (const std::string summary = writer_->Summary(); !summary.empty())
+            ShowStatus(QString::fromStdString(summary));
+    };
     writer_->Resolve = [this](const std::vector<TWriteConflict>& conflicts) {
         return TConflictDialog::Ask(this, conflicts);
     };

@@ -553,6 +553,8 @@ int Write(const TSubcommand& sub, const QStringList& args)
             run.progress->Say(QStringLiteral("Stopped at your answer: nothing was written."));
             return kExitProblems;
         }
+        if (const std::string summary = s.Writer().Summary(); !summary.empty())
+            run.progress->Say(QString::fromStdString(summary));
         const std::vector<TRecordId> left = StillMarked(s.Changes());
         if (!left.empty())
             run.progress->Say(QStringLiteral("Still marked changed: %1.").arg(RecordNames(left)));

@@ -472,10 +472,16 @@ private slots:
         QTest::addColumn<QString>("receiverTitle");  // 02-04 on the receiver afterwards
         QTest::addColumn<bool>("handFrequency");     // it keeps the frequency stored by hand
         QTest::addColumn<bool>("marked");            // 02-04 still marked changed
-        QTest::newRow("Leave") << int(ConflictChoice::Leave) << "HAND EDIT" << true << true;
-        QTest::newRow("KeepReceiver") << int(ConflictChoice::KeepReceiver) << "HAND EDIT" << true << false;
-        QTest::newRow("Overwrite") << int(ConflictChoice::Overwrite) << "CHANGED A" << false << false;
-        QTest::newRow("MineOnly") << int(ConflictChoice::MineOnly) << "CHANGED A" << true << false;
+        QTest::addColumn<QString>("summary");        // the last status line, in records
+        const QString all = QStringLiteral("Write Changes: 4 of 4 record(s) written, 4 confirmed.");
+        QTest::newRow("Leave") << int(ConflictChoice::Leave) << "HAND EDIT" << true << true
+                               << "Write Changes: 3 of 4 record(s) written, 3 confirmed; 1 not written (still "
+                                  "marked changed).";
+        QTest::newRow("KeepReceiver") << int(ConflictChoice::KeepReceiver) << "HAND EDIT" << true << false
+                                      << "Write Changes: 3 of 4 record(s) written, 3 confirmed; 1 kept as the "
+                                         "receiver holds it.";
+        QTest::newRow("Overwrite") << int(ConflictChoice::Overwrite) << "CHANGED A" << false << false << all;
+        QTest::newRow("MineOnly") << int(ConflictChoice::MineOnly) << "CHANGED A" << true << false << all;
     }
     void aRecordTheReceiverChangedIsWrittenOnlyAsChosen()
     {
@@ -483,6 +489,7 @@ private slots:
         QFETCH(QString, receiverTitle);
         QFETCH(bool, handFrequency);
         QFETCH(bool, marked);
+        QFETCH(QString, summary);
         // The bank read asks 50 channels; the 51st main query is the read of 02-01 before the write.
         QVERIFY(Start({"--hand-edit", "MA:51:MX0204 MP0 RF146.0 MD0F0 AU0 PT1 TTHAND EDIT"}));
         ReadAndChange();
@@ -527,6 +534,7 @@ private slots:
         QCOMPARE(Channels(rig_.sim->Dump()).at({kBank, kChB}).value("Title").toString().trimmed(),
                  QStringLiteral("CHANGED B"));
         QCOMPARE(Memory().Changes().Counts(), (TChangeCounts{marked ? 1 : 0, 0, 0, 0, 0}));
+        QCOMPARE(QString::fromStdString(Memory().Writer().Summary()), summary);
         if (!marked) {
             // What the program shows is what the receiver holds.
             QCOMPARE(Title(Store().MemChData[kBank][kChA]).trimmed(), receiverTitle);
