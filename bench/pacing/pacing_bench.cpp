@@ -50,6 +50,10 @@ constexpr double kLineBitsPerSecond = 115200;
 constexpr double kAnswerMs = 1;  // the simulator's delay before each answer
 constexpr double kCpuPerCommandGoalUs = 100;
 constexpr double kPeakRssGoalMiB = 56;
+// The time left shown: it never grows by more than this over its lowest earlier value, and
+// from the first 5 % of the time on it is never further than this from the truth.
+constexpr double kTimeLeftGrowthGoal = 0.20;
+constexpr double kTimeLeftErrorGoal = 0.10;
 
 // Every window shown, the terminal's traffic log painted as it grows.
 struct Forms : bench::Forms {
@@ -154,8 +158,11 @@ void ReportTimeLeft(const std::string& name, const RunResult& r)
         if (s.atMs >= 0.05 * r.wallMs && trueLeft > 0)
             worstError = std::max(worstError, std::abs(s.leftMs - trueLeft) / trueLeft);
     }
-    Compare(name, "time_left_worst_growth", worstGrowth, "fraction", "goal", 0.20);
-    Compare(name, "time_left_worst_error_after_5_percent", worstError, "fraction", "goal", 0.10);
+    Compare(name, "time_left_worst_growth", worstGrowth, "fraction", "goal", kTimeLeftGrowthGoal);
+    Compare(name, "time_left_worst_error_after_5_percent", worstError, "fraction", "goal", kTimeLeftErrorGoal);
+    // Both at once, as the goal has them: 1 when met.
+    const bool met = !r.samples.empty() && worstGrowth <= kTimeLeftGrowthGoal && worstError <= kTimeLeftErrorGoal;
+    Emit(name, "time_left_goal_met", met ? 1 : 0, "bool");
 }
 
 void Report(const std::string& name, const RunResult& r)

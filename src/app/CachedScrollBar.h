@@ -8,6 +8,8 @@
 
 #include <QScrollBar>
 
+class QStyleOptionSlider;
+
 class CachedScrollBar : public QScrollBar {
 public:
     explicit CachedScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
@@ -17,7 +19,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A new value or range that moves no pixel of the bar asks for no repaint.
+    void sliderChange(SliderChange change) override;
 
 private:
+    // Whether the stock bar is drawn as it comes (the look follows the pointer).
+    bool drawnLive() const;
+    // What the drawing of the bar depends on, with the option it is drawn from.
+    StyleRenderCache::Key KeyOf(QStyleOptionSlider& option) const;
+
     StyleRenderCache cache_;
+    bool lookCheckPosted_ = false;
 };

@@ -124,31 +124,28 @@ std::int64_t TimeLeftEstimate::LeftMs(const TProgressSplit& p, std::int64_t nowM
     const std::int32_t dOther = std::max(0, p.otherSent - lastOther_);
     if (dMain + dOther > 0) {
         const double dt = double(std::max<std::int64_t>(0, nowMs - lastMs_));
-        if (dMain > 0)
-            main_.Add(dt * dMain / (dMain + dOther), dMain);
-        if (dOther > 0)
-            other_.Add(dt * dOther / (dMain + dOther), dOther);
+        main_.totalMs += dt * dMain / (dMain + dOther);
+        main_.timed += dMain;
+        other_.totalMs += dt * dOther / (dMain + dOther);
+        other_.timed += dOther;
         lastMs_ = nowMs;
         lastMain_ = p.mainSent;
         lastOther_ = p.otherSent;
     }
-    if (main_.timed + other_.timed == 0)
+    const std::int64_t timed = main_.timed + other_.timed;
+    if (timed < kFirstTold)
         return -1;
-    // A kind not yet timed goes at the pace of the other.
-    const double perMain = main_.timed > 0 ? main_.msPerCommand : other_.msPerCommand;
-    const double perOther = other_.timed > 0 ? other_.msPerCommand : main_.msPerCommand;
+    const double pooled = (main_.totalMs + other_.totalMs) / double(timed);
     const std::int32_t mainLeft = std::max(0, p.mainTotal - p.mainSent);
     const std::int32_t otherLeft = std::max(0, p.otherTotal - p.otherSent);
     if (mainLeft + otherLeft == 0)
         return -1;
-    return std::int64_t(mainLeft * perMain + otherLeft * perOther) + p.endMs;
+    return std::int64_t(mainLeft * MsPerCommand(main_, pooled) + otherLeft * MsPerCommand(other_, pooled)) + p.endMs;
 }
 
-void TimeLeftEstimate::Pace::Add(double ms, std::int32_t commands)
+double TimeLeftEstimate::MsPerCommand(const Pace& k, double pooledMs)
 {
-    totalMs += ms;
-    timed += commands;
-    msPerCommand = totalMs / double(timed);
+    return (k.totalMs + kPoolWeight * pooledMs) / (double(k.timed) + kPoolWeight);
 }
 
 QString TimeLeftEstimate::Text(const TProgressSplit& p, std::int64_t nowMs)

@@ -30,6 +30,14 @@ struct TProgressSplit {
 
 class TimeLeftEstimate {
 public:
+    // Commands timed before a time is told: the first few carry the start's one-off costs.
+    static constexpr std::int64_t kFirstTold = 50;
+    // Each kind's mean is drawn toward the mean of all commands as if this many commands of
+    // the kind had gone at that pace. A kind timed from a handful of commands (the bank
+    // headers among the main queries, before any detail chain ran) would otherwise carry one
+    // stall of a few milliseconds over tens of thousands of commands still to come.
+    static constexpr double kPoolWeight = 100;
+
     void Restart() { *this = {}; }
     // `nowMs` since the operation began: the milliseconds left, or -1 while not known.
     std::int64_t LeftMs(const TProgressSplit& p, std::int64_t nowMs);
@@ -37,13 +45,14 @@ public:
     QString Text(const TProgressSplit& p, std::int64_t nowMs);
 
 private:
-    // The mean time per command of one kind since the first command went out.
+    // The time the commands of one kind took since the first command went out.
     struct Pace {
         double totalMs = 0;
-        double msPerCommand = 0;
         std::int64_t timed = 0;  // commands timed so far
-        void Add(double ms, std::int32_t commands);
     };
+    // The mean time per command of kind k, drawn toward `pooledMs`.
+    static double MsPerCommand(const Pace& k, double pooledMs);
+
     bool started_ = false;
     std::int64_t lastMs_ = 0;
     std::int32_t lastMain_ = 0;

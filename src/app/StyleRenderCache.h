@@ -36,6 +36,8 @@ public:
                const ChangedArea& changed = {});
     // Forgets the drawing (the next paint draws anew).
     void clear();
+    // Whether a drawing of key is held: painting it again would change no pixel.
+    bool holds(const Key& key) const { return !pixmap_.isNull() && key == key_; }
     // Forgets it on a new style or font: they can change the look without changing the key.
     void clearOnLookChange(const QEvent& event);
     // Whether the event is such a change (for other drawings kept beside this one).

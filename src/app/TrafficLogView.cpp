@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -40,6 +41,9 @@ void TrafficLogView::fontChanged()
     const QFontMetrics fm(font());
     lineHeight_ = std::max(1, fm.lineSpacing());
     ascent_ = fm.ascent();
+    // Doubled: a glyph from a fallback font may be wider than any of the font's own.
+    maxCharWidth_ = 2 * std::max(1, fm.maxWidth());
+    narrowBound_ = 0;
     markFont_ = font();
     markFont_.setFamilies({TrafficLog::kEndMarkFont});
     for (Line& l : lines_)
@@ -96,7 +100,7 @@ void TrafficLogView::clear()
     firstNumber_ += lineCount();
     lines_.clear();
     anchor_ = cursor_ = -1;
-    widest_ = 0;
+    widest_ = narrowBound_ = 0;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     updateScrollRange();
@@ -130,9 +134,28 @@ void TrafficLogView::updateWidthRange()
 {
     QScrollBar* bar = horizontalScrollBar();
     const int room = viewport()->width() - 2 * kMargin;
+    if (narrowBound_ > std::max(widest_, room))
+        measureNarrowLines(room);
     bar->setPageStep(std::max(1, room));
     bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
     bar->setRange(0, std::max(0, widest_ - room));
+}
+
+void TrafficLogView::measureNarrowLines(int room)
+{
+    const QFontMetrics fm(font());
+    narrowBound_ = 0;
+    for (Line& l : lines_) {
+        if (l.width != kNarrow)
+            continue;
+        const int bound = int(std::min<qsizetype>(l.text.size() * maxCharWidth_, INT_MAX / 2));
+        if (bound > std::max(widest_, room)) {
+            l.width = fm.horizontalAdvance(l.text);
+            widest_ = std::max(widest_, l.width);
+        } else {
+            narrowBound_ = std::max(narrowBound_, bound);
+        }
+    }
 }
 
 void TrafficLogView::repaintFrom(std::int64_t abs)
@@ -316,12 +339,20 @@ void TrafficLogView::paintEvent(QPaintEvent* event)
     const QFontMetrics fm(font());
     const QPalette& pal = palette();
     const int widestBefore = widest_;
+    const int room = viewport()->width() - 2 * kMargin;
     for (int i = std::max(0, first); i <= last; ++i) {
         Line& l = lines_[std::size_t(i)];
         const int y = (i - top) * lineHeight();
-        if (l.width < 0) {
-            l.width = fm.horizontalAdvance(l.text);
-            widest_ = std::max(widest_, l.width + (l.endMark ? QFontMetrics(markFont_).horizontalAdvance(TrafficLog::kEndMark) : 0));
+        if (l.width == -1) {
+            // Only the end mark needs the width; other lines, only when they may widen the range.
+            const int bound = int(std::min<qsizetype>(l.text.size() * maxCharWidth_, INT_MAX / 2));
+            if (!l.endMark && bound <= std::max(widest_, room)) {
+                l.width = kNarrow;
+                narrowBound_ = std::max(narrowBound_, bound);
+            } else {
+                l.width = fm.horizontalAdvance(l.text);
+                widest_ = std::max(widest_, l.width + (l.endMark ? QFontMetrics(markFont_).horizontalAdvance(TrafficLog::kEndMark) : 0));
+            }
         }
         const bool selected = i >= sel.first && i <= sel.last && sel.first >= 0;
         if (selected)

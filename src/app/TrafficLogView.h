@@ -25,8 +25,12 @@ public:
         QString text;
         QRgb colour = 0;
         bool endMark = false;
-        int width = -1;  // in pixels, measured when first painted
+        // In pixels, measured when first painted; kNarrow for a line without end mark that
+        // was then too short to widen the horizontal range (measuring it would shape it a
+        // second time, for nothing).
+        int width = -1;
     };
+    static constexpr int kNarrow = -2;
 
     // Adds an entry: one line per line break a text box would make, the end mark after the
     // last. Call updateScrollRange() after a batch.
@@ -74,6 +78,8 @@ private:
     int lineHeight() const { return lineHeight_; }
     void fontChanged();
     void updateWidthRange();
+    // Measures the lines left unmeasured that may be wider than the room now has.
+    void measureNarrowLines(int room);
     // Repaints the rows from absolute line number abs to the bottom of the view.
     void repaintFrom(std::int64_t abs);
     void moveCursor(int line, bool extend);
@@ -86,6 +92,8 @@ private:
     std::int64_t anchor_ = -1;         // selection, absolute line numbers
     std::int64_t cursor_ = -1;
     int widest_ = 0;
+    int maxCharWidth_ = 1;  // of the font: with the length, a bound of a line's width
+    int narrowBound_ = 0;   // the widest a line left unmeasured as narrow may be
     int lineHeight_ = 1;
     int ascent_ = 0;
     QFont markFont_;

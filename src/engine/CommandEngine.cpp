@@ -359,14 +359,30 @@ void CommandEngine::Unqueued(const TQueuedCommand& cmd)
 
 std::int32_t CommandEngine::ExpectedTotal() const
 {
+    std::int64_t due = followUpsDue_;
+    // Records read so far tell what the rest will bring better than the most each may: an
+    // empty one brings nothing, and one holding data no more than its detail chain.
+    if (mainsDone_ > 0) {
+        const std::int64_t pending = std::max(0, mainTotal_ - mainsDone_);
+        due = std::min(due, (pending * chainsQueued_ + mainsDone_ / 2) / mainsDone_);
+    }
     return static_cast<std::int32_t>(
-        std::min<std::int64_t>(std::numeric_limits<std::int32_t>::max(), progressMax_ + followUpsDue_));
+        std::min<std::int64_t>(std::numeric_limits<std::int32_t>::max(), progressMax_ + due));
+}
+
+void CommandEngine::ResetExpected()
+{
+    followUpsDue_ = 0;
+    mainsDone_ = 0;
+    chainsQueued_ = chainOfCurrent_ = 0;
 }
 
 bool CommandEngine::ParseAndQueue(const std::function<bool(std::string_view, TCommandList&)>& parse)
 {
     TCommandList appended;
     const bool claimed = parse(sendedCommand_, appended);
+    if (!commandList_.empty() && commandList_.front().FollowUps > 0)
+        chainOfCurrent_ += static_cast<std::int64_t>(appended.size());
     AppendCommands(std::move(appended));
     return claimed;
 }
@@ -416,8 +432,10 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
         tracker_.AddInfo(std::move(leftOut));
     fast_ = {};
     fast_.chosen = fast_.active = pacing_ == Pacing::Fast;
-    if (commandList_.empty())
-        followUpsDue_ = mainTotal_ = mainSent_ = 0;
+    if (commandList_.empty()) {
+        ResetExpected();
+        mainTotal_ = mainSent_ = 0;
+    }
     abortPresses_ = 0;
     for (OpButton b : ButtonsOf(tab))
         buttonEnabled_[Index(b)] = false;
@@ -521,6 +539,10 @@ void CommandEngine::MemoryCommandExec_Next()
     if (commandList_.empty())
         return;
     StopTimer();
+    if (commandList_.front().FollowUps > 0) {
+        ++mainsDone_;
+        chainsQueued_ += std::exchange(chainOfCurrent_, 0);
+    }
     Unqueued(commandList_.front());
     commandList_.pop_front();
     fast_.resends = 0;
@@ -743,7 +765,7 @@ void CommandEngine::LineLost(const std::string& why)
         DropQueued([](const TQueuedCommand&) { return true; });
         commandList_.clear();
     }
-    followUpsDue_ = 0;
+    ResetExpected();
     fast_.quietWait = fast_.resending = false;
     SetMode(kTimerIdle);
     tracker_.SetLineError(why);
@@ -867,7 +889,7 @@ void CommandEngine::Abort(OpTab tab)
         StopNotes(false);
     }
     commandList_.clear();
-    followUpsDue_ = 0;
+    ResetExpected();
     fast_.quietWait = fast_.resending = false;
     SetProgress(0, progressMax_);
     busyMark_ = kBusyIdle;

@@ -293,8 +293,9 @@ public:
     void SetBusyMark(std::int32_t v) { busyMark_ = v; }
     std::int32_t ProgressMax() const { return progressMax_; }
     std::int32_t ProgressPosition() const { return progressPos_; }
-    // The commands the operation is expected to send in all: those queued so far and the
-    // most that the answers still due may queue. It only falls as the answers come in.
+    // The commands the operation is expected to send in all: those queued so far, and for
+    // each main query still to be answered what the answered ones queued on average, at
+    // most what it may queue (before the first answer, that most).
     std::int32_t ExpectedTotal() const;
     // Of them, the main queries (those whose answers may queue more): queued so far, and
     // sent so far.
@@ -366,6 +367,10 @@ private:
     std::int64_t followUpsDue_ = 0;  // follow-ups the queued commands may still bring
     std::int32_t mainTotal_ = 0;
     std::int32_t mainSent_ = 0;
+    std::int32_t mainsDone_ = 0;        // main queries done, and the commands their answers queued
+    std::int64_t chainsQueued_ = 0;
+    std::int64_t chainOfCurrent_ = 0;  // queued by the answers to the main query in flight
+    void ResetExpected();
     struct FastState {
         bool chosen = false;      // the operation started answer-paced
         bool active = false;      // and still is

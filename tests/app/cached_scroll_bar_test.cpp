@@ -110,6 +110,46 @@ private slots:
         bar.grab();
         QCOMPARE(bar.renderCache().renders(), renders + 1);
     }
+
+    // Nor do they ask for a paint at all: the window's repaint skips the bar then. A change
+    // of its look still gets one.
+    void unchangedLookAsksForNoPaint()
+    {
+        QWidget window;
+        CachedScrollBar bar(Qt::Vertical, &window);
+        bar.setGeometry(20, 20, 16, 300);
+        bar.setPageStep(30);
+        bar.setRange(0, 100000);
+        bar.setValue(100000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaintCount paints(bar);
+        QTRY_VERIFY(paints.count > 0 || bar.renderCache().renders() > 0);
+        QTest::qWait(50);
+        paints.count = 0;
+        for (int lines = 100001; lines < 100050; ++lines) {
+            bar.setRange(0, lines);
+            bar.setValue(lines);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(paints.count, 0);
+        bar.setValue(0);
+        QTRY_VERIFY(paints.count > 0);
+        paints.count = 0;
+        bar.setRange(0, 60);  // a longer slider
+        QTRY_VERIFY(paints.count > 0);
+    }
+
+private:
+    struct PaintCount : QObject {
+        explicit PaintCount(QWidget& w) { w.installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+        int count = 0;
+    };
 };
 
 QTEST_MAIN(CachedScrollBarTest)

@@ -5,10 +5,14 @@
 #include "TrafficLog.h"
 #include "TrafficLogView.h"
 
+#include <QFontMetrics>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 class LogTest : public QObject {
     Q_OBJECT
@@ -21,6 +25,7 @@ private slots:
     void historyKeepsEveryEntry();
     void historyColoursBeyondItsTable();
     void historyPlainTextAsTheViewCopiesIt();
+    void viewWidthRangeCoversItsWidestLine();
 
 private:
     static void fillConversation(TrafficLog::History& log);
@@ -203,6 +208,41 @@ void LogTest::historyPlainTextAsTheViewCopiesIt()
     view.selectAll();
     QCOMPARE(log.plainText(), view.selectedText().toUtf8());
     QCOMPARE(log.plainText(), QByteArray("a\nb\nc d\ne\nf\ng\n~\n\xc3\xa9\xe2\x82\xac\nx\n~\n\n\n"));
+}
+
+// The horizontal range reaches the end of the widest line painted, end mark included, also
+// when the view is narrowed after short lines were painted in a wide one.
+void LogTest::viewWidthRangeCoversItsWidestLine()
+{
+    QWidget window;
+    TrafficLogView view(&window);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view.setGeometry(0, 0, 800, 300);
+    window.resize(800, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString shortLine = QStringLiteral("1234 / 52081");
+    const QString longLine = QString(60, QLatin1Char('M'));
+    for (int i = 0; i < 5; ++i)
+        view.appendEntry(shortLine, Qt::black, false);
+    view.updateScrollRange();
+    view.grab();
+    const QFontMetrics fm(view.font());
+    const int margins = view.viewport()->width() - view.horizontalScrollBar()->pageStep();
+    QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+    // Narrower than the short lines: the range reaches their end.
+    view.resize(fm.horizontalAdvance(shortLine) / 2 + margins, 300);
+    QCOMPARE(view.horizontalScrollBar()->maximum(),
+             fm.horizontalAdvance(shortLine) - view.horizontalScrollBar()->pageStep());
+    // A long line with its end mark, then one without: the range reaches the widest end.
+    view.resize(800, 300);
+    view.appendEntry(longLine.left(50), Qt::black, true);
+    view.appendEntry(longLine, Qt::black, false);
+    view.updateScrollRange();
+    view.grab();
+    const int markEnd = fm.horizontalAdvance(longLine.left(50)) + QFontMetrics(view.endMarkFont()).horizontalAdvance(TrafficLog::kEndMark);
+    const int widest = std::max(markEnd, fm.horizontalAdvance(longLine));
+    QCOMPARE(view.horizontalScrollBar()->maximum(), std::max(0, widest - view.horizontalScrollBar()->pageStep()));
 }
 
 QTEST_MAIN(LogTest)

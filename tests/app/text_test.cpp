@@ -300,26 +300,88 @@ TEST(ProgressText, TimeLeftFromTheRateSoFar)
         EXPECT_EQ(TimeLeftText(c.done, c.total, c.elapsedMs).toStdString(), c.text) << c.done << "/" << c.total;
 }
 
-// The pace is timed from the first command on, each kind on its own, and the closing
-// wait is added.
+// An operation on a virtual clock: commands sent one after another, each taking its kind's
+// time, the estimate asked at every send as the window may ask it.
+class TimedRun {
+public:
+    TimedRun(std::int32_t mainTotal, std::int32_t otherTotal, std::int32_t endMs)
+        : mainTotal_(mainTotal), otherTotal_(otherTotal), endMs_(endMs)
+    {
+    }
+    // Sends n commands of a kind, each taking ms; the estimate after the last.
+    std::int64_t Send(bool main, int n, std::int64_t ms)
+    {
+        std::int64_t left = -1;
+        for (int i = 0; i < n; ++i) {
+            // The time since the last send belongs to the command sent now.
+            now_ += sent_ > 0 ? ms : 0;
+            ++sent_;
+            (main ? main_ : other_) += 1;
+            left = estimate.LeftMs(Split(), now_);
+        }
+        return left;
+    }
+    std::int64_t Wait(std::int64_t ms)
+    {
+        now_ += ms;
+        return estimate.LeftMs(Split(), now_);
+    }
+    std::int64_t Now() const { return now_; }
+    TProgressSplit Split() const { return SplitOf(main_ + other_, mainTotal_ + otherTotal_, main_, mainTotal_, endMs_); }
+    TimeLeftEstimate estimate;
+
+private:
+    std::int32_t mainTotal_, otherTotal_, endMs_;
+    std::int32_t main_ = 0, other_ = 0;
+    std::int64_t sent_ = 0, now_ = 0;
+};
+
+// The pace is timed from the first command on, each kind on its own, and the closing wait
+// is added; nothing is told before a few commands were timed, nor once all are sent.
 TEST(ProgressText, TimeLeftTimesEachKindFromTheFirstCommand)
 {
-    TimeLeftEstimate e;
-    const auto split = [](std::int32_t main, std::int32_t other) {
-        return SplitOf(main + other, 110, main, 10, 800);  // 10 main queries, 100 others, 800 ms to close
-    };
-    EXPECT_EQ(e.LeftMs(split(0, 0), 0), -1);
+    constexpr int kMain = 1000, kOther = 4000, kEnd = 800;
+    TimedRun run(kMain, kOther, kEnd);
+    EXPECT_EQ(run.Wait(0), -1);
     // The port took 600 ms to open: no part of the pace.
-    EXPECT_EQ(e.LeftMs(split(1, 0), 600), -1);
-    // Main queries take 30 ms each; no other command timed yet, so they go at that pace.
-    EXPECT_EQ(e.LeftMs(split(10, 0), 600 + 9 * 30), 800 + 100 * 30);
-    // The others take 5 ms each.
-    EXPECT_EQ(e.LeftMs(split(10, 20), 870 + 20 * 5), 800 + 80 * 5);
-    EXPECT_EQ(e.Text(split(10, 20), 970).toStdString(), "about 1 s left");
+    run.Wait(600);
+    EXPECT_EQ(run.Send(true, 1, 0), -1);
+    EXPECT_EQ(run.Send(true, TimeLeftEstimate::kFirstTold - 1, 30), -1);
+    // Main queries take 30 ms each; no other command is timed yet, so they go at that pace.
+    EXPECT_EQ(run.Send(true, 1, 30), kEnd + (kMain - 51) * 30 + kOther * 30);
+    run.Send(true, kMain - 51, 30);
+    // The others take 5 ms each: once many are timed, each kind goes at close to its own
+    // pace (at the mean of all commands, 11 ms, the time left would be twice what it is).
+    const std::int64_t left = run.Send(false, 3000, 5);
+    EXPECT_NEAR(double(left), kEnd + 1000 * 5, 1000 * 5 * 0.05);
+    EXPECT_EQ(run.estimate.Text(run.Split(), run.Now()).toStdString().rfind("about ", 0), 0u);
     // Nothing more to send: nothing to tell.
-    EXPECT_EQ(e.LeftMs(split(10, 100), 2000), -1);
-    e.Restart();
-    EXPECT_EQ(e.LeftMs(split(3, 0), 5000), -1);
+    EXPECT_EQ(run.Send(false, 1000, 5), -1);
+    EXPECT_EQ(run.estimate.Text(run.Split(), run.Now()).toStdString(), "");
+    run.estimate.Restart();
+    EXPECT_EQ(run.Wait(5000), -1);
+}
+
+// A kind timed from a few commands only is not trusted alone: one slow bank header among
+// the main queries must not be taken for the pace of the tens of thousands of detail
+// commands still to come, nor make the time left leap and fall again.
+TEST(ProgressText, TimeLeftTrustsAFewCommandsOfAKindLittle)
+{
+    const struct {
+        const char* name;
+        std::int64_t otherMs;  // the one other command's time
+    } cases[] = {{"a stall of ten commands' time", 20}, {"a quick one", 0}};
+    for (const auto& c : cases) {
+        constexpr int kMain = 2000, kOther = 50000;
+        TimedRun run(kMain, kOther, 0);
+        run.Send(true, 200, 2);
+        run.Send(false, 1, c.otherMs);
+        // The main query after it ends the other's time.
+        const std::int64_t left = run.Send(true, 1, 2);
+        // Taken alone, the stall would make it ten times what it is.
+        const double truth = (kMain - 201) * 2.0 + (kOther - 1) * 2.0;
+        EXPECT_NEAR(double(left), truth, truth * 0.15) << c.name;
+    }
 }
 
 TEST(ProgressText, BarTextLeavesOutWhatIsUnknown)

@@ -202,46 +202,66 @@ TEST(FastPacing, TheChoiceTakesEffectAtTheNextOperation)
     EXPECT_FALSE(HasPacingNote(rig.host.outcomes.at(0), "Pacing: fast"));
 }
 
-// The expected total counts the most a main answer may bring, so it only falls as answers
-// come in, and meets the commands really sent at the end.
-TEST(ExpectedTotal, NeverGrowsAndEndsAtWhatWasSent)
+// Before the first main answer the expected total counts the most each may bring; from
+// then on what the answered ones brought on average, so that it stays close to the truth
+// with records of equal chains, never counts more than the most, and meets the commands
+// really sent at the end.
+TEST(ExpectedTotal, FollowsTheChainsAnsweredSoFar)
 {
-    PacingRig rig(Pacing::Fast);
     constexpr int kChain = 5;
-    // Main queries whose answers "D" bring a chain of kChain - 1 commands (one fewer than
-    // they may), "E" none.
-    rig.engine->SetAnswerParser(OpFamily::MemoryRead, [&](std::string_view line) {
-        if (line == "~")
-            return false;
-        rig.engine->ParseAndQueue([&](std::string_view, TCommandList& out) {
-            const int n = line == "D" ? kChain - 1 : 0;
-            for (int i = 0; i < n; ++i)
-                out.push_back({"Q" + std::to_string(i), "[1](200)"});
+    const struct {
+        const char* name;
+        std::vector<const char*> answers;  // "D" brings a chain of kChain - 1 commands, "E" none
+    } cases[] = {
+        {"records of equal chains", {"D", "D", "D", "D"}},
+        {"full and empty records", {"D", "E", "D", "E"}},
+        {"empty records first", {"E", "E", "D", "D"}},
+    };
+    for (const auto& c : cases) {
+        PacingRig rig(Pacing::Fast);
+        rig.engine->SetAnswerParser(OpFamily::MemoryRead, [&](std::string_view line) {
+            if (line == "~")
+                return false;
+            rig.engine->ParseAndQueue([&](std::string_view, TCommandList& out) {
+                const int n = line == "D" ? kChain - 1 : 0;
+                for (int i = 0; i < n; ++i)
+                    out.push_back({"Q" + std::to_string(i), "[1](200)"});
+                return true;
+            });
             return true;
         });
-        return true;
-    });
-    ASSERT_TRUE(rig.engine->StartOperation(OpButton::MemBankDetailReadButton, 0, {}, [](CommandEngine& e) {
-        TCommandList cmds;
-        for (int ch = 0; ch < 4; ++ch) {
-            TQueuedCommand q{"MA000" + std::to_string(ch), "[1](200)"};
-            q.FollowUps = kChain;
-            cmds.push_back(q);
+        ASSERT_TRUE(rig.engine->StartOperation(OpButton::MemBankDetailReadButton, 0, {}, [](CommandEngine& e) {
+            TCommandList cmds;
+            for (int ch = 0; ch < 4; ++ch) {
+                TQueuedCommand q{"MA000" + std::to_string(ch), "[1](200)"};
+                q.FollowUps = kChain;
+                cmds.push_back(q);
+            }
+            e.AppendCommands(cmds);
+        }));
+        const std::int32_t most = 4 + 4 * kChain;
+        EXPECT_EQ(rig.engine->ExpectedTotal(), most) << c.name;
+        int main = 0;
+        std::vector<std::int32_t> seen;  // at each send after the first main query's
+        rig.RunAnswering([&](const QString& cmd) {
+            if (main > 0)
+                seen.push_back(rig.engine->ExpectedTotal());
+            return cmd.startsWith(QLatin1String("MA")) ? QString::fromLatin1(c.answers[main++])
+                                                       : QStringLiteral("OK");
+        });
+        int chains = 0;
+        for (const char* a : c.answers)
+            chains += std::string(a) == "D" ? kChain - 1 : 0;
+        const std::int32_t sent = 4 + chains;
+        EXPECT_EQ(rig.host.Count("write"), sent + 1) << c.name;  // and "EX"
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), sent) << c.name;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_LE(seen[i], most) << c.name << " at " << i;
+            if (chains == 4 * (kChain - 1))
+                EXPECT_EQ(seen[i], sent) << c.name << " at " << i;
         }
-        e.AppendCommands(cmds);
-    }));
-    EXPECT_EQ(rig.engine->ExpectedTotal(), 4 + 4 * kChain);
-    const char* answers[] = {"D", "E", "D", "E"};
-    int main = 0;
-    std::vector<std::int32_t> seen{rig.engine->ExpectedTotal()};
-    rig.RunAnswering([&](const QString& cmd) {
-        seen.push_back(rig.engine->ExpectedTotal());
-        return cmd.startsWith(QLatin1String("MA")) ? QString::fromLatin1(answers[main++]) : QStringLiteral("OK");
-    });
-    for (std::size_t i = 1; i < seen.size(); ++i)
-        EXPECT_LE(seen[i], seen[i - 1]) << "at " << i;
-    EXPECT_EQ(seen.back(), 4 + 2 * (kChain - 1));
-    EXPECT_EQ(rig.host.Count("write"), 4 + 2 * (kChain - 1) + 1);  // and "EX"
+    }
 }
 
 }  // namespace
