@@ -90,14 +90,9 @@ private slots:
     // those paints reuse the drawing.
     void unchangedLookIsNotDrawnAgain()
     {
-        QWidget window;
-        CachedScrollBar bar(Qt::Vertical, &window);
-        bar.setGeometry(20, 20, 16, 300);
-        bar.setPageStep(30);
-        bar.setRange(0, 100000);
-        bar.setValue(100000);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        EndOfLongLog log;
+        CachedScrollBar& bar = log.bar;
+        QVERIFY(QTest::qWaitForWindowExposed(&log.window));
         bar.grab();
         const int renders = bar.renderCache().renders();
         for (int lines = 100001; lines < 100050; ++lines) {
@@ -115,14 +110,9 @@ private slots:
     // of its look still gets one.
     void unchangedLookAsksForNoPaint()
     {
-        QWidget window;
-        CachedScrollBar bar(Qt::Vertical, &window);
-        bar.setGeometry(20, 20, 16, 300);
-        bar.setPageStep(30);
-        bar.setRange(0, 100000);
-        bar.setValue(100000);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        EndOfLongLog log;
+        CachedScrollBar& bar = log.bar;
+        QVERIFY(QTest::qWaitForWindowExposed(&log.window));
         PaintCount paints(bar);
         QTRY_VERIFY(paints.count > 0 || bar.renderCache().renders() > 0);
         QTest::qWait(50);
@@ -141,6 +131,19 @@ private slots:
     }
 
 private:
+    // A vertical bar at the end of a long log, shown.
+    struct EndOfLongLog {
+        QWidget window;
+        CachedScrollBar bar{Qt::Vertical, &window};
+        EndOfLongLog()
+        {
+            bar.setGeometry(20, 20, 16, 300);
+            bar.setPageStep(30);
+            bar.setRange(0, 100000);
+            bar.setValue(100000);
+            window.show();
+        }
+    };
     struct PaintCount : QObject {
         explicit PaintCount(QWidget& w) { w.installEventFilter(this); }
         bool eventFilter(QObject*, QEvent* e) override
