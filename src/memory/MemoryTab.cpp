@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 namespace memtab {
@@ -74,7 +75,13 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     // The bank header as read: the receiver takes no bank header over the line, so an
     // edit here could never reach it.
     MemBankTitleEdit->setReadOnly(true);
-    MemBankTitleEdit->setToolTip(QStringLiteral("The bank's title as read from the receiver"));
+    // Read-only should look it: the window's colour behind the text, as a label has.
+    QPalette look = MemBankTitleEdit->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    MemBankTitleEdit->setPalette(look);
+    MemBankTitleEdit->setToolTip(
+        QStringLiteral("The bank's title as read from the receiver (read only: the receiver takes no bank title "
+                       "over the line)"));
     Label1->setBuddy(MemBankTitleEdit);
     MemBankProtectCheckBox = new QCheckBox(QStringLiteral("MemBankProtect"), Panel1);
     MemBankProtectCheckBox->setObjectName(QStringLiteral("MemBankProtectCheckBox"));
