@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppWindows.h"
 
+#include "AccessibleWidgets.h"
+
 #include <QCloseEvent>
 
 bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
@@ -35,6 +37,7 @@ AppWindows::AppWindows()
           formMemory.StoreEdited(QStringLiteral("Offset List"), typed);
       })
 {
+    kwidgets::InstallAccessibility();
     formMain.setTerminal(&formTerminal);
     formMain.setDataWindow(&formMemory);
     formMemory.ConnectDialogs(formMemChEdit, formSearchBankEdit);

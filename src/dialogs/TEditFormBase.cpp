@@ -5,6 +5,7 @@
 #include "EditRules.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -363,6 +364,21 @@ bool TEditFormBase::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TEditFormBase::SetFromOutside(const QLineEdit* box) const
+{
+    // Voice input and on-screen keyboards set the text through the accessibility interface,
+    // which leaves the box unmodified: a text other than the one the dialog last showed is
+    // the user's too.
+    const auto shown = settled_.find(box);
+    return shown != settled_.end() && box->text() != shown->second;
+}
+
+void TEditFormBase::SettleEditBoxes()
+{
+    for (const auto& [box, exit] : exitHandlers_)
+        settled_[box] = box->text();
+}
+
 void TEditFormBase::RunExitHandler(QLineEdit* box)
 {
     auto it = exitHandlers_.find(box);
@@ -370,19 +386,35 @@ void TEditFormBase::RunExitHandler(QLineEdit* box)
     // alone: passing through it must not rewrite the record (a loaded frequency with
     // hertz below 10, a title without its padding, the band plan over the receiver's
     // settings).
-    if (it == exitHandlers_.end() || !box->isModified())
+    if (it == exitHandlers_.end() || (!box->isModified() && !SetFromOutside(box)))
         return;
+    // Text set from outside was never checked as it came in.
+    if (checks_ && !box->isModified())
+        checks_->Recheck(box);
     // Refused text stays in the box, marked; the record keeps its value until it is fixed.
     if (checks_ && checks_->Refused(box))
         return;
     box->setModified(false);
     it->second();
+    settled_[box] = box->text();
 }
 
-void TEditFormBase::CompleteFocusedEdit()
+void TEditFormBase::CompleteEdits()
 {
     if (auto* box = qobject_cast<QLineEdit*>(focusWidget()))
         RunExitHandler(box);
+    // Boxes set from outside need not hold the focus; the frequency first, as the band plan
+    // it applies may set others.
+    std::vector<QLineEdit*> outside;
+    for (const auto& [box, exit] : exitHandlers_)
+        if (SetFromOutside(box))
+            outside.push_back(box);
+    std::stable_partition(outside.begin(), outside.end(), [](const QLineEdit* box) {
+        return box->objectName().contains(QLatin1String("Freq"));
+    });
+    for (QLineEdit* box : outside)
+        if (SetFromOutside(box))
+            RunExitHandler(box);
 }
 
 // ---- Loading ----
@@ -425,6 +457,7 @@ void TEditFormBase::LoadSharedControls()
     NXDN_RANEdit->setText(QString::number(f.Params->NXDN_RANCode));
     DMR_ColorEdit->setText(QString::number(f.Params->DMR_ColorCode));
     P25_NACEdit->setText(editrules::NacText(f.Params->P25_NACCode));
+    SettleEditBoxes();  // the dialogs load their own boxes before these
     checks_->ClearAll();
 }
 
@@ -749,7 +782,11 @@ void TEditFormBase::BitBtn1Click()
     if (!BitBtn1->isEnabled())
         return;
     // Enter clicks OK without moving the focus: complete the box being typed in first.
-    CompleteFocusedEdit();
+    CompleteEdits();
+    // Only text set from outside can be refused here (typed text holds OK back): the dialog
+    // stays open with the box marked.
+    if (checks_ && checks_->AnyRefused())
+        return;
     // OK without a change stores nothing: the record may have been read meanwhile.
     const bool stored = StoreWorkingRecord();
     hide();
