@@ -3,6 +3,7 @@
 
 #include "AccessibleWidgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
@@ -38,6 +39,7 @@ AppWindows::AppWindows()
       })
 {
     kwidgets::InstallAccessibility();
+    qApp->installEventFilter(&screenFitter);
     formMain.setTerminal(&formTerminal);
     formMain.setDataWindow(&formMemory);
     formMemory.ConnectDialogs(formMemChEdit, formSearchBankEdit);
