@@ -86,6 +86,8 @@ private slots:
     void everyWindowNamedAndFitting_data();
     void everyWindowNamedAndFitting();
     void dataWindowEachTabNamed();
+    void controlsNamedAsTheirLabels_data();
+    void controlsNamedAsTheirLabels();
     void hiddenTabsNotReportedShowing();
     void changedAndNeverReadCellsSaySo();
     void titleSetThroughAccessibilityTakenByOk();
@@ -195,6 +197,39 @@ void AccessibilityTest::dataWindowEachTabNamed()
     QVERIFY(walked >= 4);  // channels, search banks, scan and search groups
 }
 
+// A list is named by its label, not by the item it shows; a check box of a row of numbers
+// by what it links.
+void AccessibilityTest::controlsNamedAsTheirLabels_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("MemBank selector") << "MemBankComboBox" << "Memory bank";
+    QTest::newRow("scan group") << "ScanGrpNoComboBox" << "Scan Group";
+    QTest::newRow("delay") << "ScanGrpDelayComboBox" << "Delay";
+    QTest::newRow("free") << "SearchGrpFreeComboBox" << "Free";
+    QTest::newRow("link check box") << "ScanGrpLink07CheckBox" << "Link bank 07";
+    QTest::newRow("table") << "MemChStringGrid" << "Memory channels";
+    QTest::newRow("search bank table") << "SearchBankStringGrid" << "Search banks";
+    QTest::newRow("progress bar") << "ProgressBar1" << "Progress";
+    QTest::newRow("channel dialog: mode") << "ModeComboBox" << "Mode";
+    QTest::newRow("channel dialog: DMR slot") << "DMR_SlotComboBox" << "SLOT";
+    QTest::newRow("terminal command box") << "CommandComboBox" << "Command";
+}
+
+void AccessibilityTest::controlsNamedAsTheirLabels()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    QWidget* found = nullptr;
+    for (QWidget* window : std::initializer_list<QWidget*>{&w_->formMemory, &w_->formMemChEdit, &w_->formTerminal})
+        if (!found)
+            found = window->findChild<QWidget*>(object);
+    QVERIFY(found);
+    QAccessibleInterface* iface = Interface(found);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
 void AccessibilityTest::hiddenTabsNotReportedShowing()
 {
     QTabWidget* tabs = w_->formMemory.PageControl1;
@@ -245,6 +280,8 @@ void AccessibilityTest::changedAndNeverReadCellsSaySo()
     // Channel 0 0 gets a title through its dialog: its row is changed and says what it was.
     w_->formMemChEdit.EditStart_MemCh(0, 0, 0);
     w_->formMemChEdit.show();
+    w_->formMemChEdit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w_->formMemChEdit));
     auto* title = w_->formMemChEdit.findChild<QLineEdit*>(QStringLiteral("TitleEdit"));
     QVERIFY(title);
     title->setFocus();
