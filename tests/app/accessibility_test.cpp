@@ -4,6 +4,7 @@
 // is not reported as showing, changed and never-read cells say so, a title set through the
 // accessibility interface is taken by OK, and every window fits the screen.
 #include "AppWindows.h"
+#include "CaptionProgressBar.h"
 #include "ScreenFit.h"
 #include "ConflictDialog.h"
 #include "UiPrompts.h"
@@ -88,6 +89,7 @@ private slots:
     void dataWindowEachTabNamed();
     void controlsNamedAsTheirLabels_data();
     void controlsNamedAsTheirLabels();
+    void progressCaptionIsItsDescription();
     void hiddenTabsNotReportedShowing();
     void changedAndNeverReadCellsSaySo();
     void titleSetThroughAccessibilityTakenByOk();
@@ -228,6 +230,18 @@ void AccessibilityTest::controlsNamedAsTheirLabels()
     QAccessibleInterface* iface = Interface(found);
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+// The bar draws its caption itself (its own text is off): a screen reader gets it here.
+void AccessibilityTest::progressCaptionIsItsDescription()
+{
+    auto* bar = w_->formMemory.findChild<CaptionProgressBar*>(QStringLiteral("ProgressBar1"));
+    QVERIFY(bar);
+    const QString caption = QStringLiteral("Bank 03 Ch 12 (62 of 2000)");
+    bar->setCaption(caption);
+    QCOMPARE(Interface(bar)->text(QAccessible::Description), caption);
+    bar->setCaption(QString());
+    QCOMPARE(Interface(bar)->text(QAccessible::Description), QString());
 }
 
 void AccessibilityTest::hiddenTabsNotReportedShowing()
