@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -41,6 +43,30 @@ QString ToQString(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
+
+// Asks for the room its fields want, not the few lines a scroll area asks for by default,
+// and keeps the fields' smallest size where the screen has room for it (with the buttons):
+// it scrolls only on a screen too small for them.
+class FieldsArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        const int frame = 2 * frameWidth();
+        const QSize fields = widget()->minimumSizeHint() + QSize(frame, frame);
+        const QScreen* screen = this->screen();
+        const QSize room = screen ? screen->availableGeometry().size() * 3 / 4 : fields;
+        return fields.width() <= room.width() && fields.height() <= room.height() ? fields
+                                                                                   : QScrollArea::minimumSizeHint();
+    }
+};
 
 }  // namespace
 
@@ -262,15 +288,32 @@ void TEditFormBase::BuildLayout(QLabel* headLabel, QGridLayout* ownRows, QWidget
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
 
+    // On a small screen at a large scale the fields scroll and the buttons stay in view.
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("FieldsPanel"));
+    columns->setContentsMargins(0, 0, 0, 0);  // the dialog's own margins surround it
+    fields->setLayout(columns);
+    auto* scroll = new FieldsArea(this);
+    scroll->setObjectName(QStringLiteral("FieldsScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from field to field, not to the area
+    scroll->setWidget(fields);
+
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(columns);
+    outer->addWidget(scroll, 1);
     outer->addWidget(ProblemLabel);
     outer->addLayout(buttons);
+    // The first size shows every field: a window's default size is capped at two thirds of
+    // the screen, which the scroll area would otherwise take. The screen bounds it as shown.
+    ensurePolished();
+    resize(sizeHint());
 
     // Tab follows the layout as it reads, top to bottom and left to right, ending at the
     // buttons, rather than the order the controls were made in.
     QList<QWidget*> order;
-    CollectTabStops(outer, order);
+    CollectTabStops(columns, order);
+    CollectTabStops(buttons, order);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

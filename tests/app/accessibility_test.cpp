@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
 #include <QTabBar>
@@ -95,6 +96,7 @@ private slots:
     void titleSetThroughAccessibilityTakenByOk();
     void longWriteQuestionKeepsButtonsOnScreen();
     void conflictDialogNamedAndFitting();
+    void editDialogFieldsScrollOnASmallScreen();
     void fitRule_data();
     void fitRule();
 
@@ -182,6 +184,9 @@ void AccessibilityTest::everyWindowNamedAndFitting()
     QWidget* shown = windows.at(window);
     shown->show();
     CheckWindow(shown);
+    // At this scale the edit dialogs show every field without scrolling.
+    for (const QScrollArea* area : shown->findChildren<QScrollArea*>(QStringLiteral("FieldsScrollArea")))
+        QVERIFY(!area->verticalScrollBar()->isVisible() && !area->horizontalScrollBar()->isVisible());
 }
 
 void AccessibilityTest::dataWindowEachTabNamed()
@@ -420,6 +425,26 @@ void AccessibilityTest::fitRule()
     QFETCH(QSize, minimum);
     QFETCH(QRect, expected);
     QCOMPARE(FitFrameToScreen(frame, margins, minimum, QRect(0, 0, 960, 540)), expected);
+}
+
+// Smaller than its fields (a larger scale on this screen), the channel dialog scrolls them
+// and keeps OK and Cancel in view.
+void AccessibilityTest::editDialogFieldsScrollOnASmallScreen()
+{
+    TFormMemChEdit& dialog = w_->formMemChEdit;
+    dialog.EditStart_MemCh(0, 0, 0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize full = dialog.size();
+    dialog.resize(full.width() * 2 / 3, full.height() / 2);
+    QTRY_COMPARE(dialog.size(), QSize(full.width() * 2 / 3, full.height() / 2));
+    auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("FieldsScrollArea"));
+    QVERIFY(area);
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    for (QPushButton* button : {dialog.BitBtn1, dialog.BitBtn2}) {
+        QVERIFY(button->isVisible());
+        QVERIFY(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
+    }
 }
 
 QTEST_MAIN(AccessibilityTest)
