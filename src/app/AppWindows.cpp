@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppWindows.h"
 
+#include "AccessibleWidgets.h"
+
+#include <QApplication>
 #include <QCloseEvent>
 
 bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
@@ -35,6 +38,8 @@ AppWindows::AppWindows()
           formMemory.StoreEdited(QStringLiteral("Offset List"), typed);
       })
 {
+    kwidgets::InstallAccessibility();
+    qApp->installEventFilter(&screenFitter);
     formMain.setTerminal(&formTerminal);
     formMain.setDataWindow(&formMemory);
     formMemory.ConnectDialogs(formMemChEdit, formSearchBankEdit);

@@ -8,6 +8,7 @@
 #include "FormMemory.h"
 #include "FormOffsetFreq.h"
 #include "FormTerminal.h"
+#include "ScreenFit.h"
 #include "TFormMemChEdit.h"
 #include "TFormSearchBankEdit.h"
 
@@ -42,4 +43,5 @@ struct AppWindows {
     TFormSearchBankEdit formSearchBankEdit;
     TFormOffsetFreq formOffsetFreq;  // its creation fills the offset table with the defaults
     QuitGuard quitGuard{formMemory};
+    ScreenFitter screenFitter;
 };

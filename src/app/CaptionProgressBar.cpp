@@ -65,6 +65,7 @@ QRegion FillChange(const QStyleOptionProgressBar& option, const StyleRenderCache
 CaptionProgressBar::CaptionProgressBar(QWidget* parent) : QProgressBar(parent)
 {
     setTextVisible(false);
+    setAccessibleName(QStringLiteral("Progress"));
 }
 
 void CaptionProgressBar::setCaption(const QString& caption)
@@ -72,6 +73,8 @@ void CaptionProgressBar::setCaption(const QString& caption)
     if (caption == caption_)
         return;
     caption_ = caption;
+    // The bar's own text is off, so a screen reader reads the caption here.
+    setAccessibleDescription(caption);
     update();
 }
 

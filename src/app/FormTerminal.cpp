@@ -111,6 +111,7 @@ void TFormTerminal::createControls()
     CloseButton->setEnabled(false);
 
     SendFileEdit = named(new QLineEdit(Panel1), "SendFileEdit");
+    SendFileEdit->setAccessibleName(QStringLiteral("File to send"));
     SendFileSelectButton = button(Panel1, "SendFileSelectButton", QStringLiteral("..."));
     QFont big = SendFileSelectButton->font();
     big.setPixelSize(16);
@@ -142,6 +143,7 @@ void TFormTerminal::createControls()
     // No inline completion: what is typed is what is sent.
     CommandComboBox->setCompleter(nullptr);
     CommandComboBox->setMinimumContentsLength(24);
+    CommandComboBox->setAccessibleName(QStringLiteral("Command"));
     CommandComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     SendButton = button(Panel1, "SendButton", QStringLiteral("Command Send"));
     SendButton->setEnabled(false);

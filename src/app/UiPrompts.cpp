@@ -4,6 +4,11 @@
 #include "CommX.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,6 +40,9 @@ UiPrompts::ChoiceHook& choiceHook()
     return hook;
 }
 
+// More lines than this and a question's list scrolls.
+constexpr int kLinesInBox = 16;
+
 void showDefaultBox(QWidget* parent, const UiMessage& m)
 {
     QMessageBox box(m.kind == UiMessage::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
@@ -47,6 +55,42 @@ void showDefaultBox(QWidget* parent, const UiMessage& m)
     box.setEscapeButton(ok);
     QTimer::singleShot(0, ok, [ok] { ok->setFocus(Qt::OtherFocusReason); });
     box.exec();
+}
+
+// A question with a long list (the records Write Changes would write): the list scrolls in a
+// box of its own, so the buttons stay on the screen however long it is. The list is the last
+// paragraph.
+bool askLongQuestion(QWidget* parent, const QString& question)
+{
+    const qsizetype split = question.lastIndexOf(QStringLiteral("\n\n"));
+    const QString head = split < 0 ? QString() : question.left(split);
+    const QString list = split < 0 ? question : question.mid(split + 2);
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("LongQuestion"));
+    box.setWindowTitle(QStringLiteral("Kestrel DataUtility"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* text = new QLabel(head, &box);
+    text->setObjectName(QStringLiteral("QuestionText"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    auto* listBox = new QPlainTextEdit(list, &box);
+    listBox->setObjectName(QStringLiteral("QuestionList"));
+    listBox->setReadOnly(true);
+    listBox->setAccessibleName(QStringLiteral("Records"));
+    listBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(listBox, 1);
+    auto* buttons = new QDialogButtonBox(&box);
+    QPushButton* goOn = buttons->addButton(QStringLiteral("Go on"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    goOn->setObjectName(QStringLiteral("GoOnButton"));
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    box.resize(560, 480);
+    return box.exec() == QDialog::Accepted;
 }
 
 }  // namespace
@@ -115,6 +159,8 @@ bool askToGoOn(QWidget* parent, const QString& question)
 {
     if (questionHook())
         return questionHook()(parent, question);
+    if (question.count(QLatin1Char('\n')) > kLinesInBox)
+        return askLongQuestion(parent, question);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Kestrel DataUtility"), question, QMessageBox::NoButton,
                     parent);
     QPushButton* goOn = box.addButton(QStringLiteral("Go on"), QMessageBox::AcceptRole);

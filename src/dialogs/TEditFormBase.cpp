@@ -5,6 +5,7 @@
 #include "EditRules.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -40,6 +43,30 @@ QString ToQString(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
+
+// Asks for the room its fields want, not the few lines a scroll area asks for by default,
+// and keeps the fields' smallest size where the screen has room for it (with the buttons):
+// it scrolls only on a screen too small for them.
+class FieldsArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        const int frame = 2 * frameWidth();
+        const QSize fields = widget()->minimumSizeHint() + QSize(frame, frame);
+        const QScreen* screen = this->screen();
+        const QSize room = screen ? screen->availableGeometry().size() * 3 / 4 : fields;
+        return fields.width() <= room.width() && fields.height() <= room.height() ? fields
+                                                                                   : QScrollArea::minimumSizeHint();
+    }
+};
 
 }  // namespace
 
@@ -261,15 +288,32 @@ void TEditFormBase::BuildLayout(QLabel* headLabel, QGridLayout* ownRows, QWidget
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
 
+    // On a small screen at a large scale the fields scroll and the buttons stay in view.
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("FieldsPanel"));
+    columns->setContentsMargins(0, 0, 0, 0);  // the dialog's own margins surround it
+    fields->setLayout(columns);
+    auto* scroll = new FieldsArea(this);
+    scroll->setObjectName(QStringLiteral("FieldsScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from field to field, not to the area
+    scroll->setWidget(fields);
+
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(columns);
+    outer->addWidget(scroll, 1);
     outer->addWidget(ProblemLabel);
     outer->addLayout(buttons);
+    // The first size shows every field: a window's default size is capped at two thirds of
+    // the screen, which the scroll area would otherwise take. The screen bounds it as shown.
+    ensurePolished();
+    resize(sizeHint());
 
     // Tab follows the layout as it reads, top to bottom and left to right, ending at the
     // buttons, rather than the order the controls were made in.
     QList<QWidget*> order;
-    CollectTabStops(outer, order);
+    CollectTabStops(columns, order);
+    CollectTabStops(buttons, order);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -363,6 +407,21 @@ bool TEditFormBase::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TEditFormBase::SetFromOutside(const QLineEdit* box) const
+{
+    // Voice input and on-screen keyboards set the text through the accessibility interface,
+    // which leaves the box unmodified: a text other than the one the dialog last showed is
+    // the user's too.
+    const auto shown = settled_.find(box);
+    return shown != settled_.end() && box->text() != shown->second;
+}
+
+void TEditFormBase::SettleEditBoxes()
+{
+    for (const auto& [box, exit] : exitHandlers_)
+        settled_[box] = box->text();
+}
+
 void TEditFormBase::RunExitHandler(QLineEdit* box)
 {
     auto it = exitHandlers_.find(box);
@@ -370,19 +429,35 @@ void TEditFormBase::RunExitHandler(QLineEdit* box)
     // alone: passing through it must not rewrite the record (a loaded frequency with
     // hertz below 10, a title without its padding, the band plan over the receiver's
     // settings).
-    if (it == exitHandlers_.end() || !box->isModified())
+    if (it == exitHandlers_.end() || (!box->isModified() && !SetFromOutside(box)))
         return;
+    // Text set from outside was never checked as it came in.
+    if (checks_ && !box->isModified())
+        checks_->Recheck(box);
     // Refused text stays in the box, marked; the record keeps its value until it is fixed.
     if (checks_ && checks_->Refused(box))
         return;
     box->setModified(false);
     it->second();
+    settled_[box] = box->text();
 }
 
-void TEditFormBase::CompleteFocusedEdit()
+void TEditFormBase::CompleteEdits()
 {
     if (auto* box = qobject_cast<QLineEdit*>(focusWidget()))
         RunExitHandler(box);
+    // Boxes set from outside need not hold the focus; the frequency first, as the band plan
+    // it applies may set others.
+    std::vector<QLineEdit*> outside;
+    for (const auto& [box, exit] : exitHandlers_)
+        if (SetFromOutside(box))
+            outside.push_back(box);
+    std::stable_partition(outside.begin(), outside.end(), [](const QLineEdit* box) {
+        return box->objectName().contains(QLatin1String("Freq"));
+    });
+    for (QLineEdit* box : outside)
+        if (SetFromOutside(box))
+            RunExitHandler(box);
 }
 
 // ---- Loading ----
@@ -425,6 +500,7 @@ void TEditFormBase::LoadSharedControls()
     NXDN_RANEdit->setText(QString::number(f.Params->NXDN_RANCode));
     DMR_ColorEdit->setText(QString::number(f.Params->DMR_ColorCode));
     P25_NACEdit->setText(editrules::NacText(f.Params->P25_NACCode));
+    SettleEditBoxes();  // the dialogs load their own boxes before these
     checks_->ClearAll();
 }
 
@@ -749,7 +825,11 @@ void TEditFormBase::BitBtn1Click()
     if (!BitBtn1->isEnabled())
         return;
     // Enter clicks OK without moving the focus: complete the box being typed in first.
-    CompleteFocusedEdit();
+    CompleteEdits();
+    // Only text set from outside can be refused here (typed text holds OK back): the dialog
+    // stays open with the box marked.
+    if (checks_ && checks_->AnyRefused())
+        return;
     // OK without a change stores nothing: the record may have been read meanwhile.
     const bool stored = StoreWorkingRecord();
     hide();

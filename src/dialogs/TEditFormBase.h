@@ -192,13 +192,18 @@ private:
     void SetList(std::uint8_t* field, int index, Effect effect);
     void SetCheck(std::uint8_t* field, const QCheckBox* box, Effect effect);
     void StoreOffsetChoice();
-    void CompleteFocusedEdit();
+    // Completes the box being typed in and every box whose text was set from outside.
+    void CompleteEdits();
+    bool SetFromOutside(const QLineEdit* box) const;
+    // What the boxes show now is the dialog's own: after a record is loaded or a box completed.
+    void SettleEditBoxes();
     void RunExitHandler(QLineEdit* box);
     QComboBox* MakeList(const char* name, std::span<const std::string_view> items);
     QCheckBox* MakeCheck(const char* name, const QString& text);
     QLineEdit* MakeEdit(const char* name);
 
     std::map<QLineEdit*, std::function<void()>> exitHandlers_;
+    std::map<const QLineEdit*, QString> settled_;
     TFieldChecks* checks_ = nullptr;
     std::function<void()> storedHook_;
     std::function<void()> offsetListHook_;

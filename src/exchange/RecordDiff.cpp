@@ -227,4 +227,16 @@ std::string ChangedToolTip(const TRecordState& state)
            ChangesText(FieldChanges(state.Base, state.Value), "the same fields (only what is known of it changed)");
 }
 
+std::string ChangedDescription(const TRecordState& state)
+{
+    if (!state.Changed)
+        return {};
+    if (!state.HasBase)
+        return "changed, was not read from the receiver";
+    std::string was;
+    for (const TFieldChange& c : FieldChanges(state.Base, state.Value))
+        was += (was.empty() ? "" : ", ") + c.Field + " " + c.Old;
+    return "changed, was " + (was.empty() ? std::string("the same") : was);
+}
+
 }  // namespace exchange

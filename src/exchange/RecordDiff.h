@@ -54,4 +54,8 @@ std::string ChangesText(const std::vector<TFieldChange>& changes, const std::str
 // not known.
 std::string ChangedToolTip(const TRecordState& state);
 
+// The same for a screen reader, short: "changed, was RxFreq 145.5, Title "OLD"", or that
+// the earlier value was never read; empty for an unchanged record.
+std::string ChangedDescription(const TRecordState& state);
+
 }  // namespace exchange

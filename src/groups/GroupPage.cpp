@@ -98,6 +98,7 @@ void GroupPage::BuildControls(QWidget* page)
         const QString num = QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0'));
         auto* box = new QCheckBox(num, page);
         box->setObjectName(p + "Link" + num + "CheckBox");
+        box->setAccessibleName(QStringLiteral("Link bank ") + num);
         LinkCheckBoxes[b] = box;
         linkGrid->addWidget(box, b / 10, b % 10);  // four rows of ten
     }

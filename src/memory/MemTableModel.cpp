@@ -13,6 +13,9 @@ TMemTableModel::TMemTableModel(const TStore& store, QObject* parent)
            [this, s = &store](int row) {
                const TChangeMark<TMemChElement>& mark = s->Changes.MemCh[bank_][row];
                return ChangedText(s->MemChData[bank_][row], mark);
+           },
+           [this, s = &store](int row) {
+               return ChangedDescription(s->MemChData[bank_][row], s->Changes.MemCh[bank_][row]);
            }},
           parent)
 {

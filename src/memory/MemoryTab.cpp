@@ -66,6 +66,7 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     for (int b = 0; b < kMemBankCount; ++b)
         MemBankComboBox->addItem(QStringLiteral("MemBank %1").arg(b, 2, 10, QLatin1Char('0')));
     MemBankComboBox->setCurrentIndex(0);
+    MemBankComboBox->setAccessibleName(QStringLiteral("Memory bank"));
     connect(MemBankComboBox, &QComboBox::currentIndexChanged, this, [this] { MemBankComboBoxChange(); });
 
     Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("BankTitle:"));
@@ -139,6 +140,7 @@ QTableView* TMemoryTab::BuildGrid(QWidget* page)
     MemChStringGrid = kwidgets::MakeGrid(
         page, shape, model_, this, [this](int col, int row) { MemChStringGridFixedCellClick(col, row); },
         [this] { MemChStringGridDblClick(); });
+    kwidgets::NameGrid(MemChStringGrid, QStringLiteral("Memory channels"));
     return MemChStringGrid;
 }
 

@@ -70,6 +70,7 @@ QTableView* TSearchBankTab::BuildGrid(QWidget* page)
         page, {"SearchBankStringGrid", kSearchTableFixedColumns, kSearchTableRowHeight, {}}, model_, this,
         [this](int col, int row) { SearchBankStringGridFixedCellClick(col, row); },
         [this] { SearchBankStringGridDblClick(); });
+    kwidgets::NameGrid(SearchBankStringGrid, QStringLiteral("Search banks"));
     return SearchBankStringGrid;
 }
 

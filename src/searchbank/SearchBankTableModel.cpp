@@ -13,7 +13,8 @@ TSearchBankTableModel::TSearchBankTableModel(const TStore& store, QObject* paren
           {[s = &store](int row, int col) { return SearchTableCellText(*s, row, col); },
            [s = &store](int row, int col) { return SearchTableCellGreyed(s->SearchBankData[row].ReadState, col); },
            SearchTableHeading,
-           [s = &store](int row) { return ChangedText(s->SearchBankData[row], s->Changes.SearchBank[row]); }},
+           [s = &store](int row) { return ChangedText(s->SearchBankData[row], s->Changes.SearchBank[row]); },
+           [s = &store](int row) { return ChangedDescription(s->SearchBankData[row], s->Changes.SearchBank[row]); }},
           parent)
 {
 }

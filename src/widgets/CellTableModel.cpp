@@ -4,6 +4,7 @@
 #include "CellRoles.h"
 
 #include <QFont>
+#include <QStringList>
 
 #include <QHash>
 
@@ -47,6 +48,16 @@ QString HeadingToolTip(const QString& heading)
     return full.value(heading, heading);
 }
 
+QString CellDescription(const QString& changed, bool notRead)
+{
+    QStringList parts;
+    if (!changed.isEmpty())
+        parts << changed;
+    if (notRead)
+        parts << QStringLiteral("not read from the receiver");
+    return parts.join(QStringLiteral("; "));
+}
+
 CellTableModel::CellTableModel(int rows, int columns, TCells cells, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), columns_(columns), cells_(std::move(cells))
 {
@@ -81,6 +92,9 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
             return {};
         return changed;
     }
+    case Qt::AccessibleDescriptionRole:
+        return CellDescription(cells_.changedDescription ? cells_.changedDescription(index.row()) : QString(),
+                               cells_.greyed(index.row(), index.column()));
     case Qt::FontRole: {
         // Bold italic tells a changed row without relying on colour.
         if (!cells_.changed || cells_.changed(index.row()).isEmpty())

@@ -17,7 +17,13 @@ struct TCells {
     // For a row whose record is changed and not yet written: what it held before; empty
     // otherwise. May be left unset.
     std::function<QString(int row)> changed;
+    // The same for a screen reader ("changed, was …"). May be left unset.
+    std::function<QString(int row)> changedDescription;
 };
+
+// What a screen reader is told of a cell besides its text: that its record is changed
+// (`changed`, "changed, was …") and that it was not read from the receiver.
+QString CellDescription(const QString& changed, bool notRead);
 
 // The full name of a column heading, shown as the heading's tooltip; an unknown heading is
 // its own name.

@@ -158,6 +158,13 @@ FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& shape, QAbstractItem
     return grid;
 }
 
+void NameGrid(QTableView* grid, const QString& name)
+{
+    grid->setAccessibleName(name);
+    if (auto* frozen = qobject_cast<FrozenColumnsView*>(grid))
+        frozen->Frozen()->setAccessibleName(name + QStringLiteral(", fixed columns"));
+}
+
 void ConnectClicks(QObject* context, std::initializer_list<std::pair<QPushButton*, std::function<void()>>> clicks)
 {
     for (const auto& [button, handler] : clicks)

@@ -15,6 +15,7 @@ class QButtonGroup;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QTableView;
 class QObject;
 class QPushButton;
 class QWidget;
@@ -74,6 +75,9 @@ struct TGridSpec {
 // A grid on page over model, which it takes over, with greyed not-read cells and the first
 // cell current. A click on a frozen cell reports its column and its row counting the
 // heading row as 0; a double-click on either view, or Return, F2 or Space on a row, reports.
+// The name a screen reader gives the table and its fixed columns.
+void NameGrid(QTableView* grid, const QString& name);
+
 FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& shape, QAbstractItemModel* model, QObject* context,
                             std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick);
 // Connects each button's click to its handler while context lives.

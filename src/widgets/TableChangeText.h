@@ -18,6 +18,17 @@ QString ChangedText(const T& value, const TChangeMark<T>& mark)
     return QString::fromStdString(exchange::ChangedToolTip(state));
 }
 
+// What a screen reader says of the same record ("changed, was …"); empty when unchanged.
+template <class T>
+QString ChangedDescription(const T& value, const TChangeMark<T>& mark)
+{
+    if (!mark.Changed)
+        return {};
+    TRecordState state{value, true, mark.HasBase, mark.HasBase ? TRecordValue(mark.Base) : TRecordValue(value)};
+    return QString::fromStdString(exchange::ChangedDescription(state));
+}
+
 }  // namespace kwidgets
 
+using kwidgets::ChangedDescription;
 using kwidgets::ChangedText;
