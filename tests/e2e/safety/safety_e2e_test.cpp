@@ -4,6 +4,7 @@
 // hang-up, an Abort in the middle of a write, a recall answered for another record. After
 // each, the receiver must hold exactly what it held before wherever the program did not
 // know its data, and the operation's outcome must say what happened.
+#include "ChangeWriter.h"
 #include "MemoryE2eRig.h"
 #include "SearchBankTab.h"
 
@@ -63,12 +64,14 @@ struct Steps {
     CommandEngine& Engine() { return rig.Engine(); }
     TStore& Store() { return rig.forms->main; }
     QPushButton* Button(const char* name) { return Memory().findChild<QPushButton*>(QLatin1String(name)); }
+    // No operation runs, and none is due: the check after a write starts on the next turn of
+    // the event loop, so between the two no tab runs.
     bool Idle()
     {
         for (OpTab t : {OpTab::MemCh, OpTab::ScanGroup, OpTab::SearchBank, OpTab::SearchGroup})
             if (Engine().TabRunning(t))
                 return false;
-        return true;
+        return !Memory().Writer().Running();
     }
 
     // Clicks a button and waits for every operation to end.
