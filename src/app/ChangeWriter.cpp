@@ -29,6 +29,21 @@ std::string KindWords(RecordKind kind)
     return "offset entries";
 }
 
+// No channel command sends the step or its adjust: the receiver keeps its own for the
+// slot, so what the read-back saw of them is the receiver's value to take, not a difference
+// from what was written.
+void TakeUnsentSteps(TRecordValue& written, const TRecordValue& read, const protocol::TAnswered* seen)
+{
+    auto* w = std::get_if<TMemChElement>(&written);
+    const auto* r = std::get_if<TMemChElement>(&read);
+    if (!w || !r)
+        return;
+    if (!seen || seen->FieldSeen("StepFreq"))
+        w->StepFreq = r->StepFreq;
+    if (!seen || seen->FieldSeen("AdjFreq"))
+        w->AdjFreq = r->AdjFreq;
+}
+
 std::string Names(const std::vector<TRecordId>& ids)
 {
     std::string out;
@@ -720,7 +735,7 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
     std::vector<std::string> notConfirmed;
     for (std::size_t i = 0; i < s.written.size(); ++i) {
         const TRecordId id = s.written[i];
-        const TRecordState& sent = s.sent[i];
+        TRecordState sent = s.sent[i];
         const TRecordState now = p_.tracker.State(id);
         const int x = id.Index;
         // What the read saw: the record as gathered and which of its answers came. Groups
@@ -736,6 +751,7 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
                 if (HoldsData(read))
                     check.Differs.push_back({"record", "deleted", "still holds data"});
             } else {
+                TakeUnsentSteps(sent.Value, read, seen);
                 // A group line carries its delay, free time, store flag and links only.
                 const bool mainOnly = action == protocol::WriteAction::MainOnly ||
                                       std::holds_alternative<TSearchGrpElement>(sent.Value);
@@ -749,6 +765,11 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
             }
         }
         if (readBack && check.Differs.empty() && check.NotConfirmed.empty()) {
+            if (const auto* ch = std::get_if<TMemChElement>(&sent.Value)) {
+                TMemChElement& held = p_.store.MemChData[x / kMemChPerBank][x % kMemChPerBank];
+                held.StepFreq = ch->StepFreq;
+                held.AdjFreq = ch->AdjFreq;
+            }
             settled.push_back(id);
             continue;
         }

@@ -142,6 +142,9 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         StoreEdited(what, touched);
     };
     memoryTab->Edited = edited;
+    memoryTab->Confirm = [this](const QString& question) { return UiPrompts::askToGoOn(this, question); };
+    memoryTab->Refused = [this](const QString& text) { UiPrompts::showMessage(this, text); };
+    memoryTab->SelectionNote = [this](const QString& text) { SelectionLabel->setText(text); };
     searchBankTab->Edited = edited;
     groupTabs->ScanGrp().Edited = edited;
     groupTabs->SearchGrp().Edited = edited;
@@ -240,6 +243,9 @@ void TFormMemory::BuildPages()
     StatusLine = new QStatusBar(this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setSizeGripEnabled(true);
+    SelectionLabel = new QLabel(StatusLine);
+    SelectionLabel->setObjectName(QStringLiteral("SelectionLabel"));
+    StatusLine->addPermanentWidget(SelectionLabel);
     ChangesLabel = new QLabel(StatusLine);
     ChangesLabel->setObjectName(QStringLiteral("ChangesLabel"));
     StatusLine->addPermanentWidget(ChangesLabel);

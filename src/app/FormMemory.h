@@ -174,6 +174,8 @@ public:
     bool ResolveBeforeRead(const std::vector<std::string>& targets, OpTab tab);
     bool AskBeforeRead(const std::vector<std::string>& targets, OpTab tab);
     QLabel* ChangesLabel = nullptr;
+    // How many rows of the memory table are selected, when more than one.
+    QLabel* SelectionLabel = nullptr;
     QAction* UndoMenu = nullptr;
     QAction* RedoMenu = nullptr;
     QAction* WriteAllChangesMenu = nullptr;

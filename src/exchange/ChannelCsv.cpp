@@ -357,6 +357,13 @@ QStringList ChannelCsvHeader()
     return h;
 }
 
+QStringList ChannelCsvRow(const TStore& store, int bank, int ch)
+{
+    if (bank < 0 || bank >= kMemBankCount || ch < 0 || ch >= kMemChPerBank)
+        return {};
+    return ChannelRow(store, bank, ch);
+}
+
 QByteArray ExportChannelsCsv(const TStore& store, int bank)
 {
     QString text = CsvLine(ChannelCsvHeader());

@@ -21,6 +21,9 @@ namespace exchange {
 // The header row's column names, in file order.
 QStringList ChannelCsvHeader();
 
+// The row of one channel as the export writes it; empty for a place outside the store.
+QStringList ChannelCsvRow(const TStore& store, int bank, int ch);
+
 // All banks (bank < 0) or one bank 0..39.
 QByteArray ExportChannelsCsv(const TStore& store, int bank = -1);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryTab.h"
 
+#include "ChannelTableActions.h"
 #include "CommandEngine.h"
 #include "FreqText.h"
 #include "FrozenColumnsView.h"
@@ -36,6 +37,23 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
 {
     setObjectName(QStringLiteral("MemoryTab"));
     BuildPage(page);
+    actions_ = new TChannelTableActions(
+        static_cast<kwidgets::FrozenColumnsView*>(MemChStringGrid), store_,
+        {[this] { return SelectedBank(); }, [this] { MemoryBankTableDisplay(SelectedBank()); },
+         [this](const QString& what, const std::vector<TRecordId>& touched) {
+             if (Edited)
+                 Edited(what, touched);
+         },
+         [this](const QString& question) { return !Confirm || Confirm(question); },
+         [this](const QString& text) {
+             if (Refused)
+                 Refused(text);
+         },
+         [this](const QString& text) {
+             if (SelectionNote)
+                 SelectionNote(text);
+         }},
+        this);
 
     ops_.ReadFamily().OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
     ops_.ReadFamily().RegionChanged = [this](int region) { SelectRegion(region); };

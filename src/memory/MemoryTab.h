@@ -25,6 +25,8 @@ class TMemTableModel;
 
 namespace memtab {
 
+class TChannelTableActions;
+
 using TMemoryTabFrame = kwidgets::TTabFrame;
 
 class TMemoryTab : public kwidgets::TableTab {
@@ -42,6 +44,13 @@ public:
     // Hooks for what lives elsewhere; the application sets them once its dialogs exist.
     // Double-click: show the channel dialog, then EditStart_MemCh(bank, ch, 0).
     std::function<void(int bank, int ch)> EditChannel;
+    // The table's actions on selected rows ask, refuse and count through these.
+    std::function<bool(const QString& question)> Confirm;
+    std::function<void(const QString& text)> Refused;
+    std::function<void(const QString& text)> SelectionNote;
+
+    // Copy, cut, paste, delete, insert, move and sort on the table's selected rows.
+    TChannelTableActions& TableActions() { return *actions_; }
 
     // --- controls (objectName = name) ---
     QWidget* Panel1 = nullptr;
@@ -104,6 +113,7 @@ private:
     TStore& store_;
     TMemoryOperations ops_;
     TMemTableModel* model_ = nullptr;
+    TChannelTableActions* actions_ = nullptr;
 };
 
 }  // namespace memtab

@@ -31,7 +31,8 @@ int TableTab::CurrentRow() const
 
 void TableTab::SetCurrentRow(int row)
 {
-    if (row >= 1 && row <= records_)
+    // Setting it again would clear a selection of several rows down to this one.
+    if (row >= 1 && row <= records_ && grid_->currentIndex().row() != row - 1)
         grid_->setCurrentIndex(grid_->model()->index(row - 1, std::max(0, grid_->currentIndex().column())));
 }
 

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the memory table does to whole channels of a bank: delete, insert, move, sort, place
+// copied records, and find a channel or search bank. Each returns the records it touched
+// (for the change marks and the undo history) or why it refused, in which case the store is
+// as it was. Toolkit-free.
+//
+// A channel that changes its slot takes its whole record with it, read state included, so a
+// write sends it in full at its new slot and deletes what it left. That is only honest for
+// a record the program knows in full: one holding data with every parameter read, or one
+// known to be empty. Any other record (never read, or read without its parameters) would
+// reach its new slot with values the receiver never held, so such a move is refused.
+#pragma once
+
+#include "ChangeTracker.h"
+#include "Store.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace memtab {
+
+struct TTableEdit {
+    std::vector<TRecordId> Touched;  // the channels whose slot now holds another record
+    std::string Refusal;             // why nothing was done; empty when done
+
+    bool Done() const { return Refusal.empty(); }
+};
+
+// Whether the record may change its slot (see above).
+bool CarriesWhole(const TMemChElement& ch);
+
+// Empties each listed channel as the channel dialog's Delete does; a write deletes it on the
+// receiver. Channels already known empty are left alone.
+TTableEdit DeleteChannels(TStore& store, int bank, const std::vector<int>& chs);
+
+// Shifts channels ch..48 down by one and leaves ch empty; what channel 49 held is dropped
+// (ask first when LastChannelHoldsData).
+TTableEdit InsertChannel(TStore& store, int bank, int ch);
+bool LastChannelHoldsData(const TStore& store, int bank);
+
+// Moves the listed channels one slot up (delta -1) or down (+1), each jumping over its
+// neighbour; refused at the edge of the bank. Returns the moved channels' new slots in
+// `moved` when given.
+TTableEdit MoveChannels(TStore& store, int bank, const std::vector<int>& chs, int delta,
+                        std::vector<int>* moved = nullptr);
+
+// Places `records` at bank/ch, ch + 1, ... (a paste or a drop); refused when they do not fit
+// before the end of the bank or one of them cannot change its slot.
+TTableEdit PlaceChannels(TStore& store, int bank, int ch, const std::vector<TMemChElement>& records);
+
+// The channels of bank at `chs`, in that order.
+std::vector<TMemChElement> ChannelsAt(const TStore& store, int bank, const std::vector<int>& chs);
+
+enum class SortKey { Frequency, Title, Mode };
+// Sorts the channels holding data by the key (ties keep their order), empty channels after
+// them.
+TTableEdit SortBank(TStore& store, int bank, SortKey key);
+
+// The next record after `from` (not included; none: from the start) whose title holds
+// `text` (any case) or, when `text` reads as typed MHz, whose frequency is that one (a
+// search bank: whose range holds it). Channels of every bank, then search banks, then round
+// again. Records never read are not searched.
+std::optional<TRecordId> FindRecord(const TStore& store, const std::string& text,
+                                    std::optional<TRecordId> from = std::nullopt);
+
+}  // namespace memtab

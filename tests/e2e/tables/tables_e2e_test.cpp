@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The memory table worked like a spreadsheet, with real keys and clicks, against the
+// simulator: select a range, copy it as text, paste it into another bank, delete, insert,
+// move and sort, undo. After each, Edit > "Write All Changes" must address exactly the
+// channels that changed, and the receiver must then hold what the table shows.
+#include "ChangeWriter.h"
+#include "ChannelTableActions.h"
+#include "FrozenColumnsView.h"
+#include "MemoryWrite.h"
+#include "MemoryE2eRig.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QSet>
+#include <QStatusBar>
+
+#include <set>
+
+using namespace memory_e2e;
+
+namespace {
+
+constexpr int kDivisor = 10;
+constexpr int kAir = 1;     // the simulator's bank of eight air band channels, out of order
+constexpr int kMarine = 2;  // six marine channels
+
+}  // namespace
+
+class TablesE2eTest : public QObject {
+    Q_OBJECT
+
+    MemoryRig rig_;
+
+    TFormMemory& Memory() { return rig_.forms->memory; }
+    TStore& Store() { return rig_.forms->main; }
+    kwidgets::FrozenColumnsView* Grid() { return static_cast<kwidgets::FrozenColumnsView*>(rig_.Tab()->MemChStringGrid); }
+    bool Idle()
+    {
+        return rig_.Engine().BusyMark() == kBusyIdle && !rig_.Engine().TabRunning(OpTab::MemCh) &&
+               !Memory().Writer().Running();
+    }
+
+    // Starts the simulator and the forms, shows the data window and reads the banks.
+    bool StartAndRead(std::initializer_list<int> banks)
+    {
+        if (!rig_.StartAll({}))
+            return false;
+        Memory().show();
+        Memory().PageControl1->setCurrentWidget(Memory().MemChPage());
+        // The offscreen platform does not activate a window by itself; keys go to the active one.
+        QApplication::setActiveWindow(&Memory());
+        if (!testwait::WaitFor([this] { return QApplication::activeWindow() == &Memory(); }, 5000))
+            return false;
+        for (int bank : banks) {
+            rig_.Tab()->MemBankComboBox->setCurrentIndex(bank);
+            QTest::mouseClick(rig_.Tab()->MemBankDetailReadButton, Qt::LeftButton);
+            if (!testwait::WaitFor([this] { return Idle(); }, 120000))
+                return false;
+        }
+        return Memory().Changes().Total() == 0;
+    }
+    void ShowBank(int bank)
+    {
+        rig_.Tab()->MemBankComboBox->setCurrentIndex(bank);
+        Grid()->setFocus();
+        QVERIFY(testwait::WaitFor([this] { return QApplication::focusWidget() == Grid(); }, 5000));
+    }
+    // A click on the row's title in the fixed columns, as the user does.
+    void ClickRow(int ch, Qt::KeyboardModifiers mods = {})
+    {
+        QTableView* fixed = Grid()->Frozen();
+        const QRect cell = fixed->visualRect(fixed->model()->index(ch, 2));
+        QTest::mouseClick(fixed->viewport(), Qt::LeftButton, mods, cell.center());
+        Grid()->setFocus();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(Grid(), Qt::Key(key), mods); }
+
+    QString Title(int bank, int ch) { return QString::fromStdU16String(TitleText(Store().MemChData[bank][ch].Title)).trimmed(); }
+    QStringList Titles(int bank, int count)
+    {
+        QStringList out;
+        for (int ch = 0; ch < count; ++ch)
+            out << (ChannelHoldsData(Store().MemChData[bank][ch]) ? Title(bank, ch) : QStringLiteral("-"));
+        return out;
+    }
+    std::set<int> Marked(int bank)
+    {
+        std::set<int> out;
+        for (int ch = 0; ch < kMemChPerBank; ++ch)
+            if (Memory().Changes().IsChanged(ChannelId(bank, ch)))
+                out.insert(ch);
+        return out;
+    }
+
+    // Edit > "Write All Changes"; checks that it addressed exactly `expected` (bank and
+    // channel), left nothing marked, and that the receiver holds the bank as the table shows it.
+    void WriteAndCheck(int bank, const std::set<int>& expected)
+    {
+        const int before = rig_.sim->Commands().size();
+        Memory().WriteAllChangesMenu->trigger();
+        QVERIFY(testwait::WaitFor([this] { return Idle(); }, 120000));
+        QSet<QString> addressed, wanted;
+        for (const QString& c : rig_.sim->Commands().mid(before))
+            if (const QString r = AddressedRecord(c); !r.isEmpty())
+                addressed << r;
+        for (int ch : expected)
+            wanted << QString::fromStdString(RecordName(ChannelId(bank, ch)));
+        QCOMPARE(addressed, wanted);
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QVERIFY2(rig_.outcomes.isEmpty(), qPrintable(rig_.outcomeDetails.join("\n")));
+
+        const ChannelMap held = Channels(rig_.sim->Dump());
+        for (int ch = 0; ch < kMemChPerBank; ++ch) {
+            const TMemChElement& c = Store().MemChData[bank][ch];
+            const auto it = held.find({bank, ch});
+            if (it == held.end()) {
+                QVERIFY2(!ChannelHoldsData(c), qPrintable(QStringLiteral("%1 is not on the receiver").arg(ch)));
+                continue;
+            }
+            const QStringList diff = Differences(c, it->second, true);
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("ch %1: %2").arg(ch).arg(diff.join(", "))));
+        }
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(rig_.Init(kDivisor, 1)); }
+    void cleanup()
+    {
+        UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });
+        const QStringList messages = rig_.Reset();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(", ")));
+    }
+
+    void aRangeCopiedAsTextPastesIntoAnotherBank()
+    {
+        QVERIFY(StartAndRead({kAir, kMarine}));
+        ShowBank(kAir);
+        ClickRow(1);
+        ClickRow(3, Qt::ShiftModifier);
+        QCOMPARE(Memory().SelectionLabel->text(), QStringLiteral("3 channels selected"));
+        Key(Qt::Key_C, Qt::ControlModifier);
+
+        // A spreadsheet gets one line per channel, in the columns of the CSV export.
+        const QStringList lines = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0].split('\t').mid(0, 3), (QStringList{"01", "01", "118.30000"}));
+        QCOMPARE(lines[0].split('\t').value(3).trimmed(), QStringLiteral("Tower"));  // blanks kept, as the receiver pads
+        QCOMPARE(lines[2].split('\t').value(3).trimmed(), QStringLiteral("Approach"));
+
+        // The text alone, as a spreadsheet gives it back, pasted at 02-10.
+        QGuiApplication::clipboard()->setText(lines.join('\n'));
+        ShowBank(kMarine);
+        ClickRow(10);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Titles(kMarine, 13).mid(10), (QStringList{"Tower", "Ground", "Approach"}));
+        QCOMPARE(Store().MemChData[kMarine][10].RxFreq, Store().MemChData[kAir][1].RxFreq);
+        QCOMPARE(Store().MemChData[kMarine][10].RF_AGC, Store().MemChData[kAir][1].RF_AGC);
+        QCOMPARE(Marked(kMarine), (std::set<int>{10, 11, 12}));
+        WriteAndCheck(kMarine, {10, 11, 12});
+    }
+
+    void deleteAsksOnceAndUndoRedoFollow()
+    {
+        QVERIFY(StartAndRead({kMarine}));
+        QStringList questions;
+        UiPrompts::setQuestionHook([&questions](QWidget*, const QString& q) {
+            questions << q;
+            return true;
+        });
+        const QStringList before = Titles(kMarine, 6);
+        ShowBank(kMarine);
+        ClickRow(1);
+        ClickRow(3, Qt::ControlModifier);
+        Key(Qt::Key_Delete);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].startsWith("Delete 2 channels?"), qPrintable(questions[0]));
+        QCOMPARE(Titles(kMarine, 4), (QStringList{before[0], "-", before[2], "-"}));
+
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Titles(kMarine, 6), before);
+        QCOMPARE(Memory().Changes().Total(), 0);
+        Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Marked(kMarine), (std::set<int>{1, 3}));
+        WriteAndCheck(kMarine, {1, 3});
+    }
+
+    void insertAndMoveShiftTheRowsTheyTouch()
+    {
+        QVERIFY(StartAndRead({kMarine}));
+        const QStringList before = Titles(kMarine, 6);
+        ShowBank(kMarine);
+        ClickRow(2);
+        Key(Qt::Key_Insert);
+        QCOMPARE(Titles(kMarine, 7), (QStringList{before[0], before[1], "-", before[2], before[3], before[4], before[5]}));
+        // The last channel of the two moves up past the first; the selection follows it.
+        ClickRow(6);
+        Key(Qt::Key_Up, Qt::AltModifier);
+        Key(Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(Titles(kMarine, 7), (QStringList{before[0], before[1], "-", before[2], before[5], before[3], before[4]}));
+        QCOMPARE(Marked(kMarine), (std::set<int>{2, 3, 4, 5, 6}));
+        WriteAndCheck(kMarine, {2, 3, 4, 5, 6});
+    }
+
+    void sortByFrequencyIsOneUndoableEdit()
+    {
+        QVERIFY(StartAndRead({kAir}));
+        const QStringList before = Titles(kAir, 8);
+        ShowBank(kAir);
+        rig_.Tab()->TableActions().SortByFrequencyAction->trigger();
+        std::vector<std::int64_t> freqs;
+        for (int ch = 0; ch < 8; ++ch)
+            freqs.push_back(Store().MemChData[kAir][ch].RxFreq);
+        QVERIFY(std::is_sorted(freqs.begin(), freqs.end()));
+        QVERIFY(Titles(kAir, 8) != before);
+        QCOMPARE(Memory().UndoMenu->text(), QStringLiteral("&Undo Sort Bank"));
+
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Titles(kAir, 8), before);
+        QCOMPARE(Memory().Changes().Total(), 0);
+
+        rig_.Tab()->TableActions().SortByFrequencyAction->trigger();
+        const std::set<int> moved = Marked(kAir);
+        QVERIFY(!moved.empty());
+        WriteAndCheck(kAir, moved);
+    }
+};
+
+QTEST_MAIN(TablesE2eTest)
+#include "tables_e2e_test.moc"
