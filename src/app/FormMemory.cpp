@@ -5,6 +5,8 @@
 
 #include "CaptionProgressBar.h"
 #include "ChangeWriter.h"
+#include "ChannelTableActions.h"
+#include "ChannelTableEdits.h"
 #include "ChannelCsv.h"
 #include "DeskLook.h"
 #include "CommX.h"
@@ -34,7 +36,9 @@
 #include <QLabel>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <QComboBox>
 #include <QMenu>
+#include <QTableView>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -923,8 +927,75 @@ void TFormMemory::BuildEditMenu()
         "falls back to the fixed pause when the receiver misses commands."));
     connect(FastPacingMenu, &QAction::toggled, this,
             [this](bool on) { engine_->SetPacing(on ? Pacing::Fast : Pacing::Standard); });
+    edit->addSeparator();
+    FindMenu = edit->addAction(QStringLiteral("&Find..."));
+    FindMenu->setObjectName(QStringLiteral("FindMenu"));
+    FindMenu->setShortcut(QKeySequence::Find);
+    connect(FindMenu, &QAction::triggered, this, &TFormMemory::FindMenuClick);
+    FindNextMenu = edit->addAction(QStringLiteral("Find &Next"));
+    FindNextMenu->setObjectName(QStringLiteral("FindNextMenu"));
+    FindNextMenu->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(FindNextMenu, &QAction::triggered, this, &TFormMemory::FindNextMenuClick);
+    SortBankMenu = edit->addAction(QStringLiteral("&Sort Bank..."));
+    SortBankMenu->setObjectName(QStringLiteral("SortBankMenu"));
+    connect(SortBankMenu, &QAction::triggered, this, &TFormMemory::SortBankMenuClick);
     connect(undo_, &QUndoStack::indexChanged, this, [this] { UpdateUndoTexts(); });
     UpdateUndoTexts();
+}
+
+void TFormMemory::FindMenuClick()
+{
+    const QString text = UiPrompts::askText(
+        this, QStringLiteral("Find a channel or search bank by its title, or by a frequency in MHz:"), findText_);
+    if (text.isNull() || text.trimmed().isEmpty())
+        return;
+    findText_ = text;
+    lastFound_.reset();
+    FindNextMenuClick();
+}
+
+void TFormMemory::FindNextMenuClick()
+{
+    if (findText_.trimmed().isEmpty()) {
+        FindMenuClick();
+        return;
+    }
+    const std::optional<TRecordId> found = memtab::FindRecord(store_, findText_.toStdString(), lastFound_);
+    if (!found) {
+        ShowStatus(QStringLiteral("No channel or search bank read so far holds \"%1\".").arg(findText_));
+        return;
+    }
+    lastFound_ = found;
+    ShowRecord(*found);
+    ShowStatus(QStringLiteral("Found \"%1\": %2 (F3 finds the next).")
+                   .arg(findText_, QString::fromStdString(RecordName(*found))));
+}
+
+void TFormMemory::ShowRecord(TRecordId id)
+{
+    if (id.Kind == RecordKind::Channel) {
+        PageControl1->setCurrentWidget(MemChPage());
+        memoryTab_->MemBankComboBox->setCurrentIndex(id.Index / kMemChPerBank);
+        memoryTab_->TableActions().SelectChannels({id.Index % kMemChPerBank});
+        memoryTab_->MemChStringGrid->setFocus();
+    } else if (id.Kind == RecordKind::SearchBank) {
+        PageControl1->setCurrentWidget(SearchBankPage());
+        searchBankTab_->SetCurrentRow(id.Index + 1);
+        searchBankTab_->SearchBankStringGrid->setFocus();
+    }
+}
+
+void TFormMemory::SortBankMenuClick()
+{
+    const int bank = memoryTab_->SelectedBank();
+    const int key = UiPrompts::askChoice(
+        this, QStringLiteral("Sort the channels of bank %1 by:").arg(bank, 2, 10, QLatin1Char('0')),
+        {QStringLiteral("Frequency"), QStringLiteral("Title"), QStringLiteral("Mode"), QStringLiteral("Cancel")});
+    const memtab::SortKey keys[] = {memtab::SortKey::Frequency, memtab::SortKey::Title, memtab::SortKey::Mode};
+    if (key < 0 || key >= int(std::size(keys)))
+        return;
+    PageControl1->setCurrentWidget(MemChPage());
+    memoryTab_->TableActions().Sort(keys[key]);
 }
 
 void TFormMemory::AddWriteChangesButtons()

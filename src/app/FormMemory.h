@@ -157,6 +157,17 @@ public:
     void WriteChangesClick(OpTab tab);
     void WriteAllChangesMenuClick();
     void UndoMenuClick();
+    // Edit > "Find..." (Ctrl+F) asks for a title text or a frequency and shows the first
+    // channel or search bank that matches; "Find Next" (F3) the one after it.
+    void FindMenuClick();
+    void FindNextMenuClick();
+    // Edit > "Sort Bank..." sorts the bank the memory tab shows, by the key the user picks.
+    void SortBankMenuClick();
+    // Brings the record's page, bank and row into view, selected.
+    void ShowRecord(TRecordId id);
+    QAction* FindMenu = nullptr;
+    QAction* FindNextMenu = nullptr;
+    QAction* SortBankMenu = nullptr;
     void RedoMenuClick();
     // Whether a write of changes is read back and checked (Edit > "Verify After Write").
     bool VerifyAfterWrite() const;
@@ -249,6 +260,8 @@ private:
     std::function<void()> redrawSearchBankTable_;
     std::function<int()> selectedMemBank_;
     memtab::TMemoryTab* memoryTab_ = nullptr;
+    QString findText_;
+    std::optional<TRecordId> lastFound_;
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
     UpdatePacer* progressPacer_ = nullptr;
     std::optional<std::int32_t> shownBusyMark_;  // PageControl1's "Tag", once set

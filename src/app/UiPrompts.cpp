@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -37,6 +39,12 @@ UiPrompts::QuestionHook& questionHook()
 UiPrompts::ChoiceHook& choiceHook()
 {
     static UiPrompts::ChoiceHook hook;
+    return hook;
+}
+
+UiPrompts::TextHook& textHook()
+{
+    static UiPrompts::TextHook hook;
     return hook;
 }
 
@@ -115,6 +123,11 @@ void setChoiceHook(ChoiceHook hook)
     choiceHook() = std::move(hook);
 }
 
+void setTextHook(TextHook hook)
+{
+    textHook() = std::move(hook);
+}
+
 static void show(QWidget* parent, const UiMessage& m)
 {
     if (messageHook())
@@ -187,6 +200,16 @@ int askChoice(QWidget* parent, const QString& question, const QStringList& choic
     box.exec();
     const int index = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     return index;
+}
+
+QString askText(QWidget* parent, const QString& question, const QString& initial)
+{
+    if (textHook())
+        return textHook()(parent, question, initial);
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, QStringLiteral("Kestrel DataUtility"), question,
+                                               QLineEdit::Normal, initial, &ok);
+    return ok ? text : QString();
 }
 
 QString runFileDialog(QFileDialog& dialog)

@@ -31,11 +31,15 @@ using QuestionHook = std::function<bool(QWidget* parent, const QString& question
 // Returns the index of the chosen answer, or -1 when the box was closed.
 using ChoiceHook = std::function<int(QWidget* parent, const QString& question, const QStringList& choices)>;
 
+// Returns the text entered, or a null text when the user cancels.
+using TextHook = std::function<QString(QWidget* parent, const QString& question, const QString& initial)>;
+
 // Replace the default boxes (tests); an empty hook restores the default.
 void setMessageHook(MessageHook hook);
 void setFileDialogHook(FileDialogHook hook);
 void setQuestionHook(QuestionHook hook);
 void setChoiceHook(ChoiceHook hook);
+void setTextHook(TextHook hook);
 
 // A plain message box with one text.
 void showMessage(QWidget* parent, const QString& text);
@@ -53,6 +57,9 @@ bool askToGoOn(QWidget* parent, const QString& question);
 // the answer, -1 when the box was closed. Without a choice hook but with a question hook,
 // the question hook answers: going on is the second answer, not going on the last.
 int askChoice(QWidget* parent, const QString& question, const QStringList& choices);
+
+// A one-line text box under the question, with OK and Cancel; a null text when cancelled.
+QString askText(QWidget* parent, const QString& question, const QString& initial = {});
 
 // Runs a file dialog; the chosen file or an empty text.
 QString runFileDialog(QFileDialog& dialog);

@@ -130,6 +130,8 @@ private slots:
     void cleanup()
     {
         UiPrompts::setQuestionHook([](QWidget*, const QString&) { return true; });
+        UiPrompts::setChoiceHook({});
+        UiPrompts::setTextHook({});
         const QStringList messages = rig_.Reset();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(", ")));
     }
@@ -221,10 +223,45 @@ private slots:
         QCOMPARE(Titles(kAir, 8), before);
         QCOMPARE(Memory().Changes().Total(), 0);
 
-        rig_.Tab()->TableActions().SortByFrequencyAction->trigger();
+        // Edit > "Sort Bank..." asks for the key.
+        QStringList asked;
+        UiPrompts::setChoiceHook([&asked](QWidget*, const QString& q, const QStringList&) {
+            asked << q;
+            return 0;  // Frequency
+        });
+        Memory().SortBankMenu->trigger();
+        QCOMPARE(asked, QStringList{"Sort the channels of bank 01 by:"});
         const std::set<int> moved = Marked(kAir);
         QVERIFY(!moved.empty());
         WriteAndCheck(kAir, moved);
+    }
+
+    void findShowsTheMatchAndTheBankSelectorFollows()
+    {
+        QVERIFY(StartAndRead({kAir, kMarine}));
+        ShowBank(kAir);
+        QString typed = QStringLiteral("ch16");
+        UiPrompts::setTextHook([&typed](QWidget*, const QString&, const QString&) { return typed; });
+        Key(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(rig_.Tab()->MemBankComboBox->currentIndex(), kMarine);
+        QCOMPARE(rig_.Tab()->TableActions().SelectedChannels(), std::vector<int>{0});
+
+        // By frequency as typed; F3 goes on from there, round to the first again.
+        typed = QStringLiteral("121.5");
+        Key(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(rig_.Tab()->MemBankComboBox->currentIndex(), kAir);
+        QCOMPARE(rig_.Tab()->TableActions().SelectedChannels(), std::vector<int>{0});
+        typed = QStringLiteral("c");
+        Key(Qt::Key_F, Qt::ControlModifier);
+        const std::vector<int> first = rig_.Tab()->TableActions().SelectedChannels();
+        Key(Qt::Key_F3);
+        QVERIFY(rig_.Tab()->TableActions().SelectedChannels() != first);
+
+        typed = QStringLiteral("nowhere");
+        Key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY2(Memory().StatusLine->currentMessage().startsWith("No channel or search bank"),
+                 qPrintable(Memory().StatusLine->currentMessage()));
+        QCOMPARE(Memory().Changes().Total(), 0);  // finding changes nothing
     }
 };
 
