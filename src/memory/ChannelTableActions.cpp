@@ -56,6 +56,14 @@ TChannelTableActions::TChannelTableActions(kwidgets::FrozenColumnsView* grid, TS
                              &TChannelTableActions::MoveUp);
     MoveDownAction = AddAction("MoveChannelsDownAction", QStringLiteral("Move Do&wn"),
                                QKeySequence(Qt::ALT | Qt::Key_Down), &TChannelTableActions::MoveDown);
+    FillDownAction = AddAction("FillDownAction", QStringLiteral("&Fill Down"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                               &TChannelTableActions::FillDown);
+    EditAction = new QAction(QStringLiteral("&Edit..."), this);
+    EditAction->setObjectName(QStringLiteral("EditChannelsAction"));
+    connect(EditAction, &QAction::triggered, this, [this] {
+        if (hooks_.edit)
+            hooks_.edit();
+    });
     const auto sortAction = [this](const char* name, const QString& text, SortKey key) {
         auto* a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
@@ -68,7 +76,9 @@ TChannelTableActions::TChannelTableActions(kwidgets::FrozenColumnsView* grid, TS
 
     RowMenu = new QMenu(grid_);
     RowMenu->setObjectName(QStringLiteral("ChannelRowMenu"));
-    RowMenu->addActions({CutAction, CopyAction, PasteAction, DeleteAction});
+    RowMenu->addAction(EditAction);
+    RowMenu->addSeparator();
+    RowMenu->addActions({CutAction, CopyAction, PasteAction, DeleteAction, FillDownAction});
     RowMenu->addSeparator();
     RowMenu->addActions({InsertAction, MoveUpAction, MoveDownAction});
     RowMenu->addSeparator();
@@ -227,6 +237,12 @@ void TChannelTableActions::MoveDown()
 void TChannelTableActions::Sort(SortKey key)
 {
     Apply(QStringLiteral("Sort Bank"), SortBank(store_, hooks_.bank(), key), {});
+}
+
+void TChannelTableActions::FillDown()
+{
+    const std::vector<int> chs = SelectedChannels();
+    Apply(QStringLiteral("Fill Down"), memtab::FillDown(store_, hooks_.bank(), chs, grid_->currentIndex().column()), chs);
 }
 
 void TChannelTableActions::Apply(const QString& what, const TTableEdit& edit, const std::vector<int>& select)

@@ -39,6 +39,8 @@ public:
         std::function<void(const QString& text)> refused;
         // How many channels are selected ("3 channels selected"; empty for one or none).
         std::function<void(const QString& text)> selection;
+        // Open the channel dialog for the selected rows (the first is shown).
+        std::function<void()> edit;
     };
 
     TChannelTableActions(kwidgets::FrozenColumnsView* grid, TStore& store, THooks hooks, QObject* parent = nullptr);
@@ -55,6 +57,8 @@ public:
     void MoveUp();
     void MoveDown();
     void Sort(SortKey key);
+    // The current column's value of the first selected row into the other selected rows.
+    void FillDown();
 
     QAction* CopyAction = nullptr;
     QAction* CutAction = nullptr;
@@ -63,6 +67,8 @@ public:
     QAction* InsertAction = nullptr;
     QAction* MoveUpAction = nullptr;
     QAction* MoveDownAction = nullptr;
+    QAction* FillDownAction = nullptr;
+    QAction* EditAction = nullptr;
     QAction* SortByFrequencyAction = nullptr;
     QAction* SortByTitleAction = nullptr;
     QAction* SortByModeAction = nullptr;

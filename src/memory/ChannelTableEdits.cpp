@@ -3,6 +3,8 @@
 
 #include "FreqText.h"
 #include "MemoryWrite.h"
+#include "RecordDiff.h"
+#include "ValueRanges.h"
 
 #include <algorithm>
 #include <numeric>
@@ -92,6 +94,74 @@ std::u16string Utf16OfLatin1OrAscii(const std::string& utf8)
         }
     }
     return out;
+}
+
+// What a fill down copies for a column of the memory table, and whether it is a parameter
+// (known only once the channel's details were read).
+struct TColumnFill {
+    int column;
+    bool param;
+    void (*copy)(const TMemChElement& from, TMemChElement& to);
+};
+
+#define KESTREL_FILL(col, param, field) {col, param, [](const TMemChElement& f, TMemChElement& t) { t.field = f.field; }}
+const TColumnFill kFills[] = {
+    {2, false, [](const TMemChElement& f, TMemChElement& t) { std::copy(std::begin(f.Title), std::end(f.Title), t.Title); }},
+    {4, false,
+     [](const TMemChElement& f, TMemChElement& t) {
+         t.Dem_DModeEnable = f.Dem_DModeEnable;
+         t.DMode = f.DMode;
+         t.AMode = f.AMode;
+         t.Dem_AutoBand = f.Dem_AutoBand;
+     }},
+    KESTREL_FILL(5, true, IFBW),
+    KESTREL_FILL(6, false, MemFlag_ProtectFlag),
+    KESTREL_FILL(7, false, MemFlag_Pass),
+    KESTREL_FILL(9, true, RF_ATT),
+    KESTREL_FILL(10, true, OffsetFreq),
+    KESTREL_FILL(11, true, RF_SQ_N_L_Type),
+    KESTREL_FILL(12, true, Dem_DENOIS),
+    KESTREL_FILL(13, true, RF_AGC),
+    KESTREL_FILL(14, true, Dem_SQL_Type),
+    KESTREL_FILL(15, true, CTCSS_CODE),
+    KESTREL_FILL(16, true, VoiceSCR),
+    KESTREL_FILL(17, true, DCS_CODE),
+    KESTREL_FILL(18, true, Dem_DigiDecode),
+    KESTREL_FILL(19, true, RF_IF_Inv),
+    KESTREL_FILL(20, true, DCR_CODE),
+    KESTREL_FILL(21, true, DCR_WHITE),
+    KESTREL_FILL(22, true, NXDN_RANCodeMute),
+    KESTREL_FILL(23, true, NXDN_RANCode),
+    KESTREL_FILL(24, true, Dem_DMR_Slot),
+    KESTREL_FILL(25, true, DMR_ColorCodeMute),
+    KESTREL_FILL(26, true, DMR_ColorCode),
+    KESTREL_FILL(27, true, P25_NACCodeMute),
+    KESTREL_FILL(28, true, P25_NACCode),
+    KESTREL_FILL(29, true, RF_TETRA_Slot),
+};
+#undef KESTREL_FILL
+
+// The parameters alone: what the main command carries (mode, auto band) and what no
+// command sends (step, adjust) set aside.
+TParamBlock ParamsOnly(const TMemChElement& r)
+{
+    TParamBlock p = r;
+    p.Dem_DModeEnable = p.DMode = p.AMode = p.Dem_AutoBand = 0;
+    p.StepFreq = p.AdjFreq = 0;
+    return p;
+}
+
+// A bandwidth position the channel's mode has no entry for takes the one that came with
+// the mode.
+void KeepBandwidthValid(TMemChElement& t, const TMemChElement& modeSource)
+{
+    if (t.IFBW > protocol::IFBWMaxFor(t.AMode))
+        t.IFBW = modeSource.IFBW;
+}
+
+std::string NotReadInFull(int bank, int ch)
+{
+    return "the parameters of " + ChannelRecordName(bank, ch) + " were never read (read the bank first)";
 }
 
 }  // namespace
@@ -248,6 +318,87 @@ TTableEdit SortBank(TStore& store, int bank, SortKey key)
     };
     std::stable_sort(from.begin(), from.end(), before);
     return Permute(store, bank, from);
+}
+
+TTableEdit FillDown(TStore& store, int bank, const std::vector<int>& chs, int column)
+{
+    if (!ValidBank(bank) || chs.size() < 2 || !ValidCh(chs.front()))
+        return {{}, "select the channel to copy from and the channels under it"};
+    const TColumnFill* fill = nullptr;
+    for (const TColumnFill& f : kFills)
+        if (f.column == column)
+            fill = &f;
+    if (!fill)
+        return {{}, "this column is not filled down: the frequency and F-AU are set one channel at a time"};
+    const TMemChElement src = store.MemChData[bank][chs.front()];
+    const auto known = [fill](const TMemChElement& r) {
+        return fill->param ? readstate::ParamsKnown(r.ReadState) : readstate::MainKnown(r.ReadState);
+    };
+    if (!ChannelHoldsData(src) || !known(src))
+        return {{}, fill->param ? NotReadInFull(bank, chs.front()) : ChannelRecordName(bank, chs.front()) + " holds no data"};
+    TMemChElement(&row)[kMemChPerBank] = store.MemChData[bank];
+    std::vector<std::pair<int, TMemChElement>> out;
+    for (std::size_t i = 1; i < chs.size(); ++i) {
+        const int ch = chs[i];
+        if (!ValidCh(ch))
+            continue;
+        TMemChElement t = row[ch];
+        if (!ChannelHoldsData(t))
+            return {{}, ChannelRecordName(bank, ch) + " holds no data"};
+        if (!known(t))
+            return {{}, fill->param ? NotReadInFull(bank, ch) : ChannelRecordName(bank, ch) + " was never read"};
+        if (column == 5 && t.AMode != src.AMode)
+            return {{}, ChannelRecordName(bank, ch) + " is of another mode, so the bandwidth means another width there"};
+        fill->copy(src, t);
+        if (column == 4 && readstate::ParamsKnown(t.ReadState))
+            KeepBandwidthValid(t, src);
+        if (column == 9 && t.RF_ATT == 0 && t.RxFreq < protocol::kAmpMinFreq)
+            return {{}, "AMP cannot set under 18MHz (" + ChannelRecordName(bank, ch) + ")."};
+        out.emplace_back(ch, t);
+    }
+    TTableEdit edit;
+    for (const auto& [ch, t] : out)
+        if (!(row[ch] == t)) {
+            row[ch] = t;
+            edit.Touched.push_back(ChannelId(bank, ch));
+        }
+    return edit;
+}
+
+TTableEdit ApplyEditToMany(TStore& store, int bank, const std::vector<int>& others, const TMemChElement& loaded,
+                           const TMemChElement& edited)
+{
+    if (!ValidBank(bank))
+        return {{}, "no such bank"};
+    if (loaded.RxFreq != edited.RxFreq || loaded.Dem_AutoBand != edited.Dem_AutoBand)
+        return {{}, "the frequency and F-AU belong to one channel: the other selected channels were left as they are"};
+    const bool paramsChanged = !(ParamsOnly(loaded) == ParamsOnly(edited));
+    const bool modeChanged = loaded.AMode != edited.AMode || loaded.DMode != edited.DMode ||
+                             loaded.Dem_DModeEnable != edited.Dem_DModeEnable;
+    std::vector<std::pair<int, TMemChElement>> out;
+    for (int ch : others) {
+        if (!ValidCh(ch))
+            continue;
+        const TMemChElement& t = store.MemChData[bank][ch];
+        if (!ChannelHoldsData(t) || !readstate::MainKnown(t.ReadState))
+            return {{}, ChannelRecordName(bank, ch) + " holds no data that was read"};
+        if (paramsChanged && !readstate::ParamsKnown(t.ReadState))
+            return {{}, NotReadInFull(bank, ch)};
+        TMemChElement merged = std::get<TMemChElement>(exchange::MergeEdits(loaded, edited, t));
+        merged.ReadState = t.ReadState;  // what is known of this channel stays as it was
+        if (modeChanged && readstate::ParamsKnown(t.ReadState))
+            KeepBandwidthValid(merged, edited);
+        if (merged.RF_ATT == 0 && merged.RxFreq < protocol::kAmpMinFreq && t.RF_ATT != 0)
+            return {{}, "AMP cannot set under 18MHz (" + ChannelRecordName(bank, ch) + ")."};
+        out.emplace_back(ch, merged);
+    }
+    TTableEdit edit;
+    for (const auto& [ch, merged] : out)
+        if (!(store.MemChData[bank][ch] == merged)) {
+            store.MemChData[bank][ch] = merged;
+            edit.Touched.push_back(ChannelId(bank, ch));
+        }
+    return edit;
 }
 
 std::optional<TRecordId> FindRecord(const TStore& store, const std::string& text, std::optional<TRecordId> from)

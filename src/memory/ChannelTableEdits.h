@@ -57,6 +57,19 @@ enum class SortKey { Frequency, Title, Mode };
 // them.
 TTableEdit SortBank(TStore& store, int bank, SortKey key);
 
+// Copies the value of the memory table's column `column` from the first listed channel to
+// the others (fill down). The frequency, F-AU and the columns without a value are not
+// filled; a parameter goes only to channels whose parameters were read, a bandwidth only to
+// channels of the same mode, AMP not below 18 MHz. All or nothing.
+TTableEdit FillDown(TStore& store, int bank, const std::vector<int>& chs, int column);
+
+// The channel dialog edited one of several selected channels from `loaded` to `edited`:
+// the fields the user changed go to each of `others` too, every other field of theirs
+// stays. Refused as a whole for a change of frequency or F-AU (they belong to one channel),
+// or when a channel holds no data or a changed parameter was never read there.
+TTableEdit ApplyEditToMany(TStore& store, int bank, const std::vector<int>& others, const TMemChElement& loaded,
+                           const TMemChElement& edited);
+
 // The next record after `from` (not included; none: from the start) whose title holds
 // `text` (any case) or, when `text` reads as typed MHz, whose frequency is that one (a
 // search bank: whose range holds it). Channels of every bank, then search banks, then round

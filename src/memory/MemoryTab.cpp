@@ -52,7 +52,8 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
          [this](const QString& text) {
              if (SelectionNote)
                  SelectionNote(text);
-         }},
+         },
+         [this] { MemChStringGridDblClick(); }},
         this);
 
     ops_.ReadFamily().OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
@@ -218,6 +219,11 @@ void TMemoryTab::MemChStringGridFixedCellClick(int /*ACol*/, int ARow)
 
 void TMemoryTab::MemChStringGridDblClick()
 {
+    const std::vector<int> chs = actions_->SelectedChannels();
+    if (chs.size() > 1 && EditChannels) {
+        EditChannels(SelectedBank(), chs);
+        return;
+    }
     if (EditChannel)
         EditChannel(SelectedBank(), CurrentRow() - 1);
 }

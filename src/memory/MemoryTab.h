@@ -44,6 +44,8 @@ public:
     // Hooks for what lives elsewhere; the application sets them once its dialogs exist.
     // Double-click: show the channel dialog, then EditStart_MemCh(bank, ch, 0).
     std::function<void(int bank, int ch)> EditChannel;
+    // Return or "Edit..." on several selected rows: the dialog for all of them.
+    std::function<void(int bank, const std::vector<int>& chs)> EditChannels;
     // The table's actions on selected rows ask, refuse and count through these.
     std::function<bool(const QString& question)> Confirm;
     std::function<void(const QString& text)> Refused;

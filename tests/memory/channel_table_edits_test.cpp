@@ -200,6 +200,86 @@ TEST_F(TableEdits, PlacesCopiedRecordsOnlyWhereTheyFit)
     EXPECT_FALSE(ChannelHoldsData(At(20)));
 }
 
+TEST_F(TableEdits, FillDownCopiesOneColumnWithinWhatEachChannelKnows)
+{
+    At(0).CTCSS_CODE = 7;
+    At(0).Dem_SQL_Type = 1;
+    At(0).MemFlag_Pass = 1;
+    ASSERT_TRUE(FillDown(*store_, kBank, {0, 1, 2}, 15).Done());  // CTCSS
+    EXPECT_EQ(At(1).CTCSS_CODE, 7);
+    EXPECT_EQ(At(2).CTCSS_CODE, 7);
+    EXPECT_EQ(At(1).Dem_SQL_Type, 0);  // only the column's field
+    EXPECT_EQ(TouchedSlots(FillDown(*store_, kBank, {0, 3, 4}, 7)), (std::vector<int>{3, 4}));  // Pass
+
+    struct Refused {
+        const char* name;
+        std::vector<int> chs;
+        int column;
+    };
+    At(4).ReadState = readstate::kMainRead;  // its parameters were never read
+    At(5).AMode = 1;
+    At(3).RxFreq = 7'100'000;
+    const Refused cases[] = {
+        {"the frequency", {0, 1}, 1},
+        {"F-AU", {0, 1}, 3},
+        {"a parameter never read", {0, 1, 4}, 15},
+        {"into an empty channel", {0, 9}, 15},
+        {"a bandwidth into another mode", {0, 5}, 5},
+        {"one row alone", {0}, 15},
+    };
+    for (const Refused& c : cases) {
+        const TMemChElement was = At(1);
+        EXPECT_FALSE(FillDown(*store_, kBank, c.chs, c.column).Done()) << c.name;
+        EXPECT_EQ(At(1), was) << c.name;
+    }
+    // AMP under 18 MHz.
+    At(0).RF_ATT = 0;
+    At(3).RF_ATT = 1;
+    EXPECT_FALSE(FillDown(*store_, kBank, {0, 3}, 9).Done());
+    EXPECT_EQ(At(3).RF_ATT, 1);
+    // A mode filled down keeps each bandwidth one the new mode has.
+    At(0).AMode = 5;  // LSB: two bandwidths
+    At(0).IFBW = 1;
+    At(2).IFBW = 4;
+    ASSERT_TRUE(FillDown(*store_, kBank, {0, 2}, 4).Done());
+    EXPECT_EQ(At(2).AMode, 5);
+    EXPECT_EQ(At(2).IFBW, 1);
+}
+
+TEST_F(TableEdits, AnEditOfOneOfSeveralChannelsGoesToTheOthersFieldByField)
+{
+    At(2).CTCSS_CODE = 9;
+    const TMemChElement loaded = At(0);
+    TMemChElement edited = loaded;
+    edited.Dem_SQL_Type = 1;
+    edited.MemFlag_ProtectFlag = 1;
+    At(0) = edited;  // the dialog stored the first
+    const TTableEdit e = ApplyEditToMany(*store_, kBank, {1, 2}, loaded, edited);
+    ASSERT_TRUE(e.Done()) << e.Refusal;
+    EXPECT_EQ(TouchedSlots(e), (std::vector<int>{1, 2}));
+    for (int ch : {1, 2}) {
+        EXPECT_EQ(At(ch).Dem_SQL_Type, 1);
+        EXPECT_EQ(At(ch).MemFlag_ProtectFlag, 1);
+        EXPECT_EQ(At(ch).RxFreq, 101'000'000 + ch * 1'000'000);  // their own stays
+    }
+    EXPECT_EQ(At(2).CTCSS_CODE, 9);
+
+    // A parameter cannot go where parameters were never read; the frequency belongs to one.
+    At(1).ReadState = readstate::kMainRead;
+    const TMemChElement before = At(1);
+    EXPECT_FALSE(ApplyEditToMany(*store_, kBank, {1}, loaded, edited).Done());
+    TMemChElement moved = loaded;
+    moved.RxFreq = 150'000'000;
+    EXPECT_FALSE(ApplyEditToMany(*store_, kBank, {2}, loaded, moved).Done());
+    EXPECT_EQ(At(1), before);
+    // A main field alone goes to a channel read without its parameters, which stays so.
+    TMemChElement passed = loaded;
+    passed.MemFlag_Pass = 1;
+    ASSERT_TRUE(ApplyEditToMany(*store_, kBank, {1}, loaded, passed).Done());
+    EXPECT_EQ(At(1).MemFlag_Pass, 1);
+    EXPECT_EQ(At(1).ReadState, readstate::kMainRead);
+}
+
 TEST_F(TableEdits, FindsByTitleOrFrequencyAcrossBanksAndSearchBanks)
 {
     Fill(10, 145'500'000, u"Tower");

@@ -7,6 +7,10 @@
 #include "ChannelTableActions.h"
 #include "FrozenColumnsView.h"
 #include "MemoryWrite.h"
+#include "TFormMemChEdit.h"
+#include "TFormSearchBankEdit.h"
+
+#include <QCheckBox>
 #include "MemoryE2eRig.h"
 
 #include <QAction>
@@ -234,6 +238,49 @@ private slots:
         const std::set<int> moved = Marked(kAir);
         QVERIFY(!moved.empty());
         WriteAndCheck(kAir, moved);
+    }
+
+    void threeChannelsEditedAtOnceThenFilledDown()
+    {
+        QVERIFY(StartAndRead({kMarine}));
+        TFormMemChEdit memChEdit(Store());
+        TFormSearchBankEdit searchBankEdit(Store());
+        Memory().ConnectDialogs(memChEdit, searchBankEdit);
+        for (int ch = 0; ch < 6; ++ch)
+            QCOMPARE(Store().MemChData[kMarine][ch].MemFlag_Pass, 0);
+        const QStringList titles = Titles(kMarine, 6);
+
+        ShowBank(kMarine);
+        ClickRow(1);
+        ClickRow(3, Qt::ShiftModifier);
+        Key(Qt::Key_Return);  // the dialog opens on the first of the three
+        QVERIFY(memChEdit.isVisible());
+        QCOMPARE(memChEdit.EditCh, 1);
+        QTest::mouseClick(memChEdit.PassCheckBox, Qt::LeftButton);
+        QTest::mouseClick(memChEdit.BitBtn1, Qt::LeftButton);
+        for (int ch = 0; ch < 6; ++ch)
+            QCOMPARE(Store().MemChData[kMarine][ch].MemFlag_Pass, ch >= 1 && ch <= 3 ? 1 : 0);
+        QCOMPARE(Titles(kMarine, 6), titles);  // each keeps its own title
+        QCOMPARE(Memory().UndoMenu->text(), QStringLiteral("&Undo Edit Channels"));
+        WriteAndCheck(kMarine, {1, 2, 3});
+
+        // The dialog is gone; the offscreen platform gives the data window back its keys only when told.
+        QApplication::setActiveWindow(&Memory());
+        ShowBank(kMarine);
+        // Pass of 02-03 down to 02-04 and 02-05: a click in its column, Shift+click below.
+        const auto clickPass = [this](int ch, Qt::KeyboardModifiers mods) {
+            const QModelIndex cell = Grid()->model()->index(ch, 7);
+            QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, mods, Grid()->visualRect(cell).center());
+        };
+        clickPass(3, {});
+        clickPass(5, Qt::ShiftModifier);
+        QCOMPARE(rig_.Tab()->TableActions().SelectedChannels(), (std::vector<int>{3, 4, 5}));
+        QCOMPARE(Grid()->currentIndex().column(), 7);
+        Key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(Store().MemChData[kMarine][4].MemFlag_Pass, 1);
+        QCOMPARE(Store().MemChData[kMarine][5].MemFlag_Pass, 1);
+        QCOMPARE(Marked(kMarine), (std::set<int>{4, 5}));
+        WriteAndCheck(kMarine, {4, 5});
     }
 
     void findShowsTheMatchAndTheBankSelectorFollows()
