@@ -289,6 +289,31 @@ TEST(GenericCsvImport, CarriesTheLayoutsFieldsIntoAnotherBank)
     EXPECT_EQ(store->MemChData[kBank][2].RF_ATT, 1) << "the template's AMP under 18 MHz becomes OFF";
 }
 
+// A group of cells equal to the export of the stored channel keeps its fields even where
+// the layout cannot tell them apart; a changed mode stands against the band plan.
+TEST(GenericCsvImport, UnchangedCellsKeepTheStoredFieldsAndANewModeSwitchesFAuOff)
+{
+    auto store = samples::Realistic();
+    store->OffsetFreqTable[5] = 9000000;  // entry 05 (read) now holds what fixed entry 20 holds
+    ASSERT_EQ(store->MemChData[3][13].OffsetFreq, 20);
+    ASSERT_EQ(store->MemChData[3][13].Dem_AutoBand, 1);
+    QByteArray csv = ExportGenericCsv(*store, 3);
+    auto result = ImportGenericCsv(csv, 3, *store);
+    ASSERT_TRUE(result.Ok()) << result.errors.front().Text().toStdString();
+    EXPECT_EQ(result.changedChannels, 0);
+    EXPECT_EQ(store->MemChData[3][13].OffsetFreq, 20) << "the same offset through another entry is no change";
+
+    ASSERT_TRUE(csv.contains(",D-CR,"));
+    result = ImportGenericCsv(csv.replace(",D-CR,", ",DMR,"), 3, *store);
+    ASSERT_TRUE(result.Ok()) << result.errors.front().Text().toStdString();
+    EXPECT_EQ(result.changedChannels, 1);
+    const TMemChElement& r = store->MemChData[3][13];
+    EXPECT_EQ(ModePositionOf(r), 2);
+    EXPECT_EQ(r.Dem_AutoBand, 0);
+    EXPECT_EQ(r.OffsetFreq, 20);
+    EXPECT_EQ(r.ReadState, readstate::kFullyRead);
+}
+
 TEST(GenericCsvImport, RefusesAFileItCannotPlace)
 {
     auto store = ReadEmptyBank();
