@@ -11,6 +11,7 @@
 #include "DeskLook.h"
 #include "CommX.h"
 #include "ExchangeFiles.h"
+#include "GenericCsv.h"
 #include "FormTerminal.h"
 #include "GuideWindow.h"
 #include "GroupTabs.h"
@@ -327,6 +328,10 @@ void TFormMemory::BuildFileMenu()
          &TFormMemory::ExportChannelsMenuClick},
         {"ImportChannelsMenu", "&Import Channels (CSV)...", QKeySequence::UnknownKey,
          &TFormMemory::ImportChannelsMenuClick},
+        {"ExportGenericMenu", "Export Channels (generic CSV)...", QKeySequence::UnknownKey,
+         &TFormMemory::ExportGenericMenuClick},
+        {"ImportGenericMenu", "Import Channels (generic CSV)...", QKeySequence::UnknownKey,
+         &TFormMemory::ImportGenericMenuClick},
     };
     for (const auto& item : items) {
         QAction* action = file->addAction(QString::fromLatin1(item.caption));
@@ -470,12 +475,46 @@ void TFormMemory::ExportChannelsMenuClick()
 
 void TFormMemory::ImportChannelsMenuClick()
 {
+    ImportChannels(QStringLiteral("Import Channels (CSV)"),
+                   [this](const QByteArray& bytes) { return exchange::ImportChannelsCsv(bytes, store_); });
+}
+
+void TFormMemory::ExportGenericMenuClick()
+{
+    const int bank = selectedMemBank_ ? selectedMemBank_() : -1;
+    if (bank < 0)
+        return;
+    const QString path = ChooseFile(this, true, QStringLiteral("Export Channels (generic CSV)"),
+                                    {QStringLiteral("MemBank %1 (*.csv)").arg(bank, 2, 10, QLatin1Char('0'))},
+                                    QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!exchange::SaveFileAtomically(path, exchange::ExportGenericCsv(store_, bank), error)) {
+        UiPrompts::showError(this, QStringLiteral("The channels were not exported.\n") + error);
+        ShowStatus(QStringLiteral("The channels were not exported."));
+        return;
+    }
+    ShowStatus(QStringLiteral("Channels exported to %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void TFormMemory::ImportGenericMenuClick()
+{
+    const int bank = selectedMemBank_ ? selectedMemBank_() : -1;
+    if (bank < 0)
+        return;
+    ImportChannels(QStringLiteral("Import Channels (generic CSV) into MemBank %1").arg(bank, 2, 10, QLatin1Char('0')),
+                   [this, bank](const QByteArray& bytes) { return exchange::ImportGenericCsv(bytes, bank, store_); });
+}
+
+void TFormMemory::ImportChannels(const QString& caption,
+                                 const std::function<exchange::CsvImportResult(const QByteArray&)>& import)
+{
     if (engine_->BusyMark() != -1) {
         ShowBusyMessage();
         return;
     }
-    const QString path = ChooseFile(this, false, QStringLiteral("Import Channels (CSV)"), {kCsvFilter, kAllFilesFilter},
-                                    QStringLiteral("csv"));
+    const QString path = ChooseFile(this, false, caption, {kCsvFilter, kAllFilesFilter}, QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     QByteArray bytes;
@@ -485,7 +524,7 @@ void TFormMemory::ImportChannelsMenuClick()
         ShowStatus(QStringLiteral("The channels were not imported; nothing changed."));
         return;
     }
-    const exchange::CsvImportResult result = exchange::ImportChannelsCsv(bytes, store_);
+    const exchange::CsvImportResult result = import(bytes);
     if (!result.Ok()) {
         QStringList lines;
         for (const exchange::CsvImportError& e : result.errors)

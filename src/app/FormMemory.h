@@ -42,6 +42,9 @@ class QPushButton;
 class QStatusBar;
 class TGuideWindow;
 class QTabWidget;
+namespace exchange {
+struct CsvImportResult;
+}
 class TCustomCommX;
 class TFormMemChEdit;
 class TFormSearchBankEdit;
@@ -120,6 +123,10 @@ public:
     bool SaveImage();
     void ExportChannelsMenuClick();
     void ImportChannelsMenuClick();
+    // The same for the layout general radio memory programmers use: the channels of the
+    // bank shown on the memory tab.
+    void ExportGenericMenuClick();
+    void ImportGenericMenuClick();
     // "Help" menu: the About box (name, version, licence).
     void AboutMenuClick();
     // Help > User Guide (F1): the user guide in a window of the program, made when first
@@ -206,6 +213,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads a CSV file the user picks through `import` and marks what changed, or shows
+    // every refused row; nothing changes then.
+    void ImportChannels(const QString& caption,
+                        const std::function<exchange::CsvImportResult(const QByteArray&)>& import);
+
     // CommandEngineHost
     void WriteCommand(const std::string& bytes) override;
     void WriteLineEnd() override;

@@ -6,6 +6,7 @@
 #include "CliArgs.h"
 #include "ConsoleProgress.h"
 #include "ExchangeFiles.h"
+#include "GenericCsv.h"
 #include "ImageDiff.h"
 #include "ImageFile.h"
 #include "PortEntries.h"
@@ -50,8 +51,9 @@ const TSubcommand kSubcommands[] = {
      "Writes an image file (or only its changed records) to the receiver and reads them back to check them."},
     {"diff", "diff IMAGE-A IMAGE-B | diff IMAGE --port COM<n> [--pace standard|fast]",
      "Compares two images, or an image and the receiver: one line per differing record and field."},
-    {"export-csv", "export-csv [--bank NN] IMAGE CSV", "Writes the memory channels of an image as CSV."},
-    {"import-csv", "import-csv IMAGE CSV --output IMAGE2",
+    {"export-csv", "export-csv [--layout own|generic] [--bank NN] IMAGE CSV",
+     "Writes the memory channels of an image as CSV (the generic layout: one bank)."},
+    {"import-csv", "import-csv [--layout own|generic --bank NN] IMAGE CSV --output IMAGE2",
      "Reads channels from CSV into an image and saves the result as a new image."},
 };
 
@@ -643,28 +645,73 @@ int Diff(const TSubcommand& sub, const QStringList& args)
     return lines.isEmpty() ? kExitDone : kExitProblems;
 }
 
+// The CSV layouts: the program's own (every column of the memory table), or the one general
+// radio memory programmers read and write (one bank).
+enum class TCsvLayout { Own, Generic };
+
+QCommandLineOption LayoutOption()
+{
+    return {QStringLiteral("layout"),
+            QStringLiteral("own: the program's own columns (default); generic: the layout general radio memory "
+                           "programmers use (Location, Name, Frequency, ...), one bank."),
+            QStringLiteral("LAYOUT"), QStringLiteral("own")};
+}
+
+bool TakeLayout(const QString& sub, const QString& text, TCsvLayout& layout)
+{
+    if (text == QLatin1String("own"))
+        layout = TCsvLayout::Own;
+    else if (text == QLatin1String("generic"))
+        layout = TCsvLayout::Generic;
+    else {
+        Err(QStringLiteral("%1: --layout: \"%2\" is neither own nor generic").arg(sub, text));
+        return false;
+    }
+    return true;
+}
+
+// One bank 00-39, or -1 when the option is not given.
+bool TakeBank(const QString& sub, const QCommandLineParser& parser, const QCommandLineOption& option, int& bank)
+{
+    bank = -1;
+    if (!parser.isSet(option))
+        return true;
+    int first = -1, last = -1;
+    QString error;
+    if (!ParseBankRange(parser.value(option), first, last, error) || first != last) {
+        Err(QStringLiteral("%1: --bank: \"%2\" is not one bank 00-39").arg(sub, parser.value(option)));
+        return false;
+    }
+    bank = first;
+    return true;
+}
+
 int ExportCsv(const TSubcommand& sub, const QStringList& args)
 {
     TCommon c;
-    const QCommandLineOption bank{QStringLiteral("bank"), QStringLiteral("Only this memory bank (00-39)."),
+    const QCommandLineOption layoutOption = LayoutOption();
+    const QCommandLineOption bank{QStringLiteral("bank"),
+                                  QStringLiteral("Only this memory bank (00-39); the generic layout takes bank 00 "
+                                                 "when it is not given."),
                                   QStringLiteral("NN")};
+    c.parser.addOption(layoutOption);
     c.parser.addOption(bank);
     if (const int code = Parse(sub, c, args, 2, 2); code >= 0)
         return code;
-    int first = -1, last = -1;
-    QString error;
-    if (c.parser.isSet(bank) &&
-        (!ParseBankRange(c.parser.value(bank), first, last, error) || first != last)) {
-        Err(QStringLiteral("export-csv: --bank: \"%1\" is not one bank 00-39").arg(c.parser.value(bank)));
+    const QString name = QStringLiteral("export-csv");
+    TCsvLayout layout = TCsvLayout::Own;
+    int first = -1;
+    if (!TakeLayout(name, c.parser.value(layoutOption), layout) || !TakeBank(name, c.parser, bank, first))
         return kExitUsage;
-    }
     auto store = EmptyStore();
     const QStringList files = c.parser.positionalArguments();
-    if (!CanWrite(QStringLiteral("export-csv"), QStringLiteral("the CSV file"), files[1]))
+    if (!CanWrite(name, QStringLiteral("the CSV file"), files[1]))
         return kExitUsage;
-    if (!LoadImage(files[0], *store) || !Save(files[1], exchange::ExportChannelsCsv(*store, first)))
+    if (!LoadImage(files[0], *store))
         return kExitUsage;
-    return kExitDone;
+    const QByteArray csv = layout == TCsvLayout::Generic ? exchange::ExportGenericCsv(*store, std::max(first, 0))
+                                                         : exchange::ExportChannelsCsv(*store, first);
+    return Save(files[1], csv) ? kExitDone : kExitUsage;
 }
 
 // An image keeps the old values of its marked records only. A channel it does not mark
@@ -685,9 +732,30 @@ int ImportCsv(const TSubcommand& sub, const QStringList& args)
     TCommon c;
     const QCommandLineOption output{QStringLiteral("output"), QStringLiteral("The image file to write."),
                                     QStringLiteral("FILE")};
+    const QCommandLineOption layoutOption = LayoutOption();
+    const QCommandLineOption bankOption{
+        QStringLiteral("bank"), QStringLiteral("The memory bank (00-39) the generic layout's channels go into."),
+        QStringLiteral("NN")};
     c.parser.addOption(output);
+    c.parser.addOption(layoutOption);
+    c.parser.addOption(bankOption);
     if (const int code = Parse(sub, c, args, 2, 2); code >= 0)
         return code;
+    const QString name = QStringLiteral("import-csv");
+    TCsvLayout layout = TCsvLayout::Own;
+    int bank = -1;
+    if (!TakeLayout(name, c.parser.value(layoutOption), layout) || !TakeBank(name, c.parser, bankOption, bank))
+        return kExitUsage;
+    // The generic layout names channels within a bank only; the own layout names the bank
+    // in every row.
+    if (layout == TCsvLayout::Generic && bank < 0) {
+        Err(QStringLiteral("import-csv: --layout generic needs --bank NN, the bank its channels go into"));
+        return kExitUsage;
+    }
+    if (layout == TCsvLayout::Own && bank >= 0) {
+        Err(QStringLiteral("import-csv: --bank is for --layout generic (the own layout names the bank in each row)"));
+        return kExitUsage;
+    }
     if (!c.parser.isSet(output)) {
         Err(QStringLiteral("import-csv: --output is missing"));
         return kExitUsage;
@@ -706,7 +774,9 @@ int ImportCsv(const TSubcommand& sub, const QStringList& args)
     }
     TChangeTracker changes(*store);
     SettleUnmarkedChannels(*store, changes);
-    const exchange::CsvImportResult result = exchange::ImportChannelsCsv(bytes, *store);
+    const exchange::CsvImportResult result = layout == TCsvLayout::Generic
+                                                 ? exchange::ImportGenericCsv(bytes, bank, *store)
+                                                 : exchange::ImportChannelsCsv(bytes, *store);
     if (!result.Ok()) {
         for (const exchange::CsvImportError& e : result.errors)
             Err(QStringLiteral("%1: %2").arg(files[1], e.Text()));

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChannelCsv.h"
 
+#include "ChannelImportRules.h"
 #include "ChoiceLists.h"
 #include "Csv.h"
 #include "FieldRules.h"
 #include "FreqText.h"
 #include "IntText.h"
-#include "TitleChars.h"
-#include "WritePlan.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -42,12 +41,6 @@ QString OnOff(std::uint8_t flag)
 QString Digits(std::int64_t v, int n, int base = 10)
 {
     return QStringLiteral("%1").arg(v, n, base, QLatin1Char('0')).toUpper();
-}
-
-// A channel the table and the writes treat as holding data.
-bool HoldsData(const TMemChElement& r)
-{
-    return r.MemFlag_RegistedFlag != 0 && r.RxFreq != 0;
 }
 
 // The table's MHz form without its alignment blanks; a sixth decimal only when the
@@ -152,18 +145,7 @@ std::optional<QString> ImportFreq(const QString& cell, RowContext& c)
 
 std::optional<QString> ImportTitle(const QString& cell, RowContext& c)
 {
-    for (QChar ch : cell)
-        if (!TitleCharAllowed(ch.unicode()) || ch.unicode() == 0)
-            return QStringLiteral("line break or NUL in the title");
-    if (const QString bad = FirstUnsendableChar(cell); !bad.isEmpty())
-        return QStringLiteral("%1 is not a Latin-1 character (titles are sent as 8-bit text)").arg(bad);
-    if (cell.size() > kMaxTitleChars)
-        return QStringLiteral("title longer than %1 characters").arg(kMaxTitleChars);
-    // The dialogs' form: 12 characters, padded with spaces, then NULs.
-    const QString padded = cell.leftJustified(kMaxTitleChars, QLatin1Char(' '));
-    SetTitleText(c.rec.Title, std::u16string_view(reinterpret_cast<const char16_t*>(padded.utf16()),
-                                                  static_cast<std::size_t>(padded.size())));
-    return std::nullopt;
+    return ReadTitleCell(cell, c.rec);
 }
 
 std::optional<QString> ImportMode(const QString& cell, RowContext& c)
@@ -324,12 +306,6 @@ std::vector<std::int64_t> FieldValues(const TMemChElement& r)
     VisitChannelFields(r, [&values](const char*, const auto& field, const IntRule&) { values.push_back(field); });
     values.insert(values.end(), std::begin(r.Title), std::end(r.Title));
     return values;
-}
-
-// Equal in every field (padding bytes are no data).
-bool SameRecord(const TMemChElement& a, const TMemChElement& b)
-{
-    return FieldValues(a) == FieldValues(b);
 }
 
 // A cell that shows what the store holds now leaves the field alone. Titles compare
@@ -532,29 +508,14 @@ private:
             }
         }
         out.MemFlag_RegistedFlag = 1;
-        // As in the dialogs: a row never claims more than the program knows of the receiver.
-        // A channel never read becomes one the user set (its parameters stay the
-        // receiver's); one the receiver is known not to hold is the user's in every field.
-        using namespace readstate;
-        const std::uint8_t was = stored.ReadState;
-        if (mainChanged || firstParamChanged >= 0 || !had) {
-            if (was == kUnknown || was == kUserMain)
-                out.ReadState = kUserMain;
-            else if (was == kUserDeleted || (!had && (was == kMainRead || was == kFullyRead)))
-                out.ReadState = kUserNew;
-        }
+        if (mainChanged || firstParamChanged >= 0 || !had)
+            out.ReadState = ChangedRowReadState(stored.ReadState, had);
         // A write sends the parameters only of a record whose parameters are known; a value
         // it would leave out is refused here rather than taken and never written.
-        const bool sendsParams = protocol::RecordWriteAction(out.ReadState, true) == protocol::WriteAction::Full;
-        if (firstParamChanged >= 0 && !sendsParams)
-            AddAt(rec.line, kLeadColumns + firstParamChanged,
-                  QStringLiteral("the parameters of channel %1-%2 were never read in full, so a write sends its "
-                                 "main command only and this value would never reach the receiver (read the "
-                                 "channel first)")
-                      .arg(Digits(bank, 2), Digits(ch, 2)));
-        const bool ampChanged = out.RF_ATT != stored.RF_ATT || out.RxFreq != stored.RxFreq || !had;
-        if (sendsParams && ampChanged && out.RF_ATT == 0 && out.RxFreq < kAmpMinFreq)
-            AddAt(rec.line, kLeadColumns + kAttColumn, QStringLiteral("AMP cannot set under 18MHz."));
+        if (firstParamChanged >= 0 && !WriteSendsParams(out.ReadState))
+            AddAt(rec.line, kLeadColumns + firstParamChanged, ParamsNeverReadText(bank, ch));
+        if (AmpRefused(stored, out))
+            AddAt(rec.line, kLeadColumns + kAttColumn, AmpRefusedText());
     }
 
     // An empty bandwidth cell keeps the stored position; after a change of mode it must

@@ -154,6 +154,80 @@ TEST_F(CliFiles, ImportCsvRefusesAParameterAWriteWouldNotSend)
     EXPECT_FALSE(QFile::exists(never));
 }
 
+// The generic layout: one bank out and back in; a row the receiver cannot hold is named with
+// its reason and no image is written; the layout's options are refused with exit code 2.
+TEST_F(CliFiles, GenericLayoutExportImportAndItsOptions)
+{
+    const QString csv = Path("generic.csv");
+    const QStringList generic{QStringLiteral("--layout"), QStringLiteral("generic")};
+    ASSERT_EQ(Run(QStringList{QStringLiteral("export-csv")} + generic + QStringList{QStringLiteral("--bank"),
+                                                                                   QStringLiteral("00"), image, csv})
+                  .exitCode,
+              0);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    EXPECT_TRUE(text.startsWith("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,"
+                                "DtcsPolarity,Mode,TStep,Skip,Comment\r\n0,CALLING,145.500000,-,0.500000,TSQL,"))
+        << text.toStdString();
+
+    const auto import = [&](const QString& out) {
+        return Run(QStringList{QStringLiteral("import-csv")} + generic +
+                   QStringList{QStringLiteral("--bank"), QStringLiteral("00"), image, csv, QStringLiteral("--output"), out});
+    };
+    const QString same = Path("same.json");
+    const CliResult in = import(same);
+    ASSERT_EQ(in.exitCode, 0) << in.err.toStdString();
+    EXPECT_TRUE(in.err.contains(QLatin1String("3 rows read, 0 channel(s) changed"))) << in.err.toStdString();
+    EXPECT_EQ(Run({QStringLiteral("diff"), image, same}).exitCode, 0);
+
+    text.replace("\n0,CALLING,", "\n0,CQ CALL,");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text + "5,Split,146.52,split,147,,88.5,88.5,023,NN,FM,5,,\r\n");
+    f.close();
+    const QString never = Path("never.json");
+    const CliResult bad = import(never);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(csv + QStringLiteral(": line 5, column 4 (Duplex): Duplex \"split\"")))
+        << bad.err.toStdString();
+    EXPECT_FALSE(QFile::exists(never));
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    const QString renamed = Path("renamed.json");
+    ASSERT_EQ(import(renamed).exitCode, 0);
+    const CliResult diff = Run({QStringLiteral("diff"), image, renamed});
+    EXPECT_EQ(diff.exitCode, 1);
+    EXPECT_TRUE(diff.out.startsWith(QStringLiteral("bank 00 channel 00: Title: "))) << diff.out.toStdString();
+
+    const struct {
+        QStringList args;
+        const char* says;
+    } usage[] = {
+        {{QStringLiteral("import-csv"), QStringLiteral("--layout"), QStringLiteral("generic"), image, csv,
+          QStringLiteral("--output"), never},
+         "--layout generic needs --bank NN"},
+        {{QStringLiteral("import-csv"), QStringLiteral("--layout"), QStringLiteral("yaml"), image, csv,
+          QStringLiteral("--output"), never},
+         "--layout: \"yaml\" is neither own nor generic"},
+        {{QStringLiteral("import-csv"), QStringLiteral("--bank"), QStringLiteral("03"), image, csv,
+          QStringLiteral("--output"), never},
+         "--bank is for --layout generic"},
+        {{QStringLiteral("export-csv"), QStringLiteral("--layout"), QStringLiteral("generic"), QStringLiteral("--bank"),
+          QStringLiteral("01-02"), image, Path("x.csv")},
+         "--bank: \"01-02\" is not one bank"},
+    };
+    for (const auto& u : usage) {
+        const CliResult r = Run(u.args);
+        EXPECT_EQ(r.exitCode, 2) << u.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(u.says))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(never));
+    EXPECT_FALSE(QFile::exists(Path("x.csv")));
+}
+
 TEST_F(CliFiles, EverySubcommandHasHelpWithoutADisplay)
 {
     for (const char* sub : {"ports", "read", "write", "diff", "export-csv", "import-csv"}) {

@@ -2,6 +2,7 @@
 // The data window's File menu on the real forms, without a receiver: what reaches the
 // store, the tables and the message box.
 #include "ChannelCsv.h"
+#include "GenericCsv.h"
 #include "ImageFile.h"
 #include "JsonEdit.h"
 #include "MemoryE2eRig.h"
@@ -64,13 +65,14 @@ private slots:
 
     void cleanup() { forms_.reset(); }
 
-    void menuOffersTheFourItems()
+    void menuOffersTheSixItems()
     {
         QStringList captions;
         for (QAction* a : forms_->memory.findChild<QMenu*>("FileMenu")->actions())
             captions << a->text();
         QCOMPARE(captions, (QStringList{"&Open Image...", "&Save Image...", "&Export Channels (CSV)...",
-                                        "&Import Channels (CSV)...", QString(), "&Quit"}));
+                                        "&Import Channels (CSV)...", "Export Channels (generic CSV)...",
+                                        "Import Channels (generic CSV)...", QString(), "&Quit"}));
     }
 
     void openingShowsTheImageEverywhere()
@@ -146,6 +148,41 @@ private slots:
         QCOMPARE(messages_.size(), 2);
         QCOMPARE(messages_[1].text, QStringLiteral("50 rows read, 3 channel(s) changed."));
         QCOMPARE(Tab()->MemChStringGrid->model()->index(2, 4).data().toString(), QStringLiteral("CW"));
+    }
+
+    // The generic layout works on the bank shown on the tab: out of bank 03, into bank 05,
+    // and a file with a row the receiver cannot hold changes nothing and names the row.
+    void genericLayoutGoesThroughTheShownBank()
+    {
+        const auto store = samples::Realistic();
+        std::memcpy(forms_->main.MemChData, store->MemChData, sizeof store->MemChData);
+        std::copy(std::begin(store->Known.Offset), std::end(store->Known.Offset), forms_->main.Known.Offset);
+        std::copy(std::begin(store->OffsetFreqTable), std::end(store->OffsetFreqTable), forms_->main.OffsetFreqTable);
+        Tab()->MemBankComboBox->setCurrentIndex(3);
+        const QString out = dir_.filePath("bank3-generic.csv");
+        Menu("ExportGenericMenu", out);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray csv = f.readAll();
+        QCOMPARE(csv, exchange::ExportGenericCsv(forms_->main, 3));
+
+        for (TMemChElement& ch : forms_->main.MemChData[5])
+            ch.ReadState = readstate::kMainRead;  // read as empty: a write sends every field
+        Tab()->MemBankComboBox->setCurrentIndex(5);
+        const QByteArray before = exchange::WriteImage(forms_->main);
+        QByteArray bad = csv;
+        Menu("ImportGenericMenu", Write("bad-generic.csv", bad.replace(",P25,", ",RTTY,")));
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_[0].kind, UiMessage::Kind::Error);
+        QVERIFY2(messages_[0].text.contains("line 2, column 11 (Mode): unknown mode \"RTTY\""),
+                 qPrintable(messages_[0].text));
+        QCOMPARE(exchange::WriteImage(forms_->main), before);
+
+        Menu("ImportGenericMenu", Write("good-generic.csv", csv));
+        QCOMPARE(messages_.size(), 2);
+        QCOMPARE(messages_[1].text, QStringLiteral("3 rows read, 3 channel(s) changed."));
+        QCOMPARE(forms_->main.MemChData[5][12].RxFreq, store->MemChData[3][12].RxFreq);
+        QCOMPARE(Tab()->MemChStringGrid->model()->index(12, 4).data().toString(), QStringLiteral("P-25"));
     }
 
     void nothingIsLoadedWhileAnOperationRuns()

@@ -2,6 +2,7 @@
 #include "FuzzChecks.h"
 
 #include "ChannelCsv.h"
+#include "GenericCsv.h"
 #include "ImageFile.h"
 #include "StoreSamples.h"
 
@@ -51,20 +52,38 @@ void FuzzImageOnce(const std::uint8_t* data, std::size_t size)
         Broken("an accepted image changes over save and open");
 }
 
-void FuzzCsvOnce(const std::uint8_t* data, std::size_t size)
+namespace {
+
+// The promises of a channel import, whatever its layout: refused changes nothing, accepted
+// survives its own export and import.
+template <class Import, class Export>
+void CheckChannelImport(const QByteArray& bytes, Import import, Export exportOf, const char* layout)
 {
     auto store = CopyOf(Base());
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const auto result = exchange::ImportChannelsCsv(bytes, *store);
+    const auto result = import(bytes, *store);
     if (!result.Ok()) {
         if (result.changedChannels != 0 || !samples::SameBytes(*store, Base()))
-            Broken("a refused CSV changed the store");
+            Broken(layout);
         return;
     }
     auto again = CopyOf(*store);
-    const auto second = exchange::ImportChannelsCsv(exchange::ExportChannelsCsv(*store), *again);
+    const auto second = import(exportOf(*store), *again);
     if (!second.Ok() || second.changedChannels != 0 || !samples::SameBytes(*store, *again))
         Broken("an imported store does not survive its own export and import");
+}
+
+}  // namespace
+
+void FuzzCsvOnce(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    CheckChannelImport(
+        bytes, [](const QByteArray& b, TStore& s) { return exchange::ImportChannelsCsv(b, s); },
+        [](const TStore& s) { return exchange::ExportChannelsCsv(s); }, "a refused CSV changed the store");
+    // The same input as the generic layout of bank 00, which holds channels of every kind.
+    CheckChannelImport(
+        bytes, [](const QByteArray& b, TStore& s) { return exchange::ImportGenericCsv(b, 0, s); },
+        [](const TStore& s) { return exchange::ExportGenericCsv(s, 0); }, "a refused generic CSV changed the store");
 }
 
 std::vector<QByteArray> GeneratedImageSeeds()
@@ -74,5 +93,6 @@ std::vector<QByteArray> GeneratedImageSeeds()
 
 std::vector<QByteArray> GeneratedCsvSeeds()
 {
-    return {exchange::ExportChannelsCsv(*samples::Realistic(), 0), exchange::ExportChannelsCsv(*samples::Edges(), 1)};
+    return {exchange::ExportChannelsCsv(*samples::Realistic(), 0), exchange::ExportChannelsCsv(*samples::Edges(), 1),
+            exchange::ExportGenericCsv(*samples::Realistic(), 0), exchange::ExportGenericCsv(*samples::Edges(), 1)};
 }
