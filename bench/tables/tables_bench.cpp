@@ -3,12 +3,16 @@
 // bank of 50 channels and SearchBankTableDisplay of the 40 search banks, each the median of
 // 100 calls on the shown data window (offscreen), alone and with the repaint that takes the
 // shown cells from the store; every cell of each table taken from its model; and the
-// process's peak resident memory with the forms and a full store.
+// process's peak resident memory with the forms and a full store. Then the row actions a
+// user waits for, each the median of 20 through the table's own actions (marks and undo
+// included): select a whole bank, copy its 50 rows, paste them into another bank, sort a
+// bank; each with its goal of 50 ms.
 //
 //   kestrel-bench-tables
 //
 // One JSON object per line on stdout.
 #include "CellRoles.h"
+#include "ChannelTableActions.h"
 #include "FormMain.h"
 #include "FormMemory.h"
 #include "FormTerminal.h"
@@ -18,9 +22,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTableView>
+#include <QUndoStack>
 
 #include <sys/resource.h>
 
@@ -163,6 +169,44 @@ int main(int argc, char* argv[])
          "ms");
     Emit("SearchBankTable_all_cells_from_store_median_of_100",
          MedianMs(100, [&](int) { TouchAllCells(*sbTab->SearchBankStringGrid->model()); }), "ms");
+
+    // Row actions on the memory table.
+    memory.PageControl1->setCurrentWidget(memory.MemChPage());
+    memtab::TChannelTableActions& actions = memTab->TableActions();
+    QTableView* grid = memTab->MemChStringGrid;
+    const auto rowAction = [&](const char* metric, const std::function<void(int)>& act,
+                               const std::function<void()>& reset) {
+        std::vector<double> ms;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            act(i);
+            QApplication::processEvents();
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (reset)
+                reset();
+        }
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        Emit(metric, median, "ms");
+        Emit((std::string(metric) + "_goal_met").c_str(), median <= 50.0 ? 1 : 0, "bool");
+    };
+    rowAction("select_whole_bank_median_of_20", [&](int i) {
+        memTab->MemBankComboBox->setCurrentIndex(i % kMemBankCount);
+        grid->selectAll();
+    }, {});
+    if (actions.SelectedChannels().size() != std::size_t(kMemChPerBank))
+        return 1;
+    rowAction("copy_50_rows_median_of_20", [&](int) { actions.Copy(); }, {});
+    rowAction("paste_50_rows_median_of_20", [&](int) {
+        memTab->MemBankComboBox->setCurrentIndex(1);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        actions.Paste();
+    }, [&] { memory.UndoStack()->undo(); });
+    if (memory.Changes().Total() != 0)
+        return 1;  // each paste was undone
+    rowAction("sort_bank_median_of_20", [&](int) { actions.Sort(memtab::SortKey::Title); },
+              [&] { memory.UndoStack()->undo(); });
 
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

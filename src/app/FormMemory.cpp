@@ -150,6 +150,9 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     memoryTab->Confirm = [this](const QString& question) { return UiPrompts::askToGoOn(this, question); };
     memoryTab->Refused = [this](const QString& text) { UiPrompts::showMessage(this, text); };
     memoryTab->SelectionNote = [this](const QString& text) { SelectionLabel->setText(text); };
+    memoryTab->AskText = [this](const QString& question, const QString& initial) {
+        return UiPrompts::askText(this, question, initial);
+    };
     searchBankTab->Edited = edited;
     groupTabs->ScanGrp().Edited = edited;
     groupTabs->SearchGrp().Edited = edited;

@@ -2,6 +2,7 @@
 #include "ChannelTableActions.h"
 
 #include "ChannelClipboard.h"
+#include "FreqText.h"
 #include "FrozenColumnsView.h"
 #include "MemoryWrite.h"
 
@@ -10,10 +11,12 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 
 #include <algorithm>
+#include <cmath>
 
 namespace memtab {
 
@@ -58,6 +61,9 @@ TChannelTableActions::TChannelTableActions(kwidgets::FrozenColumnsView* grid, TS
                                QKeySequence(Qt::ALT | Qt::Key_Down), &TChannelTableActions::MoveDown);
     FillDownAction = AddAction("FillDownAction", QStringLiteral("&Fill Down"), QKeySequence(Qt::CTRL | Qt::Key_D),
                                &TChannelTableActions::FillDown);
+    FillFrequenciesAction = new QAction(QStringLiteral("Fill F&requencies..."), this);
+    FillFrequenciesAction->setObjectName(QStringLiteral("FillFrequenciesAction"));
+    connect(FillFrequenciesAction, &QAction::triggered, this, &TChannelTableActions::FillFrequencies);
     EditAction = new QAction(QStringLiteral("&Edit..."), this);
     EditAction->setObjectName(QStringLiteral("EditChannelsAction"));
     connect(EditAction, &QAction::triggered, this, [this] {
@@ -78,7 +84,7 @@ TChannelTableActions::TChannelTableActions(kwidgets::FrozenColumnsView* grid, TS
     RowMenu->setObjectName(QStringLiteral("ChannelRowMenu"));
     RowMenu->addAction(EditAction);
     RowMenu->addSeparator();
-    RowMenu->addActions({CutAction, CopyAction, PasteAction, DeleteAction, FillDownAction});
+    RowMenu->addActions({CutAction, CopyAction, PasteAction, DeleteAction, FillDownAction, FillFrequenciesAction});
     RowMenu->addSeparator();
     RowMenu->addActions({InsertAction, MoveUpAction, MoveDownAction});
     RowMenu->addSeparator();
@@ -243,6 +249,35 @@ void TChannelTableActions::FillDown()
 {
     const std::vector<int> chs = SelectedChannels();
     Apply(QStringLiteral("Fill Down"), memtab::FillDown(store_, hooks_.bank(), chs, grid_->currentIndex().column()), chs);
+}
+
+void TChannelTableActions::FillFrequencies()
+{
+    const std::vector<int> chs = SelectedChannels();
+    if (chs.empty() || !hooks_.ask)
+        return;
+    const QString first = hooks_.ask(QStringLiteral("Fill %1 with frequencies. The first frequency (MHz):")
+                                         .arg(Channels(int(chs.size()))),
+                                     {});
+    if (first.isNull())
+        return;
+    const std::int64_t hz = InputStrToMHz(first.trimmed().toStdString());
+    if (hz == kBadMHz) {
+        Refuse(QStringLiteral("\"%1\" is not a frequency in MHz.").arg(first));
+        return;
+    }
+    const QString step = hooks_.ask(QStringLiteral("The step from channel to channel (kHz):"), QStringLiteral("12.5"));
+    if (step.isNull())
+        return;
+    // Typed kHz: "12.5" is 12500 Hz (the answer form would read its fraction as 10 Hz units).
+    bool ok = false;
+    const double khz = QLocale::c().toDouble(step.trimmed(), &ok);
+    if (!ok || khz < 0 || khz >= 1e6) {
+        Refuse(QStringLiteral("\"%1\" is not a step in kHz.").arg(step));
+        return;
+    }
+    const auto stepHz = static_cast<std::int32_t>(std::llround(khz * 1000.0));
+    Apply(QStringLiteral("Fill Frequencies"), memtab::FillFrequencies(store_, hooks_.bank(), chs, hz, stepHz), chs);
 }
 
 void TChannelTableActions::Apply(const QString& what, const TTableEdit& edit, const std::vector<int>& select)

@@ -41,6 +41,8 @@ public:
         std::function<void(const QString& text)> selection;
         // Open the channel dialog for the selected rows (the first is shown).
         std::function<void()> edit;
+        // A line of text from the user; a null text when cancelled.
+        std::function<QString(const QString& question, const QString& initial)> ask;
     };
 
     TChannelTableActions(kwidgets::FrozenColumnsView* grid, TStore& store, THooks hooks, QObject* parent = nullptr);
@@ -59,6 +61,8 @@ public:
     void Sort(SortKey key);
     // The current column's value of the first selected row into the other selected rows.
     void FillDown();
+    // Asks for the first frequency and the step, and fills the selected channels with them.
+    void FillFrequencies();
 
     QAction* CopyAction = nullptr;
     QAction* CutAction = nullptr;
@@ -69,6 +73,7 @@ public:
     QAction* MoveDownAction = nullptr;
     QAction* FillDownAction = nullptr;
     QAction* EditAction = nullptr;
+    QAction* FillFrequenciesAction = nullptr;
     QAction* SortByFrequencyAction = nullptr;
     QAction* SortByTitleAction = nullptr;
     QAction* SortByModeAction = nullptr;

@@ -365,6 +365,43 @@ TTableEdit FillDown(TStore& store, int bank, const std::vector<int>& chs, int co
     return edit;
 }
 
+TTableEdit FillFrequencies(TStore& store, int bank, const std::vector<int>& chs, std::int64_t firstHz,
+                           std::int32_t stepHz)
+{
+    constexpr std::int64_t kLowest = 100'000, kHighest = 3'000'000'000;
+    if (!ValidBank(bank) || chs.empty())
+        return {{}, "select the channels to fill"};
+    if (stepHz < 0)
+        return {{}, "the step must not be negative"};
+    const std::int64_t last = firstHz + std::int64_t(chs.size() - 1) * stepHz;
+    if (firstHz < kLowest || last > kHighest)
+        return {{}, "the frequencies must lie within 0.1 and 3000 MHz (the last would be " +
+                        cmdfreq::MHzToDotStr(last) + " MHz)"};
+    std::vector<std::pair<int, TMemChElement>> out;
+    for (std::size_t i = 0; i < chs.size(); ++i) {
+        const int ch = chs[i];
+        if (!ValidCh(ch))
+            continue;
+        TMemChElement t = store.MemChData[bank][ch];
+        if (!ChannelHoldsData(t) || !readstate::MainKnown(t.ReadState))
+            return {{}, ChannelRecordName(bank, ch) + " holds no data that was read"};
+        if (t.Dem_AutoBand != 0)
+            return {{}, ChannelRecordName(bank, ch) +
+                            " has F-AU on, so its frequency decides its mode: set it in the channel dialog"};
+        t.RxFreq = firstHz + std::int64_t(i) * stepHz;
+        if (t.RF_ATT == 0 && t.RxFreq < protocol::kAmpMinFreq && readstate::ParamsKnown(t.ReadState))
+            return {{}, "AMP cannot set under 18MHz (" + ChannelRecordName(bank, ch) + ")."};
+        out.emplace_back(ch, t);
+    }
+    TTableEdit edit;
+    for (const auto& [ch, t] : out)
+        if (!(store.MemChData[bank][ch] == t)) {
+            store.MemChData[bank][ch] = t;
+            edit.Touched.push_back(ChannelId(bank, ch));
+        }
+    return edit;
+}
+
 TTableEdit ApplyEditToMany(TStore& store, int bank, const std::vector<int>& others, const TMemChElement& loaded,
                            const TMemChElement& edited)
 {

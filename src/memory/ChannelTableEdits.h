@@ -63,6 +63,12 @@ TTableEdit SortBank(TStore& store, int bank, SortKey key);
 // channels of the same mode, AMP not below 18 MHz. All or nothing.
 TTableEdit FillDown(TStore& store, int bank, const std::vector<int>& chs, int column);
 
+// Gives the listed channels the frequencies first, first + step, ... in their order. Each
+// must hold data; one with F-AU on is refused (its frequency decides its mode: set it in the
+// dialog), as is a frequency outside 0.1..3000 MHz or AMP under 18 MHz. All or nothing.
+TTableEdit FillFrequencies(TStore& store, int bank, const std::vector<int>& chs, std::int64_t firstHz,
+                           std::int32_t stepHz);
+
 // The channel dialog edited one of several selected channels from `loaded` to `edited`:
 // the fields the user changed go to each of `others` too, every other field of theirs
 // stays. Refused as a whole for a change of frequency or F-AU (they belong to one channel),

@@ -53,7 +53,10 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
              if (SelectionNote)
                  SelectionNote(text);
          },
-         [this] { MemChStringGridDblClick(); }},
+         [this] { MemChStringGridDblClick(); },
+         [this](const QString& question, const QString& initial) {
+             return AskText ? AskText(question, initial) : QString();
+         }},
         this);
 
     ops_.ReadFamily().OffsetListComplete = kwidgets::LateHook(OffsetListComplete);

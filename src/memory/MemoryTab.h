@@ -50,6 +50,7 @@ public:
     std::function<bool(const QString& question)> Confirm;
     std::function<void(const QString& text)> Refused;
     std::function<void(const QString& text)> SelectionNote;
+    std::function<QString(const QString& question, const QString& initial)> AskText;
 
     // Copy, cut, paste, delete, insert, move and sort on the table's selected rows.
     TChannelTableActions& TableActions() { return *actions_; }

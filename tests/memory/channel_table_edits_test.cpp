@@ -246,6 +246,22 @@ TEST_F(TableEdits, FillDownCopiesOneColumnWithinWhatEachChannelKnows)
     EXPECT_EQ(At(2).IFBW, 1);
 }
 
+TEST_F(TableEdits, FillFrequenciesStepsThroughTheSelectedChannels)
+{
+    ASSERT_TRUE(FillFrequencies(*store_, kBank, {1, 3, 4}, 446'006'250, 12'500).Done());
+    EXPECT_EQ(At(1).RxFreq, 446'006'250);
+    EXPECT_EQ(At(3).RxFreq, 446'018'750);
+    EXPECT_EQ(At(4).RxFreq, 446'031'250);
+    EXPECT_EQ(At(2).RxFreq, 103'000'000);
+
+    const std::int64_t was = At(1).RxFreq;
+    EXPECT_FALSE(FillFrequencies(*store_, kBank, {1, 2}, 2'999'999'000, 12'500).Done());  // past 3000 MHz
+    EXPECT_FALSE(FillFrequencies(*store_, kBank, {1, 9}, 145'000'000, 12'500).Done());    // an empty slot
+    At(2).Dem_AutoBand = 1;
+    EXPECT_FALSE(FillFrequencies(*store_, kBank, {1, 2}, 145'000'000, 12'500).Done());  // F-AU decides its mode
+    EXPECT_EQ(At(1).RxFreq, was);
+}
+
 TEST_F(TableEdits, AnEditOfOneOfSeveralChannelsGoesToTheOthersFieldByField)
 {
     At(2).CTCSS_CODE = 9;

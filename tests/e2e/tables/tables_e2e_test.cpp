@@ -283,6 +283,22 @@ private slots:
         WriteAndCheck(kMarine, {4, 5});
     }
 
+    void fillFrequenciesAsksForTheFirstAndTheStep()
+    {
+        QVERIFY(StartAndRead({kMarine}));
+        ShowBank(kMarine);
+        ClickRow(1);
+        ClickRow(3, Qt::ShiftModifier);
+        QStringList answers{"156.025", "25"};
+        UiPrompts::setTextHook([&answers](QWidget*, const QString&, const QString&) { return answers.takeFirst(); });
+        rig_.Tab()->TableActions().FillFrequenciesAction->trigger();
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(Store().MemChData[kMarine][1].RxFreq, 156'025'000);
+        QCOMPARE(Store().MemChData[kMarine][2].RxFreq, 156'050'000);
+        QCOMPARE(Store().MemChData[kMarine][3].RxFreq, 156'075'000);
+        WriteAndCheck(kMarine, {1, 2, 3});
+    }
+
     void findShowsTheMatchAndTheBankSelectorFollows()
     {
         QVERIFY(StartAndRead({kAir, kMarine}));
