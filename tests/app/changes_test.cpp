@@ -108,7 +108,7 @@ private slots:
         Store().MemChData[0][0].RxFreq = 146000000;
         Memory().StoreEdited(QStringLiteral("Edit Channel"));
         const QString tip = Cell(0).data(Qt::ToolTipRole).toString();
-        QVERIFY2(tip.contains("RxFreq 145.5 MHz -> 146.0 MHz"), qPrintable(tip));
+        QVERIFY2(tip.contains("Freq (MHz): 145.50000 -> 146.00000"), qPrintable(tip));
         // Undo steps back one edit at a time.
         Action("UndoMenu")->trigger();
         QCOMPARE(Store().MemChData[0][0].RxFreq, 145500000);
