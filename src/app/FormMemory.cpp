@@ -464,8 +464,7 @@ void TFormMemory::ImportChannelsMenuClick()
     }
     StoreLoaded(false);
     StoreEdited(QStringLiteral("Import Channels"));
-    const QString done =
-        QStringLiteral("%1 rows read, %2 channel(s) changed.").arg(result.rows).arg(result.changedChannels);
+    const QString done = result.Summary();
     UiPrompts::showMessage(this, done);
     ShowStatus(QStringLiteral("Channels imported from %1: %2").arg(QDir::toNativeSeparators(path), done));
 }
