@@ -143,6 +143,11 @@ std::string FieldWord(std::string_view field)
     return std::string(field);
 }
 
+bool HasFieldWord(std::string_view field)
+{
+    return tabletext::ParamColumnOf(field) >= 0 || OtherField(field) != nullptr;
+}
+
 std::string FieldWords(const std::vector<std::string>& fields)
 {
     std::vector<std::string> words;

@@ -16,6 +16,9 @@ namespace exchange {
 // "Freq (MHz)", "SQ Type", "in use"; the field's own name for a field no notice shows.
 std::string FieldWord(std::string_view field);
 
+// Whether the field has a word of the user's (every field a notice compares has one).
+bool HasFieldWord(std::string_view field);
+
 // The words of several fields, each named once, joined by ", " ("MODE, DCS").
 std::string FieldWords(const std::vector<std::string>& fields);
 

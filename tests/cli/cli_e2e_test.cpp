@@ -669,7 +669,12 @@ TEST_F(CliE2e, DiffTellsEqualFromUnequalAndAMissingFile)
     EXPECT_TRUE(equal.out.isEmpty());
     const CliResult unequal = RunCli(runtime.path(), {QStringLiteral("diff"), a, b});
     EXPECT_EQ(unequal.exitCode, 1);
-    EXPECT_EQ(unequal.out, QStringLiteral("bank 00 channel 00: RxFreq: %1 \u2192 %2\n").arg(was).arg(was + 12500));
+    // In MHz as the table shows it (the simulator's frequencies are whole 10 Hz).
+    const auto mhz = [](qint64 hz) {
+        return QStringLiteral("%1.%2").arg(hz / 1000000).arg(hz % 1000000 / 10, 5, 10, QLatin1Char('0'));
+    };
+    EXPECT_EQ(unequal.out,
+              QStringLiteral("bank 00 channel 00: Freq (MHz): %1 \u2192 %2\n").arg(mhz(was), mhz(was + 12500)));
 
     const QString missing = Path(QStringLiteral("missing.json"));
     const CliResult gone = RunCli(runtime.path(), {QStringLiteral("diff"), a, missing});
