@@ -866,6 +866,9 @@ void PutBackMarks(bool (&now)[N], const bool (&before)[N], const bool (&after)[N
             now[i] = toBefore ? before[i] : after[i];
 }
 
+const std::vector<RecordKind> kAllKinds{RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup,
+                                         RecordKind::SearchGroup, RecordKind::Offset};
+
 std::vector<RecordKind> KindsOf(OpTab tab)
 {
     switch (tab) {
@@ -875,6 +878,16 @@ std::vector<RecordKind> KindsOf(OpTab tab)
     case OpTab::SearchGroup: return {RecordKind::SearchGroup};
     }
     return {};
+}
+
+// The changed records of these kinds by name, the first ten of a long list.
+QString ChangedNames(const TChangeTracker& changes, const std::vector<RecordKind>& kinds)
+{
+    std::vector<std::string> names;
+    for (RecordKind k : kinds)
+        for (TRecordId id : changes.ChangedOf(k))
+            names.push_back(RecordName(id));
+    return QString::fromStdString(protocol::NameList(names));
 }
 
 constexpr OpButton kWriteChangesButtons[kOpTabCount] = {
@@ -1220,9 +1233,10 @@ bool TFormMemory::ResolveChangesBeforeQuit()
     if (pending == 0)
         return true;
     const QString question =
-        QStringLiteral("%1 changed record(s) are not yet written to the receiver.\n\nWrite them first, discard "
+        QStringLiteral("%1 changed record(s) are not yet written to the receiver: %2.\n\nWrite them first, discard "
                        "them, save them in an image (they stay marked, to be written another day), or cancel?")
-            .arg(pending);
+            .arg(pending)
+            .arg(ChangedNames(*changes_, kAllKinds));
     switch (UiPrompts::askChoice(this, question,
                                  {QStringLiteral("Write"), QStringLiteral("Discard"), QStringLiteral("Save Image..."),
                                   QStringLiteral("Cancel")})) {
@@ -1238,20 +1252,24 @@ bool TFormMemory::ResolveChangesBeforeQuit()
 bool TFormMemory::ResolvePendingChanges(const QString& what, bool anyKind, OpTab tab)
 {
     int pending = 0;
+    std::vector<RecordKind> kinds = kAllKinds;
     if (anyKind) {
         pending = changes_->Total();
     } else {
+        kinds.clear();
         for (RecordKind k : KindsOf(tab))
             if (k != RecordKind::Offset)
-                pending += static_cast<int>(changes_->ChangedOf(k).size());
+                kinds.push_back(k);
+        for (RecordKind k : kinds)
+            pending += static_cast<int>(changes_->ChangedOf(k).size());
     }
     if (pending == 0)
         return true;
     const QString question =
-        QStringLiteral("%1 changed record(s) are not yet written to the receiver. %2 would replace what the program "
-                       "holds.\n\nWrite them first, discard the changes, or cancel?")
+        QStringLiteral("%1 changed record(s) are not yet written to the receiver: %2. %3 would replace what the "
+                       "program holds.\n\nWrite them first, discard the changes, or cancel?")
             .arg(pending)
-            .arg(what);
+            .arg(ChangedNames(*changes_, kinds), what);
     switch (UiPrompts::askChoice(this, question,
                                  {QStringLiteral("Write"), QStringLiteral("Discard"), QStringLiteral("Cancel")})) {
     case 0:

@@ -265,7 +265,9 @@ private slots:
         answer_ = answer;
         QCOMPARE(w_->formMain.close(), quits);
         QCOMPARE(choices_.size(), 1);
-        QVERIFY2(choices_[0].contains("1 changed record(s)"), qPrintable(choices_[0]));
+        // The question names the record it is about.
+        QVERIFY2(choices_[0].contains("1 changed record(s) are not yet written to the receiver: channel 00-03."),
+                 qPrintable(choices_[0]));
         QCOMPARE(QFile::exists(path), chooseFile);
         if (chooseFile) {
             QFile saved(path);
