@@ -1199,18 +1199,15 @@ bool TFormMemory::AskBeforeRead(const std::vector<std::string>& targets, OpTab t
             marked.push_back(*id);
     if (marked.empty())
         return true;
-    constexpr std::size_t kNamed = 8;
-    QStringList names;
-    for (std::size_t i = 0; i < marked.size() && i < kNamed; ++i)
-        names << QString::fromStdString(RecordName(marked[i]));
-    if (marked.size() > kNamed)
-        names << QStringLiteral("and %1 more").arg(marked.size() - kNamed);
+    std::vector<std::string> names;
+    for (TRecordId id : marked)
+        names.push_back(RecordName(id));
     const QString question =
         QStringLiteral("This read would replace %1 changed record(s) not yet written to the receiver: %2.\n\n"
                        "Write the changes first, replace these records with what the receiver holds, keep your "
                        "changes over what the read brings, or cancel?")
             .arg(marked.size())
-            .arg(names.join(QStringLiteral(", ")));
+            .arg(QString::fromStdString(protocol::NameList(names)));
     switch (UiPrompts::askChoice(this, question,
                                  {QStringLiteral("Write"), QStringLiteral("Replace"), QStringLiteral("Keep Mine"),
                                   QStringLiteral("Cancel")})) {
