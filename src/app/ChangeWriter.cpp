@@ -52,6 +52,15 @@ std::string Names(const std::vector<TRecordId>& ids)
     return out;
 }
 
+// The first of them by name, the rest counted.
+std::string FirstNames(const std::vector<TRecordId>& ids)
+{
+    std::vector<std::string> names;
+    for (TRecordId id : ids)
+        names.push_back(RecordName(id));
+    return protocol::NameList(names);
+}
+
 // What a write sends for the record decides what reading it back must show.
 protocol::WriteAction ActionOf(const TRecordValue& v)
 {
@@ -104,9 +113,7 @@ std::string ConflictText(const TWriteConflict& c)
         out += exchange::ChangesText(c.ReceiverChanged);
     if (!c.NotAnswered.empty()) {
         out += c.ReceiverChanged.empty() ? "" : "; ";
-        for (std::size_t i = 0; i < c.NotAnswered.size(); ++i)
-            out += (i ? ", " : "") + c.NotAnswered[i];
-        out += ": no answer";
+        out += exchange::FieldWords(c.NotAnswered) + ": no answer";
     }
     return out + ")";
 }
@@ -486,7 +493,7 @@ void TChangeWriter::CompareEnded(Stage& s, TOperationOutcome& outcome, bool stop
     p_.tracker.Rebase();
     std::vector<std::pair<TRecordId, protocol::TWritePick>> go;
     std::vector<TWriteConflict> conflicts;
-    int same = 0;
+    std::vector<TRecordId> same;
     for (std::size_t i = 0; i < s.written.size(); ++i) {
         const TRecordId id = s.written[i];
         const TRecordState& mine = s.sent[i];
@@ -508,7 +515,7 @@ void TChangeWriter::CompareEnded(Stage& s, TOperationOutcome& outcome, bool stop
         }
         TWriteConflict c = CompareWithReceiver(id, mine, o.read, o.seen);
         if (c.ReceiverChanged.empty() && c.NotAnswered.empty()) {
-            ++same;
+            same.push_back(id);
             go.emplace_back(id, PickOf(mine.Base, mine.Value));
             // What the receiver changed in fields the user left alone is what it holds now:
             // the record shows it, and the check after the write expects it.
@@ -531,9 +538,10 @@ void TChangeWriter::CompareEnded(Stage& s, TOperationOutcome& outcome, bool stop
     for (TRecordId id : s.ids)
         if (std::find(s.written.begin(), s.written.end(), id) == s.written.end())
             go.emplace_back(id, protocol::TWritePick{});
-    if (same > 0)
-        outcome.Info.push_back("Checked before the write: " + std::to_string(same) +
-                               " record(s) still held by the receiver as read; only their changed fields go out.");
+    if (!same.empty())
+        outcome.Info.push_back("Checked before the write: " + std::to_string(same.size()) +
+                               " record(s) still held by the receiver as read; only their changed fields go out: " +
+                               FirstNames(same) + ".");
     Choose(conflicts, go, outcome);
     std::sort(go.begin(), go.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     s.ids.clear();
@@ -795,12 +803,8 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         if (!check.Differs.empty())
             outcome.Notes.push_back(RecordName(id) + " differs from what was written (written -> read back): " +
                                     exchange::ChangesText(check.Differs) + ". It stays marked changed.");
-        if (!check.NotConfirmed.empty()) {
-            std::string fields;
-            for (const std::string& f : check.NotConfirmed)
-                fields += (fields.empty() ? "" : ", ") + f;
-            notConfirmed.push_back(RecordName(id) + " (" + fields + ": no answer)");
-        }
+        if (!check.NotConfirmed.empty())
+            notConfirmed.push_back(RecordName(id) + " (" + exchange::FieldWords(check.NotConfirmed) + ": no answer)");
     }
     p_.tracker.Settle(settled);
     tally_.confirmed += static_cast<int>(settled.size());
@@ -812,7 +816,8 @@ bool TChangeWriter::Ended(TOperationOutcome& outcome)
         outcome.Notes.push_back("Written, not confirmed: " + list + ". Still marked changed.");
     }
     if (!settled.empty())
-        outcome.Info.push_back("Checked: " + std::to_string(settled.size()) + " record(s) read back as written.");
+        outcome.Info.push_back("Checked: " + std::to_string(settled.size()) +
+                               " record(s) read back as written: " + FirstNames(settled) + ".");
     if (stopped) {
         p_.later([this] { Stop(); });
         return true;

@@ -32,8 +32,9 @@ struct TThree {
 std::vector<std::pair<QString, TThree>> Fields(const TWriteConflict& c)
 {
     std::vector<std::pair<QString, TThree>> out;
+    // By the user's word: the fields of the mode make one row.
     const auto at = [&out](const std::string& name) -> TThree& {
-        const QString n = QString::fromStdString(name);
+        const QString n = QString::fromStdString(exchange::FieldWord(name));
         for (auto& [field, three] : out)
             if (field == n)
                 return three;

@@ -543,8 +543,7 @@ void TFormMemory::ImportChannels(const QString& caption,
     }
     StoreLoaded(false);
     StoreEdited(QStringLiteral("Import Channels"));
-    const QString done =
-        QStringLiteral("%1 rows read, %2 channel(s) changed.").arg(result.rows).arg(result.changedChannels);
+    const QString done = result.Summary();
     UiPrompts::showMessage(this, done);
     ShowStatus(QStringLiteral("Channels imported from %1: %2").arg(QDir::toNativeSeparators(path), done));
 }
@@ -946,6 +945,9 @@ void PutBackMarks(bool (&now)[N], const bool (&before)[N], const bool (&after)[N
             now[i] = toBefore ? before[i] : after[i];
 }
 
+const std::vector<RecordKind> kAllKinds{RecordKind::Channel, RecordKind::SearchBank, RecordKind::ScanGroup,
+                                         RecordKind::SearchGroup, RecordKind::Offset};
+
 std::vector<RecordKind> KindsOf(OpTab tab)
 {
     switch (tab) {
@@ -955,6 +957,16 @@ std::vector<RecordKind> KindsOf(OpTab tab)
     case OpTab::SearchGroup: return {RecordKind::SearchGroup};
     }
     return {};
+}
+
+// The changed records of these kinds by name, the first ten of a long list.
+QString ChangedNames(const TChangeTracker& changes, const std::vector<RecordKind>& kinds)
+{
+    std::vector<std::string> names;
+    for (RecordKind k : kinds)
+        for (TRecordId id : changes.ChangedOf(k))
+            names.push_back(RecordName(id));
+    return QString::fromStdString(protocol::NameList(names));
 }
 
 constexpr OpButton kWriteChangesButtons[kOpTabCount] = {
@@ -1333,18 +1345,15 @@ bool TFormMemory::AskBeforeRead(const std::vector<std::string>& targets, OpTab t
             marked.push_back(*id);
     if (marked.empty())
         return true;
-    constexpr std::size_t kNamed = 8;
-    QStringList names;
-    for (std::size_t i = 0; i < marked.size() && i < kNamed; ++i)
-        names << QString::fromStdString(RecordName(marked[i]));
-    if (marked.size() > kNamed)
-        names << QStringLiteral("and %1 more").arg(marked.size() - kNamed);
+    std::vector<std::string> names;
+    for (TRecordId id : marked)
+        names.push_back(RecordName(id));
     const QString question =
         QStringLiteral("This read would replace %1 changed record(s) not yet written to the receiver: %2.\n\n"
                        "Write the changes first, replace these records with what the receiver holds, keep your "
                        "changes over what the read brings, or cancel?")
             .arg(marked.size())
-            .arg(names.join(QStringLiteral(", ")));
+            .arg(QString::fromStdString(protocol::NameList(names)));
     switch (UiPrompts::askChoice(this, question,
                                  {QStringLiteral("Write"), QStringLiteral("Replace"), QStringLiteral("Keep Mine"),
                                   QStringLiteral("Cancel")})) {
@@ -1367,9 +1376,10 @@ bool TFormMemory::ResolveChangesBeforeQuit()
     if (pending == 0)
         return true;
     const QString question =
-        QStringLiteral("%1 changed record(s) are not yet written to the receiver.\n\nWrite them first, discard "
+        QStringLiteral("%1 changed record(s) are not yet written to the receiver: %2.\n\nWrite them first, discard "
                        "them, save them in an image (they stay marked, to be written another day), or cancel?")
-            .arg(pending);
+            .arg(pending)
+            .arg(ChangedNames(*changes_, kAllKinds));
     switch (UiPrompts::askChoice(this, question,
                                  {QStringLiteral("Write"), QStringLiteral("Discard"), QStringLiteral("Save Image..."),
                                   QStringLiteral("Cancel")})) {
@@ -1385,20 +1395,24 @@ bool TFormMemory::ResolveChangesBeforeQuit()
 bool TFormMemory::ResolvePendingChanges(const QString& what, bool anyKind, OpTab tab)
 {
     int pending = 0;
+    std::vector<RecordKind> kinds = kAllKinds;
     if (anyKind) {
         pending = changes_->Total();
     } else {
+        kinds.clear();
         for (RecordKind k : KindsOf(tab))
             if (k != RecordKind::Offset)
-                pending += static_cast<int>(changes_->ChangedOf(k).size());
+                kinds.push_back(k);
+        for (RecordKind k : kinds)
+            pending += static_cast<int>(changes_->ChangedOf(k).size());
     }
     if (pending == 0)
         return true;
     const QString question =
-        QStringLiteral("%1 changed record(s) are not yet written to the receiver. %2 would replace what the program "
-                       "holds.\n\nWrite them first, discard the changes, or cancel?")
+        QStringLiteral("%1 changed record(s) are not yet written to the receiver: %2. %3 would replace what the "
+                       "program holds.\n\nWrite them first, discard the changes, or cancel?")
             .arg(pending)
-            .arg(what);
+            .arg(ChangedNames(*changes_, kinds), what);
     switch (UiPrompts::askChoice(this, question,
                                  {QStringLiteral("Write"), QStringLiteral("Discard"), QStringLiteral("Cancel")})) {
     case 0:

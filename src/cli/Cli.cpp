@@ -788,7 +788,7 @@ int ImportCsv(const TSubcommand& sub, const QStringList& args)
     changes.CommitEdit();
     if (!Save(c.parser.value(output), exchange::WriteImage(*store)))
         return kExitUsage;
-    std::fprintf(stderr, "%d rows read, %d channel(s) changed.\n", result.rows, result.changedChannels);
+    std::fprintf(stderr, "%s\n", qPrintable(result.Summary()));
     return kExitDone;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The differences between two images of the receiver's memory, one line per record and
-// field: "bank 03 channel 12: RxFreq: 145000000 → 145500000".
+// field, in the words and forms of the tables: "bank 03 channel 12: Freq (MHz): 145.00000 →
+// 145.50000". What no table shows (how much of a record was read, bank headers, what is
+// known) is named by its image key.
 #pragma once
 
 #include "Store.h"

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OperationOutcome.h"
 
+#include "WritePlan.h"
+
 #include <algorithm>
 
 namespace {
 
-// Long lists name their first entries and count the rest.
-constexpr std::size_t kListed = 12;
-
+// Long lists name their first entries and count the rest, as every notice does.
 std::string List(const std::vector<std::string>& items)
 {
-    std::string out;
-    for (std::size_t i = 0; i < items.size() && i < kListed; ++i)
-        out += (i ? ", " : "") + items[i];
-    if (items.size() > kListed)
-        out += " and " + std::to_string(items.size() - kListed) + " more";
-    return out;
+    return protocol::NameList(items);
 }
 
 std::string Plural(std::size_t n, const char* one, const char* many)

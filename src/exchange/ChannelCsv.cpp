@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChannelCsv.h"
 
+#include "ChangeTracker.h"
 #include "ChannelImportRules.h"
 #include "ChoiceLists.h"
 #include "Csv.h"
@@ -436,6 +437,7 @@ public:
             if (!SameRecord(target, p.rec)) {
                 target = p.rec;
                 ++result_.changedChannels;
+                result_.changedNames.push_back(RecordName(ChannelId(p.bank, p.ch)));
             }
         }
     }
@@ -544,6 +546,14 @@ private:
 };
 
 }  // namespace
+
+QString CsvImportResult::Summary() const
+{
+    QString out = QStringLiteral("%1 rows read, %2 channel(s) changed").arg(rows).arg(changedChannels);
+    if (!changedNames.empty())
+        out += QStringLiteral(": ") + QString::fromStdString(protocol::NameList(changedNames));
+    return out + QLatin1Char('.');
+}
 
 CsvImportResult ImportChannelsCsv(const QByteArray& bytes, TStore& store)
 {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 namespace exchange {
@@ -40,8 +41,11 @@ struct CsvImportResult {
     std::vector<CsvImportError> errors;
     int rows = 0;             // channel rows read
     int changedChannels = 0;  // channels whose record changed (0 when there are errors)
+    std::vector<std::string> changedNames;  // those channels, "channel 00-01"
 
     bool Ok() const { return errors.empty(); }
+    // "12 rows read, 2 channel(s) changed: channel 00-01, channel 00-02."
+    QString Summary() const;
 };
 
 // Checks every row and, when none has an error, writes the rows into `store`.

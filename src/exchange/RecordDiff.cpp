@@ -2,10 +2,11 @@
 #include "RecordDiff.h"
 
 #include "FieldRules.h"
-#include "FreqText.h"
+#include "FieldWords.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -13,21 +14,18 @@ namespace exchange {
 
 namespace {
 
-bool IsFreq(std::string_view name)
+// The receiver pads a title with spaces; padding is no difference of the text.
+std::u16string TitleWithoutPadding(const char16_t (&title)[kTitleLen])
 {
-    return name == "RxFreq" || name == "LowFreq" || name == "HighFreq";
-}
-
-std::string ValueText(std::string_view name, std::int64_t v)
-{
-    if (IsFreq(name))
-        return v == 0 ? "0" : cmdfreq::MHzToDotStr(v) + " MHz";
-    return std::to_string(v);
+    std::u16string t = TitleText(title);
+    while (!t.empty() && t.back() == u' ')
+        t.pop_back();
+    return t;
 }
 
 std::string TitleQuoted(const char16_t (&title)[kTitleLen])
 {
-    return "\"" + QString::fromStdU16String(TitleText(title)).toStdString() + "\"";
+    return "\"" + QString::fromStdU16String(TitleWithoutPadding(title)).toStdString() + "\"";
 }
 
 // Whether a record's main command carries the field: its frequencies, flags and title, the
@@ -37,15 +35,32 @@ bool InMain(std::string_view name)
 {
     if constexpr (std::is_same_v<R, TSearchGrpElement>)
         return name == "Delay" || name == "Free" || name == "GrpFlag_AutoStore";
-    if (IsFreq(name) || name.find("Flag") != std::string_view::npos)
+    if (name == "RxFreq" || name == "LowFreq" || name == "HighFreq" || name.find("Flag") != std::string_view::npos)
         return true;
     if (name == "AMode" || name == "DMode" || name == "Dem_DModeEnable" || name == "Dem_AutoBand")
         return true;
     return std::is_same_v<R, TSearchBankElement> && (name == "StepFreq" || name == "AdjFreq");
 }
 
-// Offers every compared field to `sink`: its name, whether it differs, and both texts.
+// Offers every compared field to `sink`: its name, whether it differs, and both texts (only
+// of a field that differs).
 using TSink = std::function<void(const std::string& name, bool differs, std::string old, std::string now)>;
+
+// Both values as the user reads them. Where those texts cannot tell the values apart (a
+// digital mode kept under an analog one, a flag stored as 2), each also shows the stored
+// number.
+template <class R>
+std::pair<std::string, std::string> ValueTexts(const R& a, const R& b, std::string_view name, std::int64_t old,
+                                               std::int64_t now)
+{
+    std::string was = FieldValueText(a, name, old);
+    std::string is = FieldValueText(b, name, now);
+    if (old != now && was == is) {
+        was += " (" + std::to_string(old) + ")";
+        is += " (" + std::to_string(now) + ")";
+    }
+    return {std::move(was), std::move(is)};
+}
 
 template <class R, class Visit>
 void Compare(const R& a, const R& b, FieldSet set, Visit visit, const TSink& sink)
@@ -62,17 +77,13 @@ void Compare(const R& a, const R& b, FieldSet set, Visit visit, const TSink& sin
         if (reserved || n == "ReadState" || (set == FieldSet::MainOnly && !InMain<R>(n)))
             return;
         const auto v = static_cast<std::int64_t>(field);
-        sink(name, old != v, ValueText(n, old), ValueText(n, v));
+        if (old == v) {
+            sink(name, false, {}, {});
+            return;
+        }
+        auto [was, is] = ValueTexts(a, b, n, old, v);
+        sink(name, true, std::move(was), std::move(is));
     });
-}
-
-// The receiver pads a title with spaces; padding is no difference of the text.
-std::u16string TitleWithoutPadding(const char16_t (&title)[kTitleLen])
-{
-    std::u16string t = TitleText(title);
-    while (!t.empty() && t.back() == u' ')
-        t.pop_back();
-    return t;
 }
 
 template <class R>
@@ -87,7 +98,7 @@ std::string Links(const TSearchGrpElement& g)
     std::string out;
     for (int n = 0; n < 40; ++n)
         if (g.Link[n / 8] & (1u << (n % 8)))
-            out += (out.empty() ? "" : ",") + std::to_string(n);
+            out += (out.empty() ? "" : ",") + std::string(n < 10 ? "0" : "") + std::to_string(n);
     return out.empty() ? "none" : out;
 }
 
@@ -115,7 +126,8 @@ void CompareAll(const TRecordValue& before, const TRecordValue& after, FieldSet 
     } else {
         const std::int64_t was = std::get<std::int32_t>(before);
         const std::int64_t now = std::get<std::int32_t>(after);
-        sink("Offset", was != now, std::to_string(was), std::to_string(now));
+        sink("Offset", was != now, OffsetEntryText(static_cast<std::int32_t>(was)),
+             OffsetEntryText(static_cast<std::int32_t>(now)));
     }
 }
 
@@ -198,23 +210,46 @@ TRecordValue MergeEdits(const TRecordValue& base, const TRecordValue& mine, cons
     return out;
 }
 
+namespace {
+
+std::string Named(const TFieldChange& c, const std::string& value)
+{
+    return FieldWord(c.Field) + ": " + value;
+}
+
+// Joins the parts, each once: the fields of the mode all name it.
+std::string JoinOnce(const std::vector<std::string>& parts)
+{
+    std::vector<std::string> seen;
+    std::string out;
+    for (const std::string& p : parts) {
+        if (std::find(seen.begin(), seen.end(), p) != seen.end())
+            continue;
+        seen.push_back(p);
+        out += (out.empty() ? "" : ", ") + p;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string NewValuesText(const TRecordValue& value)
 {
     const TRecordValue empty = std::visit([](const auto& v) { return TRecordValue(std::decay_t<decltype(v)>{}); }, value);
-    std::string out;
+    std::vector<std::string> parts;
     for (const TFieldChange& c : FieldChanges(empty, value))
-        out += (out.empty() ? "" : ", ") + c.Field + " " + c.New;
-    return out.empty() ? "empty" : out;
+        parts.push_back(Named(c, c.New));
+    return parts.empty() ? "empty" : JoinOnce(parts);
 }
 
 std::string ChangesText(const std::vector<TFieldChange>& changes, const std::string& same)
 {
     if (changes.empty())
         return same;
-    std::string out;
+    std::vector<std::string> parts;
     for (const TFieldChange& c : changes)
-        out += (out.empty() ? "" : ", ") + c.Field + " " + c.Old + " -> " + c.New;
-    return out;
+        parts.push_back(Named(c, c.Old + " -> " + c.New));
+    return JoinOnce(parts);
 }
 
 std::string ChangedToolTip(const TRecordState& state)
@@ -233,10 +268,10 @@ std::string ChangedDescription(const TRecordState& state)
         return {};
     if (!state.HasBase)
         return "changed, was not read from the receiver";
-    std::string was;
+    std::vector<std::string> was;
     for (const TFieldChange& c : FieldChanges(state.Base, state.Value))
-        was += (was.empty() ? "" : ", ") + c.Field + " " + c.Old;
-    return "changed, was " + (was.empty() ? std::string("the same") : was);
+        was.push_back(Named(c, c.Old));
+    return "changed, was " + (was.empty() ? std::string("the same") : JoinOnce(was));
 }
 
 }  // namespace exchange

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ChangeTracker.h"
+#include "FieldWords.h"
 
 #include <functional>
 #include <string>
@@ -13,6 +14,8 @@
 
 namespace exchange {
 
+// Field is the record's own field name ("RxFreq"), which the program goes by; Old and New
+// are the values as the tables show them. FieldWord names the field to the user.
 struct TFieldChange {
     std::string Field;
     std::string Old;
@@ -20,8 +23,9 @@ struct TFieldChange {
 };
 
 // Titles differ only in their text, not in the padding after it. Which fields take part:
-// all the user can set, or only those a write's main command carries (a record written without its parameters). The ReadState and the reserved
-// fields no operation sets never take part.
+// all the user can set, or only those a write's main command carries (a record written
+// without its parameters). The ReadState and the reserved fields no operation sets never
+// take part.
 enum class FieldSet { All, MainOnly };
 
 // The fields that differ between two values of the same kind, in record order.
@@ -29,8 +33,9 @@ std::vector<TFieldChange> FieldChanges(const TRecordValue& before, const TRecord
                                        FieldSet set = FieldSet::All);
 
 // A record read back after a write, compared with what was written, among the fields `set`
-// takes: those whose answer came and differ, and those whose answer did not come. A field
-// whose answer did not come holds no value of the receiver and is never compared.
+// takes: those whose answer came and differ, and those whose answer did not come (by field
+// name; FieldWords names them to the user). A field whose answer did not come holds no
+// value of the receiver and is never compared.
 struct TReadBackCheck {
     std::vector<TFieldChange> Differs;
     std::vector<std::string> NotConfirmed;
@@ -43,18 +48,19 @@ TReadBackCheck CheckReadBack(const TRecordValue& written, const TRecordValue& re
 // it. All three must be of one kind.
 TRecordValue MergeEdits(const TRecordValue& base, const TRecordValue& mine, const TRecordValue& onto);
 
-// The fields of a record the receiver's copy of which is not known: "RxFreq 146.0 MHz,
-// Title "NEW"" (those that differ from an empty record).
+// The fields of a record the receiver's copy of which is not known: "Freq (MHz): 146.00000,
+// in use: yes, Title: "NEW"" (those that differ from an empty record).
 std::string NewValuesText(const TRecordValue& value);
 
-// "RxFreq 145.5 -> 146, Title "OLD" -> "NEW"", or `same` when nothing differs.
+// "Freq (MHz): 145.50000 -> 146.00000, Title: "OLD" -> "NEW"" in the words and forms of the
+// tables, each part once, or `same` when nothing differs.
 std::string ChangesText(const std::vector<TFieldChange>& changes, const std::string& same = "no field differs");
 
 // The tooltip of a changed record: what it held when last read or written, or that this is
 // not known.
 std::string ChangedToolTip(const TRecordState& state);
 
-// The same for a screen reader, short: "changed, was RxFreq 145.5, Title "OLD"", or that
+// The same for a screen reader, short: "changed, was Freq (MHz): 145.50000, Title: "OLD"", or that
 // the earlier value was never read; empty for an unchanged record.
 std::string ChangedDescription(const TRecordState& state);
 

@@ -38,7 +38,7 @@ std::string GroupRecordName(GroupKind kind, int gn)
 }
 
 TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount],
-                           const bool (&known)[kGroupCount], int* skipped)
+                           const bool (&known)[kGroupCount], protocol::TWriteTally* tally)
 {
     TCommandList out;
     if (op != GroupOp::WriteAll)
@@ -52,8 +52,8 @@ TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSear
             out.push_back({CommandKey(kind) + std::to_string(g), kReadOpt, GroupRecordName(kind, g)});
         else if (known[g])
             out.push_back({GroupLine(kind, g, data[g]), kWriteOpt, GroupRecordName(kind, g), true});
-        else if (skipped)
-            ++*skipped;
+        else if (tally)
+            tally->Count(protocol::WriteAction::Skip, GroupRecordName(kind, g));
     }
     return out;
 }
@@ -106,12 +106,11 @@ bool GroupOperations::Start(GroupOp op)
     const int selected = Selected();
     if (!IsGroup(selected))
         return false;
-    int skipped = 0;
-    GroupCommands(kind_, op, selected, data_, known_, &skipped);
+    protocol::TWriteTally tally;
+    GroupCommands(kind_, op, selected, data_, known_, &tally);
     const bool scan = kind_ == GroupKind::Scan;
-    if (!engine_.ConfirmLeftOut(protocol::SkipNotice(protocol::TWriteTally{0, 0, 0, skipped},
-                                                     scan ? "scan group" : "search group",
-                                                     scan ? "scan groups" : "search groups")))
+    if (!engine_.ConfirmLeftOut(
+            protocol::SkipNotice(tally, scan ? "scan group" : "search group", scan ? "scan groups" : "search groups")))
         return false;
     if (op == GroupOp::ReadOne || op == GroupOp::ReadAll) {
         std::vector<std::string> names;
@@ -134,19 +133,18 @@ bool GroupOperations::Start(GroupOp op)
 bool GroupOperations::WriteGroups(const std::vector<int>& groups, RegionCheck check)
 {
     TCommandList lines;
-    int skipped = 0;
+    protocol::TWriteTally tally;
     for (int g : groups) {
         if (!IsGroup(g))
             continue;
         if (known_[g])
             lines.push_back({GroupLine(kind_, g, data_[g]), kWriteOpt, GroupRecordName(kind_, g), true});
         else
-            ++skipped;
+            tally.Count(protocol::WriteAction::Skip, GroupRecordName(kind_, g));
     }
     const bool scan = kind_ == GroupKind::Scan;
-    if (!engine_.ConfirmLeftOut(protocol::SkipNotice(protocol::TWriteTally{0, 0, 0, skipped},
-                                                     scan ? "scan group" : "search group",
-                                                     scan ? "scan groups" : "search groups")))
+    if (!engine_.ConfirmLeftOut(
+            protocol::SkipNotice(tally, scan ? "scan group" : "search group", scan ? "scan groups" : "search groups")))
         return false;
     const OpButton button = scan ? OpButton::ScanGrpWriteChangesButton : OpButton::SearchGrpWriteChangesButton;
     // The lines are made again when the port is open, so the write carries the store of that moment.

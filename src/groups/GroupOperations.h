@@ -8,6 +8,7 @@
 #include "QueuedCommand.h"
 #include "Records.h"
 #include "Store.h"
+#include "WritePlan.h"
 
 #include <string>
 #include <string_view>
@@ -25,9 +26,9 @@ enum class GroupOp { ReadOne, ReadAll, WriteOne, WriteAll };
 // The commands an operation queues, in order: the empty command first (all but the
 // write of every group), the other groups ascending, the selected group last. A write
 // leaves out the groups that are not known (never read, loaded or edited) and counts them
-// in `skipped`.
+// in `tally`, by name.
 TCommandList GroupCommands(GroupKind kind, GroupOp op, int selected, const TSearchGrpElement (&data)[kGroupCount],
-                           const bool (&known)[kGroupCount], int* skipped = nullptr);
+                           const bool (&known)[kGroupCount], protocol::TWriteTally* tally = nullptr);
 
 // The record name of group gn in the outcome of an operation: "scan group 3".
 std::string GroupRecordName(GroupKind kind, int gn);

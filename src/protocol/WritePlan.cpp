@@ -52,8 +52,14 @@ WriteAction RecordWriteAction(std::uint8_t readState, bool holdsData)
 void TWriteTally::Count(WriteAction a, const std::string& record)
 {
     switch (a) {
-    case WriteAction::Skip: ++Skipped; break;
-    case WriteAction::Delete: ++Deleted; break;
+    case WriteAction::Skip:
+        ++Skipped;
+        SkippedNames.push_back(record);
+        break;
+    case WriteAction::Delete:
+        ++Deleted;
+        DeletedNames.push_back(record);
+        break;
     case WriteAction::MainOnly:
         ++MainOnly;
         MainOnlyNames.push_back(record);
@@ -68,30 +74,42 @@ TWriteTally& TWriteTally::operator+=(const TWriteTally& o)
     MainOnly += o.MainOnly;
     Deleted += o.Deleted;
     Skipped += o.Skipped;
+    SkippedNames.insert(SkippedNames.end(), o.SkippedNames.begin(), o.SkippedNames.end());
     MainOnlyNames.insert(MainOnlyNames.end(), o.MainOnlyNames.begin(), o.MainOnlyNames.end());
+    DeletedNames.insert(DeletedNames.end(), o.DeletedNames.begin(), o.DeletedNames.end());
     return *this;
+}
+
+std::string NameList(const std::vector<std::string>& names)
+{
+    // A long list is cut, so that the notice stays readable.
+    constexpr std::size_t kNamed = 10;
+    std::string out;
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+        out += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > kNamed)
+        out += " and " + std::to_string(names.size() - kNamed) + " more";
+    return out;
 }
 
 std::string SkipNotice(const TWriteTally& tally, const std::string& one, const std::string& many)
 {
     const auto count = [&](int n) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    // Named, so the user can read them first.
+    const auto named = [](const std::vector<std::string>& names) {
+        return names.empty() ? std::string() : ": " + NameList(names);
+    };
     std::string out;
     if (tally.Skipped > 0)
-        out += count(tally.Skipped) + " not written: never read (the receiver keeps what it holds there).\n";
-    if (tally.MainOnly > 0) {
-        out += count(tally.MainOnly) + " written without parameters: never read in full (the receiver keeps its own)";
-        // Named, so the user can read them first; a long list is cut.
-        constexpr std::size_t kNamed = 10;
-        const std::vector<std::string>& names = tally.MainOnlyNames;
-        for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
-            out += (i == 0 ? ": " : ", ") + names[i];
-        if (names.size() > kNamed)
-            out += " and " + std::to_string(names.size() - kNamed) + " more";
-        out += ".\n";
-    }
+        out += count(tally.Skipped) + " not written: never read (the receiver keeps what it holds there)" +
+               named(tally.SkippedNames) + ".\n";
+    if (tally.MainOnly > 0)
+        out += count(tally.MainOnly) + " written without parameters: never read in full (the receiver keeps its own)" +
+               named(tally.MainOnlyNames) + ".\n";
     // Asked about what is left out, the user also learns what will be deleted.
     if (!out.empty() && tally.Deleted > 0)
-        out += count(tally.Deleted) + " deleted on the receiver: read as empty or deleted by you.\n";
+        out += count(tally.Deleted) + " deleted on the receiver: read as empty or deleted by you" +
+               named(tally.DeletedNames) + ".\n";
     return out;
 }
 

@@ -48,13 +48,19 @@ struct TWriteTally {
     int MainOnly = 0;
     int Deleted = 0;
     int Skipped = 0;
-    // The records written without their parameters, so that the user is told which.
+    // The records written without their parameters, left out and deleted, so that the user
+    // is told which.
     std::vector<std::string> MainOnlyNames;
+    std::vector<std::string> SkippedNames;
+    std::vector<std::string> DeletedNames;
 
     void Count(WriteAction a, const std::string& record);
     TWriteTally& operator+=(const TWriteTally& o);
     bool operator==(const TWriteTally&) const = default;
 };
+
+// Names for a notice: the first ten, then "and N more" ("channel 00-01, channel 00-02").
+std::string NameList(const std::vector<std::string>& names);
 
 // The lines that tell the user, before a write, what it will leave out of the records of a
 // kind ("channel", "channels"), and then how many it deletes; empty when nothing is left out.

@@ -108,7 +108,7 @@ private slots:
         Store().MemChData[0][0].RxFreq = 146000000;
         Memory().StoreEdited(QStringLiteral("Edit Channel"));
         const QString tip = Cell(0).data(Qt::ToolTipRole).toString();
-        QVERIFY2(tip.contains("RxFreq 145.5 MHz -> 146.0 MHz"), qPrintable(tip));
+        QVERIFY2(tip.contains("Freq (MHz): 145.50000 -> 146.00000"), qPrintable(tip));
         // Undo steps back one edit at a time.
         Action("UndoMenu")->trigger();
         QCOMPARE(Store().MemChData[0][0].RxFreq, 145500000);
@@ -265,7 +265,9 @@ private slots:
         answer_ = answer;
         QCOMPARE(w_->formMain.close(), quits);
         QCOMPARE(choices_.size(), 1);
-        QVERIFY2(choices_[0].contains("1 changed record(s)"), qPrintable(choices_[0]));
+        // The question names the record it is about.
+        QVERIFY2(choices_[0].contains("1 changed record(s) are not yet written to the receiver: channel 00-03."),
+                 qPrintable(choices_[0]));
         QCOMPARE(QFile::exists(path), chooseFile);
         if (chooseFile) {
             QFile saved(path);

@@ -47,6 +47,7 @@ struct CompareCase {
     std::vector<std::string> lostKeys;  // answers that did not come to the read before the write
     std::vector<std::string> changed;   // fields reported changed on the receiver
     std::vector<std::string> notAnswered;
+    const char* said = nullptr;  // how the outcome names the conflict, in the tables' words
 };
 
 void Retitle(TMemChElement& c)
@@ -61,14 +62,16 @@ const CompareCase kCompareCases[] = {
     {"ReceiverChangedAParameterTheUserLeftAlone", Retitle, [](TMemChElement& c) { c.CTCSS_CODE = 9; }, {}, {}, {}},
     // The main command carries the frequency: writing the title would put the old one back.
     {"ReceiverChangedAMainFieldTheUserLeftAlone", Retitle, [](TMemChElement& c) { c.RxFreq = 146000000; }, {},
-     {"RxFreq"}, {}},
+     {"RxFreq"}, {}, "channel 00-01 (Freq (MHz): 145.50000 -> 146.00000)"},
     {"BothChangedTheSameParameter", [](TMemChElement& c) { c.CTCSS_CODE = 5; },
-     [](TMemChElement& c) { c.CTCSS_CODE = 9; }, {}, {"CTCSS_CODE"}, {}},
+     [](TMemChElement& c) { c.CTCSS_CODE = 9; }, {}, {"CTCSS_CODE"}, {}, "channel 00-01 (CTCSS: 067.0Hz -> 082.5Hz)"},
     {"EditedParameterNotAnswered", [](TMemChElement& c) { c.DCS_CODE = 20; }, [](TMemChElement&) {}, {"DS"}, {},
-     {"DCS_CODE"}},
+     {"DCS_CODE"}, "channel 00-01 (DCS: no answer)"},
     {"OtherParameterNotAnswered", Retitle, [](TMemChElement&) {}, {"DS"}, {}, {}},
     {"ReceiverDeletedIt", Retitle, [](TMemChElement& c) { c = TMemChElement{}; c.ReadState = readstate::kFullyRead; },
-     {}, {"RxFreq", "AMode", "MemFlag_RegistedFlag", "Title"}, {}},
+     {}, {"RxFreq", "AMode", "MemFlag_RegistedFlag", "Title"}, {},
+     "channel 00-01 (Freq (MHz): 145.50000 -> 0.00000, MODE: AM -> FM, in use: yes -> no, Title: \"CALLING\" -> "
+     "\"\")"},
 };
 
 class CompareBeforeWrite : public testing::TestWithParam<CompareCase> {};
@@ -97,6 +100,8 @@ TEST_P(CompareBeforeWrite, FindsWhatTheReceiverChanged)
     const TWriteConflict c = CompareWithReceiver(ChannelId(0, 1), st, read, &seen);
     EXPECT_EQ(Names(c.ReceiverChanged), t.changed);
     EXPECT_EQ(c.NotAnswered, t.notAnswered);
+    if (t.said)
+        EXPECT_EQ(ConflictText(c), t.said);
     // An unanswered field stands as it was read, never as a blank's value.
     if (!t.lostKeys.empty())
         EXPECT_EQ(std::get<TMemChElement>(c.Receiver).DCS_CODE, base.DCS_CODE);

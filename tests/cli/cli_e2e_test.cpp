@@ -536,7 +536,7 @@ TEST_F(CliE2e, ChangesOnlyCheckWithoutAnAnswerIsNotConfirmed)
                               QStringList{QStringLiteral("--changes-only"), QStringLiteral("--yes"), QStringLiteral("--quiet")};
     const CliResult r = RunCli(runtime.path(), write + QStringList{image});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QLatin1String("Written, not confirmed: channel 00-03 (DCS_CODE: no answer)")))
+    EXPECT_TRUE(r.err.contains(QLatin1String("Written, not confirmed: channel 00-03 (DCS: no answer)")))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QLatin1String("differs"))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QLatin1String("read back as written"))) << r.err.toStdString();
@@ -564,12 +564,24 @@ TEST_F(CliE2e, ChangesOnlyWritesNothingOverWhatTheReceiverChangedSinceTheRead)
         const char* title;  // on the receiver afterwards
         const char* said;
     } cases[] = {
-        {"frequency", moved, {}, 1, "HAND EDIT",
-         "Not written, the receiver's record changed since it was read: channel 00-03 (RxFreq "},
-        {"overwrite", moved, {QStringLiteral("--overwrite")}, 0, "CLI CHANGE A",
+        {"frequency",
+         moved,
+         {},
+         1,
+         "HAND EDIT",
+         "Not written, the receiver's record changed since it was read: channel 00-03 (Freq (MHz): "},
+        {"overwrite",
+         moved,
+         {QStringLiteral("--overwrite")},
+         0,
+         "CLI CHANGE A",
          "Your whole record goes over the receiver's: channel 00-03."},
-        {"tone", QStringLiteral("AZ:1:MR0003;CN9"), {}, 0, "CLI CHANGE A",
-         "Taken from the receiver, fields you did not change: channel 00-03 (CTCSS_CODE "},
+        {"tone",
+         QStringLiteral("AZ:1:MR0003;CN9"),
+         {},
+         0,
+         "CLI CHANGE A",
+         "Taken from the receiver, fields you did not change: channel 00-03 (CTCSS: "},
     };
     for (const auto& c : cases) {
         auto target = Sim(QString::fromLatin1(c.name), {QStringLiteral("--full"), QStringLiteral("--hand-edit"), c.edit});
@@ -657,7 +669,12 @@ TEST_F(CliE2e, DiffTellsEqualFromUnequalAndAMissingFile)
     EXPECT_TRUE(equal.out.isEmpty());
     const CliResult unequal = RunCli(runtime.path(), {QStringLiteral("diff"), a, b});
     EXPECT_EQ(unequal.exitCode, 1);
-    EXPECT_EQ(unequal.out, QStringLiteral("bank 00 channel 00: RxFreq: %1 \u2192 %2\n").arg(was).arg(was + 12500));
+    // In MHz as the table shows it (the simulator's frequencies are whole 10 Hz).
+    const auto mhz = [](qint64 hz) {
+        return QStringLiteral("%1.%2").arg(hz / 1000000).arg(hz % 1000000 / 10, 5, 10, QLatin1Char('0'));
+    };
+    EXPECT_EQ(unequal.out,
+              QStringLiteral("bank 00 channel 00: Freq (MHz): %1 \u2192 %2\n").arg(mhz(was), mhz(was + 12500)));
 
     const QString missing = Path(QStringLiteral("missing.json"));
     const CliResult gone = RunCli(runtime.path(), {QStringLiteral("diff"), a, missing});

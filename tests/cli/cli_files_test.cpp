@@ -55,7 +55,7 @@ TEST_F(CliFiles, CsvExportThenImportChangesNothingAndAnEditShowsInDiff)
     ASSERT_EQ(Run({QStringLiteral("import-csv"), image, csv, QStringLiteral("--output"), moved}).exitCode, 0);
     const CliResult diff = Run({QStringLiteral("diff"), image, moved});
     EXPECT_EQ(diff.exitCode, 1);
-    EXPECT_EQ(diff.out, QStringLiteral("bank 00 channel 00: RxFreq: 145500000 \u2192 145525000\n"));
+    EXPECT_EQ(diff.out, QStringLiteral("bank 00 channel 00: Freq (MHz): 145.50000 \u2192 145.52500\n"));
 }
 
 TEST_F(CliFiles, FileAndUsageErrorsNameThePlaceAndExitWith2)

@@ -56,11 +56,11 @@ TEST(ImageDiff, OneLinePerRecordAndFieldOldToNew)
     const QStringList lines = DiffStores(*a, *b);
     const QStringList expected{
         QStringLiteral("region: 0 \u2192 2"),
-        QStringLiteral("offset 01: 600000 \u2192 0"),
-        QStringLiteral("bank 03 channel 12: RxFreq: 145000000 \u2192 145500000"),
+        QStringLiteral("offset 01: Offset Freq (MHz): 0.60000 \u2192 0.00000"),
+        QStringLiteral("bank 03 channel 12: Freq (MHz): 145.00000 \u2192 145.50000"),
         QStringLiteral("bank 03 channel 12: Title: \"\" \u2192 \"Repeater\""),
-        QStringLiteral("search bank 05: HighFreq: 137000000 \u2192 136975000"),
-        QStringLiteral("scan group 2: Link: [] \u2192 [0,2]"),
+        QStringLiteral("search bank 05: U Freq (MHz): 137.00000 \u2192 136.97500"),
+        QStringLiteral("scan group 2: Bank Link: none \u2192 00,02"),
         QStringLiteral("known: scan group 2: false \u2192 true"),
     };
     EXPECT_EQ(lines, expected) << lines.join(QLatin1Char('\n')).toStdString();
@@ -71,8 +71,10 @@ TEST(ImageDiff, DirectionFollowsTheArguments)
     auto a = Sample();
     auto b = Sample();
     b->MemChData[0][0].RxFreq = 430000000;
-    EXPECT_EQ(DiffStores(*a, *b), QStringList{QStringLiteral("bank 00 channel 00: RxFreq: 0 \u2192 430000000")});
-    EXPECT_EQ(DiffStores(*b, *a), QStringList{QStringLiteral("bank 00 channel 00: RxFreq: 430000000 \u2192 0")});
+    EXPECT_EQ(DiffStores(*a, *b),
+              QStringList{QStringLiteral("bank 00 channel 00: Freq (MHz): 0.00000 \u2192 430.00000")});
+    EXPECT_EQ(DiffStores(*b, *a),
+              QStringList{QStringLiteral("bank 00 channel 00: Freq (MHz): 430.00000 \u2192 0.00000")});
 }
 
 TEST(ImageDiff, TemplatesAreNoPartOfTheImage)
@@ -81,4 +83,21 @@ TEST(ImageDiff, TemplatesAreNoPartOfTheImage)
     auto b = Sample();
     b->MemChEmptyData.RxFreq = 1;  // the program's own blank template, never saved
     EXPECT_TRUE(DiffStores(*a, *b).isEmpty());
+}
+
+// A field the tables name is told once, in their words, never again by its image key; what
+// no table shows (how much of the record was read) keeps its key.
+TEST(ImageDiff, TableFieldsInTheirWordsTheRestByKey)
+{
+    auto a = Sample();
+    auto b = Sample();
+    TMemChElement& ch = b->MemChData[3][12];
+    ch.Dem_DModeEnable = 1;
+    ch.DMode = 2;
+    ch.ReadState = 1;
+    const QStringList expected{
+        QStringLiteral("bank 03 channel 12: MODE: FM \u2192 DMR"),
+        QStringLiteral("bank 03 channel 12: ReadState: 2 \u2192 1"),
+    };
+    EXPECT_EQ(DiffStores(*a, *b), expected) << DiffStores(*a, *b).join(QLatin1Char('\n')).toStdString();
 }

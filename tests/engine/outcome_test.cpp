@@ -222,7 +222,7 @@ TEST(OutcomeSummary, HeadlineAndDetailsNameWhatHappened)
     EXPECT_NE(s.find("Last record written in full: search bank 02."), std::string::npos) << s;
     EXPECT_NE(s.find("Cut short: search bank 03"), std::string::npos) << s;
     EXPECT_NE(s.find("36 records not reached: search bank 4, "), std::string::npos) << s;
-    EXPECT_NE(s.find("and 24 more."), std::string::npos) << s;
+    EXPECT_NE(s.find("and 26 more."), std::string::npos) << s;
     EXPECT_NE(s.find("Refused by the receiver (1): SC0."), std::string::npos) << s;
 
     TOperationOutcome read;

@@ -141,6 +141,7 @@ TEST(ChannelCsvImport, CarriesEveryChannelSettingIntoAnotherStore)
     const auto result = ImportChannelsCsv(ExportChannelsCsv(*source), *target);
     ASSERT_TRUE(result.Ok()) << result.errors.front().Text().toStdString();
     EXPECT_EQ(result.changedChannels, 7);
+    EXPECT_EQ(result.changedNames.size(), 7u);
     for (int bank = 0; bank < kMemBankCount; ++bank) {
         for (int ch = 0; ch < kMemChPerBank; ++ch) {
             const TMemChElement& from = source->MemChData[bank][ch];
@@ -191,6 +192,9 @@ TEST(ChannelCsvImport, AppliesEditedCellsWithTheDialogsRules)
     const auto result = ImportChannelsCsv(Join(rows), *store);
     ASSERT_TRUE(result.Ok()) << result.errors.front().Text().toStdString();
     EXPECT_EQ(result.changedChannels, 3);
+    EXPECT_EQ(result.Summary().toStdString(), std::to_string(result.rows) +
+                                                  " rows read, 3 channel(s) changed: channel 00-00, channel 00-01, "
+                                                  "channel 00-03.");
 
     const TMemChElement& a = store->MemChData[0][0];
     EXPECT_EQ(a.AMode, 1);

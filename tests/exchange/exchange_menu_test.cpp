@@ -146,7 +146,7 @@ private slots:
 
         Menu("ImportChannelsMenu", good);
         QCOMPARE(messages_.size(), 2);
-        QCOMPARE(messages_[1].text, QStringLiteral("50 rows read, 3 channel(s) changed."));
+        QCOMPARE(messages_[1].text, QStringLiteral("50 rows read, 3 channel(s) changed: channel 00-00, channel 00-01, channel 00-02."));
         QCOMPARE(Tab()->MemChStringGrid->model()->index(2, 4).data().toString(), QStringLiteral("CW"));
     }
 

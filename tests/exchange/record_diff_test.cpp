@@ -71,14 +71,22 @@ TEST(RecordDiff, NamesOldAndNewValuesReadably)
     after.RxFreq = 146000000;
     SetTitleText(after.Title, u"NEW         ");
     EXPECT_EQ(exchange::ChangesText(FieldChanges(before, after)),
-              "RxFreq 145.5 MHz -> 146.0 MHz, Title \"CALLING     \" -> \"NEW         \"");
-    TSearchGrpElement g{};
-    TSearchGrpElement linked = g;
-    linked.Link[0] = 0x05;
-    EXPECT_EQ(exchange::ChangesText(FieldChanges(g, linked)), "Link none -> 0,2");
-    EXPECT_EQ(exchange::ChangesText(FieldChanges(std::int32_t{600000}, std::int32_t{700000})), "Offset 600000 -> 700000");
+              "Freq (MHz): 145.50000 -> 146.00000, Title: \"CALLING\" -> \"NEW\"");
     EXPECT_EQ(exchange::ChangesText({}, "same"), "same");
-    EXPECT_EQ(exchange::NewValuesText(after), "RxFreq 146.0 MHz, MemFlag_RegistedFlag 1, Title \"NEW         \"");
+    EXPECT_EQ(exchange::NewValuesText(after), "Freq (MHz): 146.00000, in use: yes, Title: \"NEW\"");
+
+    // The three mode fields name one column: a change to a digital mode is told once.
+    TMemChElement digital = before;
+    digital.Dem_DModeEnable = 1;
+    digital.DMode = 2;
+    EXPECT_EQ(Fields(FieldChanges(before, digital)), (std::vector<std::string>{"Dem_DModeEnable", "DMode"}));
+    EXPECT_EQ(exchange::ChangesText(FieldChanges(before, digital)), "MODE: FM -> DMR");
+
+    // A field whose answer did not come is named as its column is, each column once.
+    EXPECT_EQ(exchange::FieldWords({"DCS_CODE", "DMode", "AMode", "RF_TETRA_Slot"}), "DCS, MODE, T-TC Slot");
+
+    TRecordState changed{after, true, true, before};
+    EXPECT_EQ(exchange::ChangedDescription(changed), "changed, was Freq (MHz): 145.50000, Title: \"CALLING\"");
 }
 
 }  // namespace

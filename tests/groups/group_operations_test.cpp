@@ -68,17 +68,20 @@ TEST(GroupCommandsKnowledge, WritesOnlyKnownGroupsAndCountsTheRest)
     Fill(data);
     bool known[kGroupCount]{};
     known[2] = known[7] = true;
-    int skipped = 0;
+    protocol::TWriteTally skipped;
     const TCommandList all = groups::GroupCommands(GroupKind::Scan, GroupOp::WriteAll, 7, data, known, &skipped);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].Command.substr(0, 3), "MG2");
     EXPECT_EQ(all[1].Command.substr(0, 3), "MG7");
-    EXPECT_EQ(skipped, 8);
+    EXPECT_EQ(skipped.Skipped, 8);
+    EXPECT_EQ(skipped.SkippedNames,
+              (std::vector<std::string>{"scan group 0", "scan group 1", "scan group 3", "scan group 4", "scan group 5",
+                                        "scan group 6", "scan group 8", "scan group 9"}));
 
-    skipped = 0;
+    skipped = {};
     EXPECT_TRUE(groups::GroupCommands(GroupKind::Search, GroupOp::WriteOne, 4, data, known, &skipped).size() == 1u)
         << "only the empty command";
-    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(skipped.SkippedNames, std::vector<std::string>{"search group 4"});
     EXPECT_EQ(groups::GroupCommands(GroupKind::Search, GroupOp::ReadAll, 4, data, known).size(), 11u);
 }
 

@@ -139,12 +139,20 @@ TEST(SkipNotice, CountsWhatAWriteLeavesOut)
         store->MemChData[4][ch].ReadState = readstate::kUnknown;  // a read aborted after channel 09
     protocol::TWriteTally tally;
     ChannelWriteCommands_1Bank(*store, 4, &tally);
-    EXPECT_EQ(tally, (protocol::TWriteTally{1, 1, 8, 40, {"channel 04-01"}}));
+    EXPECT_EQ(tally.Full, 1);
+    EXPECT_EQ(tally.MainOnly, 1);
+    EXPECT_EQ(tally.Deleted, 8);
+    EXPECT_EQ(tally.Skipped, 40);
+    EXPECT_EQ(tally.MainOnlyNames, std::vector<std::string>{"channel 04-01"});
+    // Every line names its channels, the first ten of a long list.
     EXPECT_EQ(protocol::SkipNotice(tally, "channel", "channels"),
-              "40 channels not written: never read (the receiver keeps what it holds there).\n"
+              "40 channels not written: never read (the receiver keeps what it holds there): channel 04-10, channel "
+              "04-11, channel 04-12, channel 04-13, channel 04-14, channel 04-15, channel 04-16, channel 04-17, "
+              "channel 04-18, channel 04-19 and 30 more.\n"
               "1 channel written without parameters: never read in full (the receiver keeps its own): channel "
               "04-01.\n"
-              "8 channels deleted on the receiver: read as empty or deleted by you.\n");
+              "8 channels deleted on the receiver: read as empty or deleted by you: channel 04-02, channel 04-03, "
+              "channel 04-04, channel 04-05, channel 04-06, channel 04-07, channel 04-08, channel 04-09.\n");
     EXPECT_EQ(protocol::SkipNotice(protocol::TWriteTally{3, 0, 2, 0}, "channel", "channels"), "");
 }
 

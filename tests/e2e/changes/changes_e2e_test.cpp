@@ -189,7 +189,7 @@ private slots:
         // The user saw each record with its old and new value before anything went out.
         QVERIFY(!questions.isEmpty());
         for (const char* part : {"channel 02-04: Title", "CHANGED A", "channel 02-01", "search bank 05",
-                                 "scan group 3: Link", "search bank 05: Title \"PMR446      \" -> \"NEW RANGE   \""})
+                                 "scan group 3: Bank Link", "search bank 05: Title: \"PMR446\" -> \"NEW RANGE\""})
             QVERIFY2(questions.first().contains(QLatin1String(part)), qPrintable(questions.first()));
 
         QSet<QString> addressed;
@@ -524,8 +524,8 @@ private slots:
         const QStringList title = row("Title");
         QVERIFY2(title.size() == 4 && title[2].contains("HAND EDIT") && title[3].contains("CHANGED A"),
                  qPrintable(shown.join("\n")));
-        const QStringList freq = row("RxFreq");
-        QVERIFY2(freq.size() == 4 && freq[2].startsWith("146") && freq[1] == freq[3], qPrintable(shown.join("\n")));
+        const QStringList freq = row("Freq (MHz)");
+        QVERIFY2(freq.size() == 4 && freq[2].startsWith("146.00000") && freq[1] == freq[3], qPrintable(shown.join("\n")));
 
         const QJsonObject held = Channels(rig_.sim->Dump()).at({kBank, kChA});
         QCOMPARE(held.value("Title").toString().trimmed(), receiverTitle);

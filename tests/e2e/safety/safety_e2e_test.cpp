@@ -242,7 +242,7 @@ const std::vector<Row>& Rows()
          [](const TOperationOutcome&, Steps& s) {
              // The check's account, as the user is shown it.
              const QString told = s.rig.outcomeDetails.join("\n");
-             return Expect(told.contains("Written, not confirmed: channel 00-00 (DCS_CODE: no answer)"),
+             return Expect(told.contains("Written, not confirmed: channel 00-00 (DCS: no answer)"),
                            "the lost answer is not named: " + told) +
                     Expect(!told.contains("differs"), "a default was compared") +
                     Expect(!told.contains("not written"), "the written channel is called not written") +

@@ -7,18 +7,30 @@ namespace tabletext {
 
 namespace {
 
+// Each column with the record field it shows, so that a notice can name a field as its
+// column does.
 constexpr TTableColumn kParams[kParamColumns] = {
-    {"AMP/ATT", " AMP "},   {"Offset", " +99(999.9999999) "},
-    {"SQ Type", " AUTO "},  {"NR", " HIGH "},
-    {"AGC", " AGCM "},      {"SQL", " RTN "},
-    {"CTCSS", " 999.9Hz "}, {"V.SCR", " 9999 "},
-    {"DCS", " 999 "},       {"Dig.", " OFF "},
-    {"IF Dir", " NOR "},    {"ENC", " 99999 "},
-    {"WC", " 999 "},        {"RAN Mute", " OFF "},
-    {"RAN Code", " 99 "},   {"DMR Slot", " 9+9 "},
-    {"ColorMute", " OFF "}, {"ColorCode", " 99 "},
-    {"NAC Mute", " OFF "},  {"NAC Code", " FFF "},
-    {"T-TC Slot", " AUT "},
+    {"AMP/ATT", " AMP ", "RF_ATT"},
+    {"Offset", " +99(999.9999999) ", "OffsetFreq"},
+    {"SQ Type", " AUTO ", "RF_SQ_N_L_Type"},
+    {"NR", " HIGH ", "Dem_DENOIS"},
+    {"AGC", " AGCM ", "RF_AGC"},
+    {"SQL", " RTN ", "Dem_SQL_Type"},
+    {"CTCSS", " 999.9Hz ", "CTCSS_CODE"},
+    {"V.SCR", " 9999 ", "VoiceSCR"},
+    {"DCS", " 999 ", "DCS_CODE"},
+    {"Dig.", " OFF ", "Dem_DigiDecode"},
+    {"IF Dir", " NOR ", "RF_IF_Inv"},
+    {"ENC", " 99999 ", "DCR_CODE"},
+    {"WC", " 999 ", "DCR_WHITE"},
+    {"RAN Mute", " OFF ", "NXDN_RANCodeMute"},
+    {"RAN Code", " 99 ", "NXDN_RANCode"},
+    {"DMR Slot", " 9+9 ", "Dem_DMR_Slot"},
+    {"ColorMute", " OFF ", "DMR_ColorCodeMute"},
+    {"ColorCode", " 99 ", "DMR_ColorCode"},
+    {"NAC Mute", " OFF ", "P25_NACCodeMute"},
+    {"NAC Code", " FFF ", "P25_NACCode"},
+    {"T-TC Slot", " AUT ", "RF_TETRA_Slot"},
 };
 
 const TTableColumn* Column(std::span<const TTableColumn> head, int col)
@@ -41,6 +53,14 @@ QString ColumnWidthSample(std::span<const TTableColumn> head, int col)
 {
     const TTableColumn* c = Column(head, col);
     return c ? QString::fromLatin1(c->sample) : QString();
+}
+
+int ParamColumnOf(std::string_view field)
+{
+    for (int i = 0; i < kParamColumns; ++i)
+        if (field == kParams[i].field)
+            return i;
+    return -1;
 }
 
 QString ParamCellText(const TParamBlock& r, int param, std::span<const std::int32_t> offsetTable)

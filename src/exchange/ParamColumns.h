@@ -17,6 +17,7 @@ namespace tabletext {
 struct TTableColumn {
     const char* heading;
     const char* sample;
+    const char* field = "";  // the record field a parameter column shows
 };
 
 inline constexpr int kParamColumns = 21;
@@ -25,6 +26,9 @@ inline constexpr int kParamColumns = 21;
 // empty outside the table.
 QString ColumnHeading(std::span<const TTableColumn> head, int col);
 QString ColumnWidthSample(std::span<const TTableColumn> head, int col);
+
+// The parameter column that shows a record field; -1 for a field none shows.
+int ParamColumnOf(std::string_view field);
 
 // Cell text of parameter column param (0 to kParamColumns - 1, else empty).
 QString ParamCellText(const TParamBlock& r, int param, std::span<const std::int32_t> offsetTable);
