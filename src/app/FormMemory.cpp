@@ -67,6 +67,14 @@ constexpr PageSpec kPages[] = {
 };
 constexpr int kClockPage = 8;
 
+// Stopped by the user's Abort with nothing else wrong: no refusal, no missing answer, no
+// failed record, line or note.
+bool OnlyAborted(const TOperationOutcome& o)
+{
+    return o.Aborted && o.LineError.empty() && o.Refused.empty() && o.TimedOut.empty() && o.RecordsFailed.empty() &&
+           o.Notes.empty();
+}
+
 int Index(OpTab tab)
 {
     return static_cast<int>(tab);
@@ -464,9 +472,9 @@ void TFormMemory::ImportChannelsMenuClick()
     }
     StoreLoaded(false);
     StoreEdited(QStringLiteral("Import Channels"));
+    // Success is said in the status line; only a failure stops the user with a box.
     const QString done =
         QStringLiteral("%1 rows read, %2 channel(s) changed.").arg(result.rows).arg(result.changedChannels);
-    UiPrompts::showMessage(this, done);
     ShowStatus(QStringLiteral("Channels imported from %1: %2").arg(QDir::toNativeSeparators(path), done));
 }
 
@@ -728,6 +736,14 @@ void TFormMemory::ReportOutcome(const TOperationOutcome& engineOutcome)
     const QColor colour = outcome.WentWrong() ? QColor(Qt::darkRed) : QColor(Qt::black);
     for (const QString& line : summary.split(QLatin1Char('\n')))
         terminal_.TerminalLog_Add(line, colour);
+    // The user's own Abort is no news to the user: the status line says it (the terminal's
+    // log holds the whole account). Anything else that went wrong gets its box.
+    if (OnlyAborted(outcome)) {
+        ShowOutcome(outcome.CutShort.empty()
+                        ? headline
+                        : headline + QStringLiteral(" Cut short: %1.").arg(QString::fromStdString(outcome.CutShort)));
+        return;
+    }
     ShowOutcome(headline);
     if (outcome.WentWrong())
         UiPrompts::showOutcome(this, headline, summary);

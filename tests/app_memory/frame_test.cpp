@@ -8,6 +8,8 @@
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -208,6 +210,40 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("Now Busy!"));
         QVERIFY(f.OperationButton(OpButton::ScanGrpReadButton)->isEnabled());
+    }
+
+    // The user's own Abort is said in the status line alone; an operation that also lost an
+    // answer keeps its box.
+    void abortIsSaidInTheStatusLine_data()
+    {
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("aborted") << false;
+        QTest::newRow("aborted after an unanswered command") << true;
+    }
+    void abortIsSaidInTheStatusLine()
+    {
+        QFETCH(bool, unanswered);
+        TFormMemory& f = rig->form;
+        AddTabButtons(OpTab::MemCh);
+        TestPortDir ports;
+        TestPty pty;
+        QVERIFY(pty.ok() && ports.link(77, pty.slavePath()));
+        rig->comm.setPortNo(77);
+        QVERIFY(f.Engine().StartOperation(OpButton::MemBankDetailReadButton, 1, {}, [](CommandEngine& e) {
+            e.AppendCommand("AA", "[1](50)");
+            e.AppendCommand("BB", "[1](1000)");
+        }));
+        if (unanswered)
+            QTRY_COMPARE(f.Engine().CommandList().size(), std::size_t{1});  // "AA" given up unanswered
+        QTest::mouseClick(f.AbortButton(OpTab::MemCh), Qt::LeftButton);
+        QCOMPARE(f.Engine().BusyMark(), kBusyIdle);
+
+        int boxes = 0;
+        for (const UiMessage& m : messages)
+            boxes += m.kind == UiMessage::Kind::Outcome ? 1 : 0;
+        QVERIFY2(boxes == (unanswered ? 1 : 0), qPrintable(f.StatusLine->currentMessage()));
+        QVERIFY2(f.StatusLine->currentMessage().contains(QStringLiteral(": aborted")),
+                 qPrintable(f.StatusLine->currentMessage()));
     }
 
     void receivedLinesReachTheRunningFamily()

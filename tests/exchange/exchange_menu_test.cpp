@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QStatusBar>
 
 using namespace memory_e2e;
 
@@ -142,9 +143,12 @@ private slots:
                  qPrintable(messages_[0].text));
         QCOMPARE(forms_->main.MemChData[0][0].MemFlag_RegistedFlag, 0);
 
+        // Success stops no one with a box: the status line says it.
         Menu("ImportChannelsMenu", good);
-        QCOMPARE(messages_.size(), 2);
-        QCOMPARE(messages_[1].text, QStringLiteral("50 rows read, 3 channel(s) changed."));
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(forms_->memory.StatusLine->currentMessage(),
+                 QStringLiteral("Channels imported from %1: 50 rows read, 3 channel(s) changed.")
+                     .arg(QDir::toNativeSeparators(good)));
         QCOMPARE(Tab()->MemChStringGrid->model()->index(2, 4).data().toString(), QStringLiteral("CW"));
     }
 
