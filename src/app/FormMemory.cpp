@@ -245,7 +245,7 @@ void TFormMemory::BuildPages()
     progressPacer_ = new UpdatePacer(kProgressUpdateMs, [this] { ShowProgress(); }, this);
     layout->addWidget(ProgressBar1);
 
-    StatusLine = new QStatusBar(this);
+    StatusLine = new TStatusLine(this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setSizeGripEnabled(true);
     ChangesLabel = new QLabel(StatusLine);

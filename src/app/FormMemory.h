@@ -21,6 +21,7 @@
 #include "ChangeTracker.h"
 #include "CommandEngine.h"
 #include "ProgressText.h"
+#include "StatusLine.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -85,7 +86,7 @@ public:
     // own CPU time, and four times a second cost a fifth more of it.
     static constexpr int kProgressUpdateMs = 500;
     // How the last operation or file action ended, kept until the next one.
-    QStatusBar* StatusLine = nullptr;
+    TStatusLine* StatusLine = nullptr;
 
     // The tab pages, empty until an operation tab fills them.
     QWidget* MemChPage() const { return pages_[0]; }

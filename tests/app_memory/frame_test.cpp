@@ -246,6 +246,27 @@ private slots:
                  qPrintable(f.StatusLine->currentMessage()));
     }
 
+    // At the window's smallest a long status text ends in "…" (the stock bar cuts it
+    // mid-letter) and its tooltip holds the whole text.
+    void aLongStatusTextIsElided()
+    {
+        TFormMemory& f = rig->form;
+        f.resize(f.minimumSizeHint());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString text = QStringLiteral("Channels imported from %1: 2000 rows read, 1999 channel(s) changed.")
+                                 .arg(QStringLiteral("/home/someone/receivers/").repeated(8));
+        f.ShowStatus(text);
+        QCOMPARE(f.StatusLine->toolTip(), text);
+        const QString shown = f.StatusLine->ShownMessage();
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() < text.size(), qPrintable(shown));
+        const QImage drawn = f.StatusLine->grab().toImage();
+        // The elided text fits: drawn as it is, it must give the same picture.
+        f.ShowStatus(shown);
+        QCOMPARE(f.StatusLine->ShownMessage(), shown);
+        QCOMPARE(f.StatusLine->grab().toImage(), drawn);
+    }
+
     void receivedLinesReachTheRunningFamily()
     {
         TFormMemory& f = rig->form;
