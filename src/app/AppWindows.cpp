@@ -2,9 +2,12 @@
 #include "AppWindows.h"
 
 #include "AccessibleWidgets.h"
+#include "WindowMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
 {
@@ -45,7 +48,12 @@ AppWindows::AppWindows()
     formMemory.ConnectDialogs(formMemChEdit, formSearchBankEdit);
     formMemChEdit.SetOffsetListHook([this] { formOffsetFreq.show(); });
     formSearchBankEdit.SetOffsetListHook([this] { formOffsetFreq.show(); });
-    formMemory.ShowTerminal = [this] { formMain.Label1Click(); };
+    const TWindowTargets windows{&formMain, [this] { formMain.MemoryButtonClick(); },
+                                 [this] { formMain.Label1Click(); }};
+    QMenu* help = formMemory.FileMenuBar->findChild<QMenu*>(QStringLiteral("HelpMenu"));
+    AddWindowMenu(formMemory.FileMenuBar, windows, help ? help->menuAction() : nullptr);
+    AddWindowMenu(AddMenuBar(&formMain), windows);
+    AddWindowMenu(AddMenuBar(&formTerminal), windows);
     formMemory.QuitRequested = [this] { formMain.close(); };
     const QIcon icon = desk::ProgramIcon();
     for (QWidget* w : std::initializer_list<QWidget*>{&formMain, &formTerminal, &formMemory, &formMemChEdit,

@@ -318,15 +318,7 @@ void TFormMemory::BuildFileMenu()
 
     BuildEditMenu();
 
-    QMenu* window = FileMenuBar->addMenu(QStringLiteral("&Window"));
-    window->setObjectName(QStringLiteral("WindowMenu"));
-    QAction* terminal = window->addAction(QStringLiteral("&Terminal"));
-    terminal->setObjectName(QStringLiteral("TerminalMenu"));
-    terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(terminal, &QAction::triggered, this, [this] {
-        if (ShowTerminal)
-            ShowTerminal();
-    });
+    // The Window menu goes between Edit and Help once the program's windows exist.
 
     QMenu* help = FileMenuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));

@@ -127,9 +127,8 @@ public:
     // asked for and kept.
     void ShowGuide();
     std::unique_ptr<TGuideWindow> Guide;
-    // File > Quit and Window > Terminal; the application sets them.
+    // File > Quit; the application sets it.
     std::function<void()> QuitRequested;
-    std::function<void()> ShowTerminal;
     // Rebuilds the edit dialogs' offset lists after an opened image changed the offset
     // table; the application sets it once the dialogs exist.
     std::function<void()> OffsetListsRebuild;

@@ -5,7 +5,11 @@
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -22,6 +26,8 @@ private slots:
     void tableDoubleClickEditsThatRecordAndOkRedraws_data();
     void tableDoubleClickEditsThatRecordAndOkRedraws();
     void offsetListOkRebuildsBothDialogsAndMarksListUnsent();
+    void everyWindowMenuBringsEachWindowToTheFront_data();
+    void everyWindowMenuBringsEachWindowToTheFront();
 
 private:
     static void DoubleClickRow(QTableView* grid, int row);
@@ -138,6 +144,57 @@ void StartupTest::offsetListOkRebuildsBothDialogsAndMarksListUnsent()
         QVERIFY(list->count() > 5);
         QVERIFY2(list->itemText(5).contains("0000.60000"), qPrintable(list->itemText(5)));
     }
+}
+
+// Each of the three windows has the same Window menu; every item brings its window in
+// front of the others (the main window used to stay behind the data window).
+void StartupTest::everyWindowMenuBringsEachWindowToTheFront_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("front");
+    for (const char* from : {"FormMain", "FormTerminal", "FormMemory"}) {
+        QTest::addRow("%s: Main Window", from) << from << "MainWindowMenu" << "FormMain";
+        QTest::addRow("%s: Data", from) << from << "DataMenu" << "FormMemory";
+        QTest::addRow("%s: Terminal", from) << from << "TerminalMenu" << "FormTerminal";
+    }
+}
+
+void StartupTest::everyWindowMenuBringsEachWindowToTheFront()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, item);
+    QFETCH(QString, front);
+    QWidget* windows[] = {&w_->formMain, &w_->formTerminal, &w_->formMemory};
+    QWidget* source = nullptr;
+    QWidget* target = nullptr;
+    for (QWidget* w : windows) {
+        w->show();
+        source = w->objectName() == from ? w : source;
+        target = w->objectName() == front ? w : target;
+    }
+    QVERIFY(source && target);
+    // The other window of the three is the one in front when the item is chosen.
+    QWidget* other = target == &w_->formMemory ? static_cast<QWidget*>(&w_->formMain) : &w_->formMemory;
+    QVERIFY(Activate(other));
+
+    QMenu* menu = nullptr;
+    for (QMenuBar* bar : source->findChildren<QMenuBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text() == QStringLiteral("&Window"))
+                menu = a->menu();
+    QVERIFY2(menu, "no Window menu");
+    QStringList items;
+    for (QAction* a : menu->actions())
+        items << a->text();
+    QCOMPARE(items, (QStringList{"&Main Window", "&Data", "&Terminal"}));
+    QAction* action = menu->findChild<QAction*>(item);
+    QVERIFY(action && menu->actions().contains(action));
+    if (item == QStringLiteral("TerminalMenu"))
+        QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    action->trigger();
+    QTRY_COMPARE(QApplication::activeWindow(), target);
+    QVERIFY(target->isVisible());
 }
 
 QTEST_MAIN(StartupTest)
