@@ -165,6 +165,10 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     RefreshChanges();
     MirrorBusyMark();
     terminal_.OnRxLine = [this](std::string_view line) { MemoryRes_Rx1Line(line); };
+    connect(&terminal_, &TFormTerminal::PortStateChanged, this, [this] {
+        portOpenedByOperation_ = engine_->BusyMark() != kBusyIdle;
+        ShowPortHeld();
+    });
     comm_.OnError = [this](TCustomCommX*, std::int32_t flags) {
         if (flags & kCommErrIo)
             engine_->LineLost("the receiver's port failed or was unplugged");
@@ -251,7 +255,48 @@ void TFormMemory::BuildPages()
     ChangesLabel = new QLabel(StatusLine);
     ChangesLabel->setObjectName(QStringLiteral("ChangesLabel"));
     StatusLine->addPermanentWidget(ChangesLabel);
+    PortHeldLabel = new QLabel(StatusLine);
+    PortHeldLabel->setObjectName(QStringLiteral("PortHeldLabel"));
+    PortHeldLabel->hide();
+    StatusLine->addPermanentWidget(PortHeldLabel);
+    ClosePortButton = new QPushButton(QStringLiteral("Close Port"), StatusLine);
+    ClosePortButton->setObjectName(QStringLiteral("ClosePortButton"));
+    ClosePortButton->setToolTip(QStringLiteral("Closes the serial port, so that other programs (a command-line "
+                                               "backup, for one) can use it. The next operation opens it again."));
+    ClosePortButton->hide();
+    connect(ClosePortButton, &QPushButton::clicked, this, &TFormMemory::ClosePortClick);
+    StatusLine->addPermanentWidget(ClosePortButton);
     layout->addWidget(StatusLine);
+}
+
+void TFormMemory::ShowPortHeld()
+{
+    if (!PortHeldLabel || !engine_)
+        return;
+    const bool held = terminal_.portOpenedHere() && engine_->BusyMark() == kBusyIdle;
+    if (held) {
+        const QString why = !portOpenedByOperation_ ? QStringLiteral("opened in the terminal")
+                            : lastAborted_          ? QStringLiteral("held after Abort")
+                                                    : QStringLiteral("held after the last operation");
+        PortHeldLabel->setText(QStringLiteral("COM%1 is open (%2)").arg(comm_.Tag).arg(why));
+    }
+    PortHeldLabel->setVisible(held);
+    ClosePortButton->setVisible(held);
+    if (ClosePortMenu)
+        ClosePortMenu->setEnabled(held);
+}
+
+void TFormMemory::ClosePortClick()
+{
+    if (engine_->BusyMark() != kBusyIdle) {
+        ShowBusyMessage();
+        return;
+    }
+    if (!terminal_.portOpenedHere())
+        return;
+    const std::int32_t port = comm_.Tag;
+    terminal_.CloseButtonClick();
+    ShowStatus(QStringLiteral("COM%1 closed.").arg(port));
 }
 
 // --- "File" menu ---
@@ -306,6 +351,11 @@ void TFormMemory::BuildFileMenu()
             action->setShortcut(item.key);
         connect(action, &QAction::triggered, this, item.click);
     }
+    file->addSeparator();
+    ClosePortMenu = file->addAction(QStringLiteral("Close &Port"));
+    ClosePortMenu->setObjectName(QStringLiteral("ClosePortMenu"));
+    connect(ClosePortMenu, &QAction::triggered, this, &TFormMemory::ClosePortClick);
+    ShowPortHeld();
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"));
     quit->setObjectName(QStringLiteral("QuitMenu"));
@@ -816,11 +866,14 @@ void TFormMemory::FollowBusyMark()
         clock_.start();
         timeLeft_.Restart();
         ShowStatus(QStringLiteral("Running..."));
+        ShowPortHeld();
         return;
     }
     if (busy || !running_)
         return;
     running_ = false;
+    lastAborted_ = aborted_;
+    ShowPortHeld();
     ProgressBar1->setCaption(QString());
     // An outcome the operation reported itself stays; otherwise say how it ended.
     if (outcomeShown_)

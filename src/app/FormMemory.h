@@ -174,6 +174,12 @@ public:
     bool ResolveBeforeRead(const std::vector<std::string>& targets, OpTab tab);
     bool AskBeforeRead(const std::vector<std::string>& targets, OpTab tab);
     QLabel* ChangesLabel = nullptr;
+    // The port left open while no operation runs (after Abort, or after a tab that keeps
+    // it): the status line says so, and "Close Port" closes it as "COM Close" does.
+    QLabel* PortHeldLabel = nullptr;
+    QPushButton* ClosePortButton = nullptr;
+    QAction* ClosePortMenu = nullptr;
+    void ClosePortClick();
     QAction* UndoMenu = nullptr;
     QAction* RedoMenu = nullptr;
     QAction* WriteAllChangesMenu = nullptr;
@@ -210,6 +216,7 @@ private:
     std::string PortLabel() const override;
 
     void BuildPages();
+    void ShowPortHeld();
     void ShowProgress();
     void MirrorBusyMark();
     void NoteAbort();
@@ -257,6 +264,8 @@ private:
     bool aborted_ = false;
     bool failedStart_ = false;
     bool outcomeShown_ = false;
+    bool lastAborted_ = false;           // how the last operation ended
+    bool portOpenedByOperation_ = false;  // else the user opened it in the terminal
     std::int32_t lastMaximum_ = 0;
     QString currentRecord_;
     QElapsedTimer clock_;

@@ -229,6 +229,12 @@ void TFormTerminal::OpenButtonClick()
         UiPrompts::showMessage(this, refusal);
         return;
     }
+    OpenPort();
+    emit PortStateChanged();
+}
+
+void TFormTerminal::OpenPort()
+{
     OpenButton->setEnabled(false);
     CloseButton->setEnabled(true);
     if (comm_.Tag != 0) {
@@ -259,6 +265,7 @@ void TFormTerminal::CloseButtonClick()
     CloseButton->setEnabled(false);
     OpenButton->setEnabled(true);
     setSendControlsEnabled(false);
+    emit PortStateChanged();
 }
 
 void TFormTerminal::SendButtonClick()

@@ -213,14 +213,15 @@ private slots:
     }
 
     // The user's own Abort is said in the status line alone; an operation that also lost an
-    // answer keeps its box.
-    void abortIsSaidInTheStatusLine_data()
+    // answer keeps its box. Either way the port stays open after Abort: the status line says
+    // so and "Close Port" (disabled while anything runs) closes it as "COM Close" does.
+    void abortIsSaidInTheStatusLineAndThePortHeldShown_data()
     {
         QTest::addColumn<bool>("unanswered");
         QTest::newRow("aborted") << false;
         QTest::newRow("aborted after an unanswered command") << true;
     }
-    void abortIsSaidInTheStatusLine()
+    void abortIsSaidInTheStatusLineAndThePortHeldShown()
     {
         QFETCH(bool, unanswered);
         TFormMemory& f = rig->form;
@@ -229,10 +230,16 @@ private slots:
         TestPty pty;
         QVERIFY(pty.ok() && ports.link(77, pty.slavePath()));
         rig->comm.setPortNo(77);
+        QVERIFY(!f.ClosePortMenu->isEnabled());
+        QVERIFY(f.PortHeldLabel->isHidden() && f.ClosePortButton->isHidden());
+
         QVERIFY(f.Engine().StartOperation(OpButton::MemBankDetailReadButton, 1, {}, [](CommandEngine& e) {
             e.AppendCommand("AA", "[1](50)");
             e.AppendCommand("BB", "[1](1000)");
         }));
+        QVERIFY(rig->terminal.portOpenedHere());
+        QVERIFY(f.PortHeldLabel->isHidden());  // in use, not held
+        QVERIFY(!f.ClosePortMenu->isEnabled());
         if (unanswered)
             QTRY_COMPARE(f.Engine().CommandList().size(), std::size_t{1});  // "AA" given up unanswered
         QTest::mouseClick(f.AbortButton(OpTab::MemCh), Qt::LeftButton);
@@ -244,6 +251,23 @@ private slots:
         QVERIFY2(boxes == (unanswered ? 1 : 0), qPrintable(f.StatusLine->currentMessage()));
         QVERIFY2(f.StatusLine->currentMessage().contains(QStringLiteral(": aborted")),
                  qPrintable(f.StatusLine->currentMessage()));
+
+        QVERIFY(rig->terminal.portOpenedHere());
+        QVERIFY(!f.PortHeldLabel->isHidden() && !f.ClosePortButton->isHidden());
+        QCOMPARE(f.PortHeldLabel->text(), QStringLiteral("COM77 is open (held after Abort)"));
+        QVERIFY(f.ClosePortMenu->isEnabled());
+        QTest::mouseClick(f.ClosePortButton, Qt::LeftButton);
+        QVERIFY(!rig->terminal.portOpenedHere());
+        QVERIFY(!rig->terminal.CloseButton->isEnabled() && rig->terminal.OpenButton->isEnabled());
+        QVERIFY(f.PortHeldLabel->isHidden() && f.ClosePortButton->isHidden());
+        QVERIFY(!f.ClosePortMenu->isEnabled());
+        QCOMPARE(f.StatusLine->currentMessage(), QStringLiteral("COM77 closed."));
+
+        // Opened by hand in the terminal, it is held too, and said so.
+        rig->terminal.OpenButton->click();
+        QCOMPARE(f.PortHeldLabel->text(), QStringLiteral("COM77 is open (opened in the terminal)"));
+        f.ClosePortMenu->trigger();
+        QVERIFY(!rig->terminal.portOpenedHere());
     }
 
     // At the window's smallest a long status text ends in "…" (the stock bar cuts it

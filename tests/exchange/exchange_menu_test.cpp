@@ -71,7 +71,7 @@ private slots:
         for (QAction* a : forms_->memory.findChild<QMenu*>("FileMenu")->actions())
             captions << a->text();
         QCOMPARE(captions, (QStringList{"&Open Image...", "&Save Image...", "&Export Channels (CSV)...",
-                                        "&Import Channels (CSV)...", QString(), "&Quit"}));
+                                        "&Import Channels (CSV)...", QString(), "Close &Port", QString(), "&Quit"}));
     }
 
     void openingShowsTheImageEverywhere()
