@@ -24,6 +24,7 @@
 #include "UpdatePacer.h"
 #include "WindowWait.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QEvent>
@@ -142,6 +143,7 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         // The last status line counts the records, not the commands of the last step.
         if (const std::string summary = writer_->Summary(); !summary.empty())
             ShowStatus(QString::fromStdString(summary));
+        GiveKeyboardBack();
     };
     writer_->Resolve = [this](const std::vector<TWriteConflict>& conflicts) {
         return TConflictDialog::Ask(this, conflicts);
@@ -1145,7 +1147,22 @@ void TFormMemory::WriteChangesClick(OpTab tab)
         ShowBusyMessage();
         return;
     }
+    writingFrom_ = WriteChangesButtons[Index(tab)];
     writer_->Start(KindsOf(tab));
+}
+
+void TFormMemory::GiveKeyboardBack()
+{
+    QPushButton* button = std::exchange(writingFrom_, nullptr);
+    // The button was disabled while the write ran, so the focus moved on, and the dialogs
+    // of the write may have taken the window's activation with them. Unless the user went
+    // to another window meanwhile, the keyboard comes back here: Ctrl+Z works at once.
+    const QWidget* active = QApplication::activeWindow();
+    if (!button || !isVisible() || (active && active != this && active->isVisible()))
+        return;
+    activateWindow();
+    if (button->isEnabled() && button->isVisible())
+        button->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMemory::WriteAllChangesMenuClick()

@@ -231,6 +231,9 @@ private:
     // Counts, marks, menu texts and tables after the marks changed.
     void RefreshChanges();
     void UpdateUndoTexts();
+    // After a write of changes: the keyboard back on the button that started it.
+    void GiveKeyboardBack();
+    QPushButton* writingFrom_ = nullptr;
     void ApplyEdit(const TStoreEdit& edit, const TKnownSnapshot& known, bool before);
     void SeeKnown();
     void PushEdit(TStoreEdit edit, const QString& what);
