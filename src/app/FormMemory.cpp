@@ -557,6 +557,11 @@ void TFormMemory::RegisterAbortButton(OpTab tab, QPushButton* button)
         return;
     if (button->objectName().isEmpty())
         button->setObjectName(QString::fromLatin1(AbortButtonName(tab)));
+    // Some tabs have Abort enabled before anything runs; say what a press does then too.
+    if (button->toolTip().isEmpty())
+        button->setToolTip(QStringLiteral(
+            "Stops what is running (the operations of every tab share one queue). A write finishes the record in "
+            "hand first; a second Abort cuts it short. The port stays open. While nothing runs, it does nothing."));
     connect(button, &QPushButton::clicked, this, [this, tab] {
         switch (tab) {
         case OpTab::MemCh: MemBankAbortButtonClick(); break;

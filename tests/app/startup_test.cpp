@@ -28,6 +28,8 @@ private slots:
     void offsetListOkRebuildsBothDialogsAndMarksListUnsent();
     void everyWindowMenuBringsEachWindowToTheFront_data();
     void everyWindowMenuBringsEachWindowToTheFront();
+    void controlsThatDoNothingSaySo_data();
+    void controlsThatDoNothingSaySo();
 
 private:
     static void DoubleClickRow(QTableView* grid, int row);
@@ -195,6 +197,33 @@ void StartupTest::everyWindowMenuBringsEachWindowToTheFront()
     action->trigger();
     QTRY_COMPARE(QApplication::activeWindow(), target);
     QVERIFY(target->isVisible());
+}
+
+// Controls kept as the receiver's program has them, though they do nothing or are not the
+// user's to change, say so in their tooltips.
+void StartupTest::controlsThatDoNothingSaySo_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("said");
+    for (const char* name : {"FileSendStartButton", "SendFileSelectButton", "SendFileEdit", "AddMZCheckBox",
+                             "TimerSendButton", "TimerSendTimeEdit"})
+        QTest::newRow(name) << "FormTerminal" << name << "does nothing";
+    for (const char* name : {"MemBankAbortButton", "SearchBankAbortButton", "ScanGrpAbortButton", "SearchGrpAbortButton"})
+        QTest::newRow(name) << "FormMemory" << name << "While nothing runs, it does nothing.";
+    QTest::newRow("MemBankProtectCheckBox") << "FormMemory" << "MemBankProtectCheckBox" << "read only";
+}
+
+void StartupTest::controlsThatDoNothingSaySo()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, said);
+    QWidget* w = window == QStringLiteral("FormTerminal") ? static_cast<QWidget*>(&w_->formTerminal)
+                                                          : static_cast<QWidget*>(&w_->formMemory);
+    auto* c = w->findChild<QWidget*>(control);
+    QVERIFY(c);
+    QVERIFY2(c->toolTip().contains(said), qPrintable(c->toolTip()));
 }
 
 QTEST_MAIN(StartupTest)
