@@ -2,14 +2,19 @@
 // The assembled program: every window exists once, only the main window shows, and the
 // data window's tables reach the edit dialogs and the offset list as a user would.
 #include "AppWindows.h"
+#include "Mnemonics.h"
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -30,6 +35,10 @@ private slots:
     void everyWindowMenuBringsEachWindowToTheFront();
     void controlsThatDoNothingSaySo_data();
     void controlsThatDoNothingSaySo();
+    void captionsGetAltKeysWithTheirWordsKept_data();
+    void captionsGetAltKeysWithTheirWordsKept();
+    void altKeysAreUniqueWhereTheyWork();
+    void altKeyReachesItsControl();
 
 private:
     static void DoubleClickRow(QTableView* grid, int row);
@@ -224,6 +233,139 @@ void StartupTest::controlsThatDoNothingSaySo()
     auto* c = w->findChild<QWidget*>(control);
     QVERIFY(c);
     QVERIFY2(c->toolTip().contains(said), qPrintable(c->toolTip()));
+}
+
+namespace {
+
+QWidget* WindowNamed(AppWindows& w, const QString& name)
+{
+    for (QWidget* window : std::initializer_list<QWidget*>{&w.formMain, &w.formTerminal, &w.formMemory,
+                                                           &w.formMemChEdit, &w.formSearchBankEdit, &w.formOffsetFreq})
+        if (window->objectName() == name)
+            return window;
+    return nullptr;
+}
+
+QString CaptionOf(const QWidget* w)
+{
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<const QLabel*>(w); l && l->buddy())
+        return l->text();
+    return {};
+}
+
+// The letters of the captions in `scope` (radio items of displays aside), each once.
+QStringList Letters(const QWidget* scope)
+{
+    QStringList out;
+    for (const QWidget* w : scope->findChildren<QWidget*>())
+        if (const QChar c = MnemonicOf(CaptionOf(w)); !c.isNull() && !qobject_cast<const QRadioButton*>(w))
+            out << QString(c);
+    return out;
+}
+
+}  // namespace
+
+// Buttons, check boxes and the labels that name a box have Alt+letter keys; the words the
+// user sees stay exactly as they were.
+void StartupTest::captionsGetAltKeysWithTheirWordsKept_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    const char* const rows[][3] = {
+        {"FormMemory", "MemChDetailReadButton", "1Ch Read"},
+        {"FormMemory", "AllBankWriteButton", "All Banks Write"},
+        {"FormMemory", "MemChWriteChangesButton", "Write Changes"},
+        {"FormMemory", "MemChCopyButton", "1Ch Copy"},
+        {"FormMemory", "SearchBankAbortButton", "Abort"},
+        {"FormMemory", "ScanGrpReadButton", "1 Grp Read"},
+        {"FormMemory", "SearchGrpDelayLabel", "Delay :"},
+        {"FormMemory", "SearchGrpStoreCheckBox", "Store"},
+        {"FormMemory", "ClosePortButton", "Close Port"},
+        {"FormMemChEdit", "BitBtn1", "OK"},
+        {"FormMemChEdit", "BitBtn2", "CANCEL"},
+        {"FormMemChEdit", "DeleteButton", "Delete"},
+        {"FormSearchBankEdit", "OffsetFreqListButton", "OffsetFreqList"},
+        {"FormOffsetFreq", "ClearButton", "List Initialize"},
+        {"FormMain", "ComSearchButton", "COM Search"},
+        {"FormTerminal", "OpenButton", "COM Open"},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s %s", r[0], r[1]) << r[0] << r[1] << r[2];
+}
+
+void StartupTest::captionsGetAltKeysWithTheirWordsKept()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    QWidget* w = WindowNamed(*w_, window);
+    QVERIFY(w);
+    QWidget* c = w->findChild<QWidget*>(control);
+    QVERIFY(c);
+    const QString text = CaptionOf(c);
+    QCOMPARE(ShownCaption(text), caption);
+    QVERIFY2(!MnemonicOf(text).isNull(), qPrintable(text));
+    // The labels that name boxes have them too, where their names have letters.
+    if (window == QStringLiteral("FormTerminal") || window == QStringLiteral("FormOffsetFreq"))
+        return;
+    int labelled = 0;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        labelled += l->buddy() && !MnemonicOf(l->text()).isNull() ? 1 : 0;
+    QVERIFY(labelled > 0);
+}
+
+// A key given twice where both work would only move the focus between the two: in each
+// window (and each page of the data window, with its menus and status line) a letter is
+// given once.
+void StartupTest::altKeysAreUniqueWhereTheyWork()
+{
+    const auto unique = [](const QStringList& letters) {
+        return QSet<QString>(letters.begin(), letters.end()).size() == letters.size();
+    };
+    for (QWidget* w : std::initializer_list<QWidget*>{&w_->formMain, &w_->formTerminal, &w_->formMemChEdit,
+                                                      &w_->formSearchBankEdit, &w_->formOffsetFreq}) {
+        QStringList letters = Letters(w);
+        for (QChar c : MenuLetters(w->findChild<QMenuBar*>()))
+            letters << QString(c);
+        QVERIFY2(unique(letters), qPrintable(w->objectName() + ": " + letters.join(' ')));
+    }
+    QStringList frame = Letters(w_->formMemory.StatusLine);
+    for (QChar c : MenuLetters(w_->formMemory.FileMenuBar))
+        frame << QString(c);
+    QTabWidget* pages = w_->formMemory.PageControl1;
+    for (int i = 0; i < pages->count(); ++i) {
+        const QStringList letters = frame + Letters(pages->widget(i));
+        QVERIFY2(unique(letters), qPrintable(pages->tabText(i) + ": " + letters.join(' ')));
+    }
+}
+
+// Alt and the letter press the button, or put the keyboard in the box the label names.
+void StartupTest::altKeyReachesItsControl()
+{
+    TFormMemory& data = w_->formMemory;
+    data.PageControl1->setCurrentWidget(data.MemChPage());
+    data.show();
+    QVERIFY(Activate(&data));
+    auto* copy = data.findChild<QPushButton*>("MemChCopyButton");
+    auto* source = data.findChild<QLabel*>("MemChCopyLabel");
+    QVERIFY(copy && source);
+    const QString before = source->text();
+    QTest::keyClick(&data, MnemonicOf(copy->text()).toLower().toLatin1(), Qt::AltModifier);
+    QTRY_VERIFY2(source->text() != before, qPrintable(copy->text()));  // the button's press shows first
+
+    TFormMemChEdit& dialog = w_->formMemChEdit;
+    dialog.show();
+    QVERIFY(Activate(&dialog));
+    QLabel* title = nullptr;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        if (ShownCaption(l->text()) == QStringLiteral("Title:"))
+            title = l;
+    QVERIFY(title && title->buddy());
+    QTest::keyClick(&dialog, MnemonicOf(title->text()).toLower().toLatin1(), Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), title->buddy());
 }
 
 QTEST_MAIN(StartupTest)
