@@ -2,9 +2,13 @@
 #include "AppWindows.h"
 
 #include "AccessibleWidgets.h"
+#include "Mnemonics.h"
+#include "WindowMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 bool QuitGuard::eventFilter(QObject* watched, QEvent* event)
 {
@@ -45,7 +49,13 @@ AppWindows::AppWindows()
     formMemory.ConnectDialogs(formMemChEdit, formSearchBankEdit);
     formMemChEdit.SetOffsetListHook([this] { formOffsetFreq.show(); });
     formSearchBankEdit.SetOffsetListHook([this] { formOffsetFreq.show(); });
-    formMemory.ShowTerminal = [this] { formMain.Label1Click(); };
+    const TWindowTargets windows{&formMain, [this] { formMain.MemoryButtonClick(); },
+                                 [this] { formMain.Label1Click(); }};
+    QMenu* help = formMemory.FileMenuBar->findChild<QMenu*>(QStringLiteral("HelpMenu"));
+    AddWindowMenu(formMemory.FileMenuBar, windows, help ? help->menuAction() : nullptr);
+    AddWindowMenu(AddMenuBar(&formMain), windows);
+    AddWindowMenu(AddMenuBar(&formTerminal), windows);
+    AddAllMnemonics();
     formMemory.QuitRequested = [this] { formMain.close(); };
     const QIcon icon = desk::ProgramIcon();
     for (QWidget* w : std::initializer_list<QWidget*>{&formMain, &formTerminal, &formMemory, &formMemChEdit,
@@ -59,6 +69,26 @@ AppWindows::AppWindows()
     // Every window has filled the store by now (the offset list its defaults): nothing of
     // it is a change of the user's yet.
     formMemory.RebaseChanges();
+}
+
+void AppWindows::AddAllMnemonics()
+{
+    // The data window's status line is seen with every page; a page's own keys work only
+    // while it is in view, so the pages may give the same letter each.
+    QSet<QChar> frame = MenuLetters(formMemory.FileMenuBar);
+    AddMnemonics(formMemory.StatusLine, frame);
+    for (int i = 0; i < formMemory.PageControl1->count(); ++i) {
+        QSet<QChar> taken = frame;
+        AddMnemonics(formMemory.PageControl1->widget(i), taken);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{&formMain, &formTerminal}) {
+        QSet<QChar> taken = MenuLetters(w->findChild<QMenuBar*>());
+        AddMnemonics(w, taken);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{&formMemChEdit, &formSearchBankEdit, &formOffsetFreq}) {
+        QSet<QChar> taken;
+        AddMnemonics(w, taken);
+    }
 }
 
 AppWindows::~AppWindows()

@@ -36,6 +36,9 @@ struct AppWindows {
     void RestoreSettings(QSettings& settings);
     void SaveSettings(QSettings& settings) const;
 
+    // Alt+letter keys for the captions of every window, once all of them exist.
+    void AddAllMnemonics();
+
     TFormMain formMain;
     TFormTerminal formTerminal;
     TFormMemory formMemory;

@@ -48,8 +48,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent)
     connect(MemoryButton, &QPushButton::clicked, this, &TFormMain::MemoryButtonClick);
     connect(TerminalButton, &QPushButton::clicked, this, &TFormMain::TerminalButtonClick);
 
-    auto* terminalKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
-    connect(terminalKey, &QShortcut::activated, this, &TFormMain::Label1Click);
+    // Ctrl+T is Window > Terminal, which the program adds with its other windows.
     auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quitKey, &QShortcut::activated, this, &QWidget::close);
 

@@ -27,6 +27,7 @@
 #include "UpdatePacer.h"
 #include "WindowWait.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QEvent>
@@ -71,6 +72,14 @@ constexpr PageSpec kPages[] = {
     {"ClockTabSheet", "Clock / Alarm / Timer", false},
 };
 constexpr int kClockPage = 8;
+
+// Stopped by the user's Abort with nothing else wrong: no refusal, no missing answer, no
+// failed record, line or note.
+bool OnlyAborted(const TOperationOutcome& o)
+{
+    return o.Aborted && o.LineError.empty() && o.Refused.empty() && o.TimedOut.empty() && o.RecordsFailed.empty() &&
+           o.Notes.empty();
+}
 
 int Index(OpTab tab)
 {
@@ -139,6 +148,7 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         // The last status line counts the records, not the commands of the last step.
         if (const std::string summary = writer_->Summary(); !summary.empty())
             ShowStatus(QString::fromStdString(summary));
+        GiveKeyboardBack();
     };
     writer_->Resolve = [this](const std::vector<TWriteConflict>& conflicts) {
         return TConflictDialog::Ask(this, conflicts);
@@ -168,6 +178,10 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     RefreshChanges();
     MirrorBusyMark();
     terminal_.OnRxLine = [this](std::string_view line) { MemoryRes_Rx1Line(line); };
+    connect(&terminal_, &TFormTerminal::PortStateChanged, this, [this] {
+        portOpenedByOperation_ = engine_->BusyMark() != kBusyIdle;
+        ShowPortHeld();
+    });
     comm_.OnError = [this](TCustomCommX*, std::int32_t flags) {
         if (flags & kCommErrIo)
             engine_->LineLost("the receiver's port failed or was unplugged");
@@ -275,7 +289,7 @@ void TFormMemory::BuildPages()
     progressPacer_ = new UpdatePacer(kProgressUpdateMs, [this] { ShowProgress(); }, this);
     layout->addWidget(ProgressBar1);
 
-    StatusLine = new QStatusBar(this);
+    StatusLine = new TStatusLine(this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setSizeGripEnabled(true);
     SelectionLabel = new QLabel(StatusLine);
@@ -284,7 +298,48 @@ void TFormMemory::BuildPages()
     ChangesLabel = new QLabel(StatusLine);
     ChangesLabel->setObjectName(QStringLiteral("ChangesLabel"));
     StatusLine->addPermanentWidget(ChangesLabel);
+    PortHeldLabel = new QLabel(StatusLine);
+    PortHeldLabel->setObjectName(QStringLiteral("PortHeldLabel"));
+    PortHeldLabel->hide();
+    StatusLine->addPermanentWidget(PortHeldLabel);
+    ClosePortButton = new QPushButton(QStringLiteral("Close Port"), StatusLine);
+    ClosePortButton->setObjectName(QStringLiteral("ClosePortButton"));
+    ClosePortButton->setToolTip(QStringLiteral("Closes the serial port, so that other programs (a command-line "
+                                               "backup, for one) can use it. The next operation opens it again."));
+    ClosePortButton->hide();
+    connect(ClosePortButton, &QPushButton::clicked, this, &TFormMemory::ClosePortClick);
+    StatusLine->addPermanentWidget(ClosePortButton);
     layout->addWidget(StatusLine);
+}
+
+void TFormMemory::ShowPortHeld()
+{
+    if (!PortHeldLabel || !engine_)
+        return;
+    const bool held = terminal_.portOpenedHere() && engine_->BusyMark() == kBusyIdle;
+    if (held) {
+        const QString why = !portOpenedByOperation_ ? QStringLiteral("opened in the terminal")
+                            : lastAborted_          ? QStringLiteral("held after Abort")
+                                                    : QStringLiteral("held after the last operation");
+        PortHeldLabel->setText(QStringLiteral("COM%1 is open (%2)").arg(comm_.Tag).arg(why));
+    }
+    PortHeldLabel->setVisible(held);
+    ClosePortButton->setVisible(held);
+    if (ClosePortMenu)
+        ClosePortMenu->setEnabled(held);
+}
+
+void TFormMemory::ClosePortClick()
+{
+    if (engine_->BusyMark() != kBusyIdle) {
+        ShowBusyMessage();
+        return;
+    }
+    if (!terminal_.portOpenedHere())
+        return;
+    const std::int32_t port = comm_.Tag;
+    terminal_.CloseButtonClick();
+    ShowStatus(QStringLiteral("COM%1 closed.").arg(port));
 }
 
 // --- "File" menu ---
@@ -344,6 +399,11 @@ void TFormMemory::BuildFileMenu()
         connect(action, &QAction::triggered, this, item.click);
     }
     file->addSeparator();
+    ClosePortMenu = file->addAction(QStringLiteral("Close &Port"));
+    ClosePortMenu->setObjectName(QStringLiteral("ClosePortMenu"));
+    connect(ClosePortMenu, &QAction::triggered, this, &TFormMemory::ClosePortClick);
+    ShowPortHeld();
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("&Quit"));
     quit->setObjectName(QStringLiteral("QuitMenu"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -355,15 +415,7 @@ void TFormMemory::BuildFileMenu()
 
     BuildEditMenu();
 
-    QMenu* window = FileMenuBar->addMenu(QStringLiteral("&Window"));
-    window->setObjectName(QStringLiteral("WindowMenu"));
-    QAction* terminal = window->addAction(QStringLiteral("&Terminal"));
-    terminal->setObjectName(QStringLiteral("TerminalMenu"));
-    terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(terminal, &QAction::triggered, this, [this] {
-        if (ShowTerminal)
-            ShowTerminal();
-    });
+    // The Window menu goes between Edit and Help once the program's windows exist.
 
     QMenu* help = FileMenuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
@@ -543,8 +595,8 @@ void TFormMemory::ImportChannels(const QString& caption,
     }
     StoreLoaded(false);
     StoreEdited(QStringLiteral("Import Channels"));
+    // Success is said in the status line; only a failure stops the user with a box.
     const QString done = result.Summary();
-    UiPrompts::showMessage(this, done);
     ShowStatus(QStringLiteral("Channels imported from %1: %2").arg(QDir::toNativeSeparators(path), done));
 }
 
@@ -583,6 +635,11 @@ void TFormMemory::RegisterAbortButton(OpTab tab, QPushButton* button)
         return;
     if (button->objectName().isEmpty())
         button->setObjectName(QString::fromLatin1(AbortButtonName(tab)));
+    // Some tabs have Abort enabled before anything runs; say what a press does then too.
+    if (button->toolTip().isEmpty())
+        button->setToolTip(QStringLiteral(
+            "Stops what is running (the operations of every tab share one queue). A write finishes the record in "
+            "hand first; a second Abort cuts it short. The port stays open. While nothing runs, it does nothing."));
     connect(button, &QPushButton::clicked, this, [this, tab] {
         switch (tab) {
         case OpTab::MemCh: MemBankAbortButtonClick(); break;
@@ -806,6 +863,14 @@ void TFormMemory::ReportOutcome(const TOperationOutcome& engineOutcome)
     const QColor colour = outcome.WentWrong() ? QColor(Qt::darkRed) : QColor(Qt::black);
     for (const QString& line : summary.split(QLatin1Char('\n')))
         terminal_.TerminalLog_Add(line, colour);
+    // The user's own Abort is no news to the user: the status line says it (the terminal's
+    // log holds the whole account). Anything else that went wrong gets its box.
+    if (OnlyAborted(outcome)) {
+        ShowOutcome(outcome.CutShort.empty()
+                        ? headline
+                        : headline + QStringLiteral(" Cut short: %1.").arg(QString::fromStdString(outcome.CutShort)));
+        return;
+    }
     ShowOutcome(headline);
     if (outcome.WentWrong())
         UiPrompts::showOutcome(this, headline, summary);
@@ -886,11 +951,14 @@ void TFormMemory::FollowBusyMark()
         clock_.start();
         timeLeft_.Restart();
         ShowStatus(QStringLiteral("Running..."));
+        ShowPortHeld();
         return;
     }
     if (busy || !running_)
         return;
     running_ = false;
+    lastAborted_ = aborted_;
+    ShowPortHeld();
     ProgressBar1->setCaption(QString());
     // An outcome the operation reported itself stays; otherwise say how it ended.
     if (outcomeShown_)
@@ -1242,7 +1310,22 @@ void TFormMemory::WriteChangesClick(OpTab tab)
         ShowBusyMessage();
         return;
     }
+    writingFrom_ = WriteChangesButtons[Index(tab)];
     writer_->Start(KindsOf(tab));
+}
+
+void TFormMemory::GiveKeyboardBack()
+{
+    QPushButton* button = std::exchange(writingFrom_, nullptr);
+    // The button was disabled while the write ran, so the focus moved on, and the dialogs
+    // of the write may have taken the window's activation with them. Unless the user went
+    // to another window meanwhile, the keyboard comes back here: Ctrl+Z works at once.
+    const QWidget* active = QApplication::activeWindow();
+    if (!button || !isVisible() || (active && active != this && active->isVisible()))
+        return;
+    activateWindow();
+    if (button->isEnabled() && button->isVisible())
+        button->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMemory::WriteAllChangesMenuClick()

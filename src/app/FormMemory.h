@@ -21,6 +21,7 @@
 #include "ChangeTracker.h"
 #include "CommandEngine.h"
 #include "ProgressText.h"
+#include "StatusLine.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -88,7 +89,7 @@ public:
     // own CPU time, and four times a second cost a fifth more of it.
     static constexpr int kProgressUpdateMs = 500;
     // How the last operation or file action ended, kept until the next one.
-    QStatusBar* StatusLine = nullptr;
+    TStatusLine* StatusLine = nullptr;
 
     // The tab pages, empty until an operation tab fills them.
     QWidget* MemChPage() const { return pages_[0]; }
@@ -133,9 +134,8 @@ public:
     // asked for and kept.
     void ShowGuide();
     std::unique_ptr<TGuideWindow> Guide;
-    // File > Quit and Window > Terminal; the application sets them.
+    // File > Quit; the application sets it.
     std::function<void()> QuitRequested;
-    std::function<void()> ShowTerminal;
     // Rebuilds the edit dialogs' offset lists after an opened image changed the offset
     // table; the application sets it once the dialogs exist.
     std::function<void()> OffsetListsRebuild;
@@ -194,6 +194,12 @@ public:
     QLabel* ChangesLabel = nullptr;
     // How many rows of the memory table are selected, when more than one.
     QLabel* SelectionLabel = nullptr;
+    // The port left open while no operation runs (after Abort, or after a tab that keeps
+    // it): the status line says so, and "Close Port" closes it as "COM Close" does.
+    QLabel* PortHeldLabel = nullptr;
+    QPushButton* ClosePortButton = nullptr;
+    QAction* ClosePortMenu = nullptr;
+    void ClosePortClick();
     QAction* UndoMenu = nullptr;
     QAction* RedoMenu = nullptr;
     QAction* WriteAllChangesMenu = nullptr;
@@ -235,6 +241,7 @@ private:
     std::string PortLabel() const override;
 
     void BuildPages();
+    void ShowPortHeld();
     void ShowProgress();
     void MirrorBusyMark();
     void NoteAbort();
@@ -249,6 +256,9 @@ private:
     // Counts, marks, menu texts and tables after the marks changed.
     void RefreshChanges();
     void UpdateUndoTexts();
+    // After a write of changes: the keyboard back on the button that started it.
+    void GiveKeyboardBack();
+    QPushButton* writingFrom_ = nullptr;
     void ApplyEdit(const TStoreEdit& edit, const TKnownSnapshot& known, bool before);
     void SeeKnown();
     void PushEdit(TStoreEdit edit, const QString& what);
@@ -291,6 +301,8 @@ private:
     bool aborted_ = false;
     bool failedStart_ = false;
     bool outcomeShown_ = false;
+    bool lastAborted_ = false;           // how the last operation ended
+    bool portOpenedByOperation_ = false;  // else the user opened it in the terminal
     std::int32_t lastMaximum_ = 0;
     QString currentRecord_;
     QElapsedTimer clock_;

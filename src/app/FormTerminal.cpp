@@ -199,6 +199,15 @@ void TFormTerminal::createControls()
 
     SendTimer = named(new QTimer(this), "SendTimer");
 
+    // Controls this receiver has no use for: present, following the port, doing nothing.
+    const QString idle = QStringLiteral(" (not used with this receiver: does nothing)");
+    FileSendStartButton->setToolTip(QStringLiteral("File Send") + idle);
+    SendFileSelectButton->setToolTip(QStringLiteral("Chooses a file for File Send") + idle);
+    SendFileEdit->setToolTip(QStringLiteral("The file for File Send") + idle);
+    AddMZCheckBox->setToolTip(QStringLiteral("Adds \"MZ\" to File Send") + idle);
+    TimerSendButton->setToolTip(QStringLiteral("Timer Send") + idle);
+    TimerSendTimeEdit->setToolTip(QStringLiteral("The interval of Timer Send in milliseconds") + idle);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -229,6 +238,12 @@ void TFormTerminal::OpenButtonClick()
         UiPrompts::showMessage(this, refusal);
         return;
     }
+    OpenPort();
+    emit PortStateChanged();
+}
+
+void TFormTerminal::OpenPort()
+{
     OpenButton->setEnabled(false);
     CloseButton->setEnabled(true);
     if (comm_.Tag != 0) {
@@ -259,6 +274,7 @@ void TFormTerminal::CloseButtonClick()
     CloseButton->setEnabled(false);
     OpenButton->setEnabled(true);
     setSendControlsEnabled(false);
+    emit PortStateChanged();
 }
 
 void TFormTerminal::SendButtonClick()

@@ -92,6 +92,10 @@ public:
     // or unset when it may.
     std::function<QString()> PortRefusal;
 
+signals:
+    // After every "COM Open" and "COM Close", whether the port opened or not.
+    void PortStateChanged();
+
 public slots:
     void OpenButtonClick();
     void CloseButtonClick();
@@ -109,6 +113,8 @@ protected:
 
 private:
     void createControls();
+    // "COM Open" once the chosen port may be used.
+    void OpenPort();
     // With "Auto Scroll" ticked, shows the end of the log.
     void FollowEnd();
     void setSendControlsEnabled(bool on);

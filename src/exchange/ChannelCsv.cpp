@@ -8,6 +8,7 @@
 #include "FieldRules.h"
 #include "FreqText.h"
 #include "IntText.h"
+#include "WritePlan.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

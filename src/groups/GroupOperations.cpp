@@ -218,6 +218,11 @@ const TSearchGrpElement& GroupOperations::Group(int gn) const
     return IsGroup(gn) ? data_[gn] : kNone;
 }
 
+bool GroupOperations::Known(int gn) const
+{
+    return IsGroup(gn) && known_[gn];
+}
+
 TSearchGrpElement* GroupOperations::GroupAt(int gn)
 {
     // Only the user's edits come here: what the user set is known from now on.

@@ -78,6 +78,8 @@ public:
     void ClearAllLinks(int gn);
 
     const TSearchGrpElement& Group(int gn) const;
+    // Whether group gn was read, loaded or edited; false for a number out of range.
+    bool Known(int gn) const;
 
 private:
     TSearchGrpElement* GroupAt(int gn);

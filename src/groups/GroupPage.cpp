@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GroupPage.h"
 
+#include "NotReadDelegate.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -68,6 +70,7 @@ GroupPage::GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine, TSear
     BuildControls(page);
     ConnectControls();
     RegisterButtons(hooks);
+    ShowReadState(ops_.Known(SelectedGroup()));
 
     ops_.SelectedGroup = [this] { return SelectedGroup(); };
     ops_.Display = [this](int gn) { TableDisplay(gn); };
@@ -111,10 +114,15 @@ void GroupPage::BuildControls(QWidget* page)
     AbortButton->setEnabled(false);
     LinkClearButton = Button(QStringLiteral("Link All OFF"), p + "LinkClearButton", page);
 
+    ReadStateLabel = new QLabel(page);
+    ReadStateLabel->setObjectName(p + "ReadStateLabel");
+
     auto* top = new QHBoxLayout;
     top->addWidget(BuddyLabel(search ? QStringLiteral("Search Group :") : QStringLiteral("Scan Group :"), p + "NoLabel",
                               NoComboBox, page));
     top->addWidget(NoComboBox);
+    top->addSpacing(16);
+    top->addWidget(ReadStateLabel);
     top->addStretch();
 
     auto* linkRow = new QHBoxLayout;
@@ -206,6 +214,32 @@ void GroupPage::TableDisplay(int gn)
     if (StoreCheckBox)
         StoreCheckBox->setChecked(g.GrpFlag_AutoStore == 1);
     linkChangeIgnore_ = 0;
+    ShowReadState(ops_.Known(gn));
+}
+
+void GroupPage::ShowReadState(bool known)
+{
+    static const QString kNotRead = QStringLiteral("not read from the receiver");
+    ReadStateLabel->setText(known ? QString() : kNotRead);
+    std::vector<QWidget*> fields(LinkCheckBoxes.begin(), LinkCheckBoxes.end());
+    fields.push_back(DelayComboBox);
+    fields.push_back(FreeComboBox);
+    if (StoreCheckBox)
+        fields.push_back(StoreCheckBox);
+    // The tables' not-read colours, taken from the page's own palette.
+    const QPalette base = ReadStateLabel->parentWidget()->palette();
+    QPalette grey;
+    const QColor text = kwidgets::NotReadDelegate::NotReadText(base);
+    const QColor back = kwidgets::NotReadDelegate::NotReadBackground(base);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        grey.setColor(role, text);
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button})
+        grey.setColor(role, back);
+    for (QWidget* w : fields) {
+        // An empty palette inherits the page's again.
+        w->setPalette(known ? QPalette() : grey);
+        w->setAccessibleDescription(known ? QString() : kNotRead);
+    }
 }
 
 void GroupPage::NoComboBoxChange()
@@ -257,6 +291,7 @@ void GroupPage::LinkClearButtonClick()
 
 void GroupPage::NoteEdit(const QString& what)
 {
+    ShowReadState(ops_.Known(SelectedGroup()));
     if (Edited)
         Edited((ops_.Kind() == GroupKind::Scan ? QStringLiteral("Scan ") : QStringLiteral("Search ")) + what,
                {TRecordId{ops_.Kind() == GroupKind::Scan ? RecordKind::ScanGroup : RecordKind::SearchGroup,

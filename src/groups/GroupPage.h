@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -66,6 +67,8 @@ public:
     QPushButton* AllWriteButton = nullptr;
     QPushButton* AbortButton = nullptr;
     QPushButton* LinkClearButton = nullptr;
+    // "not read from the receiver" while the shown group holds only the start-up zeros.
+    QLabel* ReadStateLabel = nullptr;
 
 private:
     void BuildControls(QWidget* page);
@@ -73,6 +76,9 @@ private:
     void RegisterButtons(const TabHooks& hooks);
     QString Prefix() const;
     void NoteEdit(const QString& what);
+    // Greys the group's controls and says so while the shown group was never read, loaded
+    // or edited: its OFF and unlinked boxes are then no receiver's values.
+    void ShowReadState(bool known);
 
     GroupOperations ops_;
     std::int32_t& linkChangeIgnore_;

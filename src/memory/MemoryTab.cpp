@@ -109,6 +109,9 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     MemBankProtectCheckBox = new QCheckBox(QStringLiteral("MemBankProtect"), Panel1);
     MemBankProtectCheckBox->setObjectName(QStringLiteral("MemBankProtectCheckBox"));
     MemBankProtectCheckBox->setEnabled(false);
+    MemBankProtectCheckBox->setToolTip(
+        QStringLiteral("Whether the bank is protected, as read from the receiver (read only: the receiver takes no "
+                       "bank header over the line)"));
 
     MemChDetailReadButton = MakeButton(Panel1, "MemChDetailReadButton", "1Ch Read");
     MemBankDetailReadButton = MakeButton(Panel1, "MemBankDetailReadButton", "1 Bank Read");

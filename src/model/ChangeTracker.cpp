@@ -208,7 +208,17 @@ void TChangeTracker::KeepChanged(TRecordId id, const TRecordValue& held)
 void TChangeTracker::Apply(const TStoreEdit& edit, bool before)
 {
     for (const TRecordEdit& e : edit)
-        WithRecord(store_, e.Id, [&](auto& value, auto& mark) { PutState(value, mark, before ? e.Before : e.After); });
+        WithRecord(store_, e.Id, [&](auto& value, auto& mark) {
+            const auto now = mark;
+            PutState(value, mark, before ? e.Before : e.After);
+            // A write settled the record since the edit: the value goes back, measured against
+            // what the receiver holds now, so that Write Changes sends it again.
+            if (now.HasBase && !(mark.HasBase && Same(mark.Base, now.Base))) {
+                mark.HasBase = true;
+                mark.Base = now.Base;
+                mark.Changed = !Same(value, now.Base);
+            }
+        });
     Rebase();
 }
 

@@ -224,6 +224,40 @@ private slots:
         QCOMPARE(Store().OffsetFreqTable[1], 12340);
     }
 
+    // "1Ch Read" replaces one channel: it asks about that channel alone, not about the other
+    // changed records of the bank, and not at all when that channel is unchanged.
+    void oneChannelReadAsksAboutItsChannelOnly_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("named");  // the changed record the question names; empty: no question
+        QTest::newRow("the pasted channel") << 4 << "channel 00-03";
+        QTest::newRow("the edited channel") << 6 << "channel 00-05";
+        QTest::newRow("an unchanged channel") << 8 << "";
+    }
+    void oneChannelReadAsksAboutItsChannelOnly()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, named);
+        ReadAndPaste();
+        Store().MemChData[0][5].RxFreq = 430000000;
+        Store().MemChData[0][5].MemFlag_RegistedFlag = 1;
+        Memory().StoreEdited(QStringLiteral("Edit Channel"), {ChannelId(0, 5)});
+        QCOMPARE(Memory().Changes().Total(), 2);
+        answer_ = 3;  // Cancel
+        w_->formMain.CommX1.setPortNo(239);  // no such device: a read that starts ends at once
+        Tab()->SetCurrentRow(row);
+        QTest::mouseClick(Tab()->MemChDetailReadButton, Qt::LeftButton);
+        if (named.isEmpty()) {
+            QVERIFY2(choices_.isEmpty(), qPrintable(choices_.join("\n")));
+            QTRY_VERIFY(!Memory().Engine().TabRunning(OpTab::MemCh));
+            return;
+        }
+        QCOMPARE(choices_.size(), 1);
+        QVERIFY2(choices_[0].contains("replace 1 changed record(s)") && choices_[0].contains(named),
+                 qPrintable(choices_[0]));
+        QVERIFY(!Memory().Engine().TabRunning(OpTab::MemCh));
+    }
+
     void everyTabHasWriteChangesAndTellsWhenNothingIsToBeWritten()
     {
         QStringList told;

@@ -8,6 +8,8 @@
 #include "UiPrompts.h"
 #include "WindowWait.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -208,6 +210,85 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("Now Busy!"));
         QVERIFY(f.OperationButton(OpButton::ScanGrpReadButton)->isEnabled());
+    }
+
+    // The user's own Abort is said in the status line alone; an operation that also lost an
+    // answer keeps its box. Either way the port stays open after Abort: the status line says
+    // so and "Close Port" (disabled while anything runs) closes it as "COM Close" does.
+    void abortIsSaidInTheStatusLineAndThePortHeldShown_data()
+    {
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("aborted") << false;
+        QTest::newRow("aborted after an unanswered command") << true;
+    }
+    void abortIsSaidInTheStatusLineAndThePortHeldShown()
+    {
+        QFETCH(bool, unanswered);
+        TFormMemory& f = rig->form;
+        AddTabButtons(OpTab::MemCh);
+        TestPortDir ports;
+        TestPty pty;
+        QVERIFY(pty.ok() && ports.link(77, pty.slavePath()));
+        rig->comm.setPortNo(77);
+        QVERIFY(!f.ClosePortMenu->isEnabled());
+        QVERIFY(f.PortHeldLabel->isHidden() && f.ClosePortButton->isHidden());
+
+        QVERIFY(f.Engine().StartOperation(OpButton::MemBankDetailReadButton, 1, {}, [](CommandEngine& e) {
+            e.AppendCommand("AA", "[1](50)");
+            e.AppendCommand("BB", "[1](1000)");
+        }));
+        QVERIFY(rig->terminal.portOpenedHere());
+        QVERIFY(f.PortHeldLabel->isHidden());  // in use, not held
+        QVERIFY(!f.ClosePortMenu->isEnabled());
+        if (unanswered)
+            QTRY_COMPARE(f.Engine().CommandList().size(), std::size_t{1});  // "AA" given up unanswered
+        QTest::mouseClick(f.AbortButton(OpTab::MemCh), Qt::LeftButton);
+        QCOMPARE(f.Engine().BusyMark(), kBusyIdle);
+
+        int boxes = 0;
+        for (const UiMessage& m : messages)
+            boxes += m.kind == UiMessage::Kind::Outcome ? 1 : 0;
+        QVERIFY2(boxes == (unanswered ? 1 : 0), qPrintable(f.StatusLine->currentMessage()));
+        QVERIFY2(f.StatusLine->currentMessage().contains(QStringLiteral(": aborted")),
+                 qPrintable(f.StatusLine->currentMessage()));
+
+        QVERIFY(rig->terminal.portOpenedHere());
+        QVERIFY(!f.PortHeldLabel->isHidden() && !f.ClosePortButton->isHidden());
+        QCOMPARE(f.PortHeldLabel->text(), QStringLiteral("COM77 is open (held after Abort)"));
+        QVERIFY(f.ClosePortMenu->isEnabled());
+        QTest::mouseClick(f.ClosePortButton, Qt::LeftButton);
+        QVERIFY(!rig->terminal.portOpenedHere());
+        QVERIFY(!rig->terminal.CloseButton->isEnabled() && rig->terminal.OpenButton->isEnabled());
+        QVERIFY(f.PortHeldLabel->isHidden() && f.ClosePortButton->isHidden());
+        QVERIFY(!f.ClosePortMenu->isEnabled());
+        QCOMPARE(f.StatusLine->currentMessage(), QStringLiteral("COM77 closed."));
+
+        // Opened by hand in the terminal, it is held too, and said so.
+        rig->terminal.OpenButton->click();
+        QCOMPARE(f.PortHeldLabel->text(), QStringLiteral("COM77 is open (opened in the terminal)"));
+        f.ClosePortMenu->trigger();
+        QVERIFY(!rig->terminal.portOpenedHere());
+    }
+
+    // At the window's smallest a long status text ends in "…" (the stock bar cuts it
+    // mid-letter) and its tooltip holds the whole text.
+    void aLongStatusTextIsElided()
+    {
+        TFormMemory& f = rig->form;
+        f.resize(f.minimumSizeHint());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString text = QStringLiteral("Channels imported from %1: 2000 rows read, 1999 channel(s) changed.")
+                                 .arg(QStringLiteral("/home/someone/receivers/").repeated(8));
+        f.ShowStatus(text);
+        QCOMPARE(f.StatusLine->toolTip(), text);
+        const QString shown = f.StatusLine->ShownMessage();
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() < text.size(), qPrintable(shown));
+        const QImage drawn = f.StatusLine->grab().toImage();
+        // The elided text fits: drawn as it is, it must give the same picture.
+        f.ShowStatus(shown);
+        QCOMPARE(f.StatusLine->ShownMessage(), shown);
+        QCOMPARE(f.StatusLine->grab().toImage(), drawn);
     }
 
     void receivedLinesReachTheRunningFamily()

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QStatusBar>
 
 using namespace memory_e2e;
 
@@ -72,7 +73,8 @@ private slots:
             captions << a->text();
         QCOMPARE(captions, (QStringList{"&Open Image...", "&Save Image...", "&Export Channels (CSV)...",
                                         "&Import Channels (CSV)...", "Export Channels (generic CSV)...",
-                                        "Import Channels (generic CSV)...", QString(), "&Quit"}));
+                                        "Import Channels (generic CSV)...", QString(), "Close &Port", QString(),
+                                        "&Quit"}));
     }
 
     void openingShowsTheImageEverywhere()
@@ -144,9 +146,13 @@ private slots:
                  qPrintable(messages_[0].text));
         QCOMPARE(forms_->main.MemChData[0][0].MemFlag_RegistedFlag, 0);
 
+        // Success stops no one with a box: the status line says it.
         Menu("ImportChannelsMenu", good);
-        QCOMPARE(messages_.size(), 2);
-        QCOMPARE(messages_[1].text, QStringLiteral("50 rows read, 3 channel(s) changed: channel 00-00, channel 00-01, channel 00-02."));
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(forms_->memory.StatusLine->currentMessage(),
+                 QStringLiteral("Channels imported from %1: 50 rows read, 3 channel(s) changed: channel 00-00, "
+                                "channel 00-01, channel 00-02.")
+                     .arg(QDir::toNativeSeparators(good)));
         QCOMPARE(Tab()->MemChStringGrid->model()->index(2, 4).data().toString(), QStringLiteral("CW"));
     }
 

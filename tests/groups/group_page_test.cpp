@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GroupRig.h"
 #include "GroupTabs.h"
+#include "NotReadDelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,6 +295,49 @@ private slots:
         QCOMPARE(page.DelayComboBox->currentText(), QStringLiteral("4.5"));
         QCOMPARE(page.FreeComboBox->currentText(), QStringLiteral("12"));
         QCOMPARE(Linked(rig.Data(kind)[8]), QList<int>{4});
+    }
+
+    // A group never read shows the start-up zeros; they must not pass for the receiver's OFF
+    // and unlinked values: greyed like the tables' unread cells, said in words and to screen
+    // readers, until a read (even of all OFF) or the user's own edit makes the group known.
+    void groupsNeverReadLookNotRead_data() { AddKinds(); }
+    void groupsNeverReadLookNotRead()
+    {
+        QFETCH(GroupKind, kind);
+        PageRig rig;
+        auto& page = rig.Page(kind);
+        QWidget& widget = kind == GroupKind::Scan ? rig.scanPage : rig.searchPage;
+        const QColor greyText = kwidgets::NotReadDelegate::NotReadText(widget.palette());
+        const QColor normalText = widget.palette().color(QPalette::WindowText);
+        QVERIFY(greyText != normalText);
+        QList<QWidget*> fields{page.DelayComboBox, page.FreeComboBox};
+        for (QCheckBox* box : page.LinkCheckBoxes)
+            fields << box;
+        if (page.StoreCheckBox)
+            fields << page.StoreCheckBox;
+        const auto looksNotRead = [&](bool notRead) {
+            QCOMPARE(page.ReadStateLabel->text(), notRead ? QStringLiteral("not read from the receiver") : QString());
+            for (QWidget* w : fields) {
+                QCOMPARE(w->accessibleDescription(),
+                         notRead ? QStringLiteral("not read from the receiver") : QString());
+                QCOMPARE(w->palette().color(QPalette::WindowText), notRead ? greyText : normalText);
+            }
+        };
+
+        looksNotRead(true);
+        const std::string key = groups::CommandKey(kind);
+        const std::string allOff = kind == GroupKind::Scan ? " DL000 FR00 BK99" : " DL000 FR00 AS0 BK99";
+        page.Ops().Res_Group(key + "00" + allOff);  // read: all OFF, nothing linked
+        looksNotRead(false);
+
+        page.NoComboBox->setCurrentIndex(3);
+        looksNotRead(true);
+        page.Ops().Res_Group(key + "05" + allOff);  // another group's answer changes nothing here
+        looksNotRead(true);
+        page.LinkCheckBoxes[12]->click();  // the user's edit: the page now holds the user's group
+        looksNotRead(false);
+        page.NoComboBox->setCurrentIndex(0);
+        looksNotRead(false);
     }
 
     void answerRedrawsTheSelectedGroupOnly()

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 using namespace memory_e2e;
 
@@ -177,6 +178,40 @@ private slots:
         conflicts_ = 0;
         const QStringList messages = rig_.Reset();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(", ")));
+    }
+
+    // Ctrl+Z works as soon as a write of changes from a page's button has ended, with the
+    // keyboard where the write left it (the button the user pressed was disabled meanwhile).
+    void undoByKeyRightAfterWriteChanges_data()
+    {
+        QTest::addColumn<bool>("channels");
+        QTest::newRow("MemCh / MemBank") << true;
+        QTest::newRow("ScanGroup") << false;
+    }
+    void undoByKeyRightAfterWriteChanges()
+    {
+        QFETCH(bool, channels);
+        QVERIFY(Start({}));
+        Memory().show();
+        QVERIFY(ShowActive(Memory()));
+        if (channels) {
+            ReadAndChange();
+            Memory().PageControl1->setCurrentWidget(Memory().MemChPage());
+            QVERIFY(ShowActive(Memory()));
+        } else {
+            ReadAndChangeGroup();
+        }
+        auto* write = Find<QPushButton>(channels ? "MemChWriteChangesButton" : "ScanGrpWriteChangesButton");
+        QVERIFY(ClickAndWait(write));
+        QVERIFY(Memory().UndoMenu->isEnabled());
+        const QString undo = Memory().UndoMenu->text();
+        const int index = Memory().UndoStack()->index();
+
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && focus->window() == &Memory(),
+                 focus ? qPrintable(focus->objectName() + " in " + focus->window()->objectName()) : "no focus");
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(Memory().UndoStack()->index() == index - 1, qPrintable(focus->objectName() + ": " + undo));
     }
 
     void writeAllChangesSendsOnlyTheChangedRecords()
