@@ -1223,7 +1223,7 @@ void TFormMemory::SeeKnown()
 
 void TFormMemory::ApplyEdit(const TStoreEdit& edit, const TKnownSnapshot& known, bool before)
 {
-    changes_->Apply(edit, before);
+    changes_->Restore(edit, before);
     TKnownMarks& now = store_.Known;
     const TKnownMarks& b = known.Before.Known;
     const TKnownMarks& a = known.After.Known;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GenericCsv.h"
 
+#include "ChangeTracker.h"
+
 #include "ChannelImportRules.h"
 #include "ChoiceLists.h"
 #include "Csv.h"
@@ -668,6 +670,7 @@ public:
             if (!SameRecord(target, rec)) {
                 target = rec;
                 ++result_.changedChannels;
+                result_.changedNames.push_back(RecordName(ChannelId(bank_, ch)));
             }
         }
     }

@@ -208,6 +208,13 @@ void TChangeTracker::KeepChanged(TRecordId id, const TRecordValue& held)
 void TChangeTracker::Apply(const TStoreEdit& edit, bool before)
 {
     for (const TRecordEdit& e : edit)
+        WithRecord(store_, e.Id, [&](auto& value, auto& mark) { PutState(value, mark, before ? e.Before : e.After); });
+    Rebase();
+}
+
+void TChangeTracker::Restore(const TStoreEdit& edit, bool before)
+{
+    for (const TRecordEdit& e : edit)
         WithRecord(store_, e.Id, [&](auto& value, auto& mark) {
             const auto now = mark;
             PutState(value, mark, before ? e.Before : e.After);

@@ -81,8 +81,11 @@ public:
     // The receiver holds `held` for the record while the store keeps the user's value: it
     // stays marked, with the receiver's value as its base.
     void KeepChanged(TRecordId id, const TRecordValue& held);
-    // Puts the records back to one side of an edit (undo: before, redo: after).
+    // Puts the records back to one side of an edit, values and marks as they were there.
     void Apply(const TStoreEdit& edit, bool before);
+    // Undo (before) and redo (after) of a user's edit: the values go back; a record a write
+    // settled since is marked against what the receiver now holds.
+    void Restore(const TStoreEdit& edit, bool before);
 
     TRecordState State(TRecordId id) const;
     bool IsChanged(TRecordId id) const;

@@ -185,8 +185,10 @@ private slots:
         QCOMPARE(exchange::WriteImage(forms_->main), before);
 
         Menu("ImportGenericMenu", Write("good-generic.csv", csv));
-        QCOMPARE(messages_.size(), 2);
-        QCOMPARE(messages_[1].text, QStringLiteral("3 rows read, 3 channel(s) changed."));
+        QCOMPARE(messages_.size(), 1);  // success is told in the status line
+        QVERIFY2(forms_->memory.StatusLine->currentMessage().contains(
+                     QStringLiteral("3 rows read, 3 channel(s) changed: channel 05-")),
+                 qPrintable(forms_->memory.StatusLine->currentMessage()));
         QCOMPARE(forms_->main.MemChData[5][12].RxFreq, store->MemChData[3][12].RxFreq);
         QCOMPARE(Tab()->MemChStringGrid->model()->index(12, 4).data().toString(), QStringLiteral("P-25"));
     }

@@ -131,13 +131,13 @@ TEST(ChangeTracker, UndoAfterAWriteIsAChangeAgainstWhatWasWritten)
     r.tracker.Settle({ChannelId(0, 0)});  // written and read back
 
     // The receiver now holds 146 MHz: the value put back is a change to write.
-    r.tracker.Apply(edit, true);
+    r.tracker.Restore(edit, true);
     EXPECT_EQ(r.Ch(0, 0).RxFreq, 145000000);
     TRecordState st = r.tracker.State(ChannelId(0, 0));
     EXPECT_TRUE(st.Changed);
     EXPECT_EQ(std::get<TMemChElement>(st.Base).RxFreq, 146000000);
     // And redo brings back what the receiver holds: no change.
-    r.tracker.Apply(edit, false);
+    r.tracker.Restore(edit, false);
     EXPECT_FALSE(r.tracker.IsChanged(ChannelId(0, 0)));
     EXPECT_EQ(std::get<TMemChElement>(r.tracker.State(ChannelId(0, 0)).Base).RxFreq, 146000000);
 }
