@@ -11,7 +11,6 @@
 #include "WritePlan.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <cstring>
 #include <limits>
@@ -560,28 +559,7 @@ CsvImportResult ImportChannelsCsv(const QByteArray& bytes, TStore& store)
 {
     CsvImportResult result;
     Importer importer(store, result);
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(bytes);
-    if (decode.hasError()) {
-        importer.Add(0, 0, {}, QStringLiteral("the file is not UTF-8 text"));
-        return result;
-    }
-    std::vector<CsvRecord> records;
-    CsvSyntaxError syntax;
-    if (!ParseCsv(text, records, syntax)) {
-        importer.Add(syntax.line, 0, {}, syntax.message);
-        return result;
-    }
-    if (records.empty()) {
-        importer.Add(0, 0, {}, QStringLiteral("the file has no header row"));
-        return result;
-    }
-    if (!importer.Header(records.front()))
-        return result;
-    for (std::size_t i = 1; i < records.size(); ++i)
-        importer.Row(records[i]);
-    if (result.Ok())
-        importer.Apply(store);
+    RunCsvImport(bytes, importer, result, store);
     return result;
 }
 

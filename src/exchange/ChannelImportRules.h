@@ -4,12 +4,16 @@
 // leave out, so that no import takes what can never reach the receiver.
 #pragma once
 
+#include "Csv.h"
 #include "Store.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace exchange {
 
@@ -44,5 +48,35 @@ QString ParamsNeverReadText(int bank, int ch);
 // whose AMP setting or frequency the row set.
 bool AmpRefused(const TMemChElement& stored, const TMemChElement& out);
 QString AmpRefusedText();
+
+// The steps of every import: decode UTF-8, split the records, the header to the importer's
+// Header, each further record to its Row; the store changes (Apply) only when no row had an
+// error. A file-wide fault is told through Add(line, 0, {}, message).
+template <class Importer, class Result>
+void RunCsvImport(const QByteArray& bytes, Importer& importer, const Result& result, TStore& store)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(bytes);
+    if (decode.hasError()) {
+        importer.Add(0, 0, {}, QStringLiteral("the file is not UTF-8 text"));
+        return;
+    }
+    std::vector<CsvRecord> records;
+    CsvSyntaxError syntax;
+    if (!ParseCsv(text, records, syntax)) {
+        importer.Add(syntax.line, 0, {}, syntax.message);
+        return;
+    }
+    if (records.empty()) {
+        importer.Add(0, 0, {}, QStringLiteral("the file has no header row"));
+        return;
+    }
+    if (!importer.Header(records.front()))
+        return;
+    for (std::size_t i = 1; i < records.size(); ++i)
+        importer.Row(records[i]);
+    if (result.Ok())
+        importer.Apply(store);
+}
 
 }  // namespace exchange

@@ -9,7 +9,6 @@
 #include "FieldRules.h"
 #include "IntText.h"
 
-#include <QStringDecoder>
 
 #include <array>
 #include <map>
@@ -724,28 +723,7 @@ CsvImportResult ImportGenericCsv(const QByteArray& bytes, int bank, TStore& stor
         importer.Add(0, 0, {}, QStringLiteral("bank %1 is not a memory bank 00..%2").arg(bank).arg(kMemBankCount - 1));
         return result;
     }
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(bytes);
-    if (decode.hasError()) {
-        importer.Add(0, 0, {}, QStringLiteral("the file is not UTF-8 text"));
-        return result;
-    }
-    std::vector<CsvRecord> records;
-    CsvSyntaxError syntax;
-    if (!ParseCsv(text, records, syntax)) {
-        importer.Add(syntax.line, 0, {}, syntax.message);
-        return result;
-    }
-    if (records.empty()) {
-        importer.Add(0, 0, {}, QStringLiteral("the file has no header row"));
-        return result;
-    }
-    if (!importer.Header(records.front()))
-        return result;
-    for (std::size_t i = 1; i < records.size(); ++i)
-        importer.Row(records[i]);
-    if (result.Ok())
-        importer.Apply(store);
+    RunCsvImport(bytes, importer, result, store);
     return result;
 }
 
