@@ -4,6 +4,7 @@
 #include "ChannelClipboard.h"
 #include "FreqText.h"
 #include "FrozenColumnsView.h"
+#include "MemTableModel.h"
 #include "MemoryWrite.h"
 
 #include <QAction>
@@ -44,8 +45,18 @@ TChannelTableActions::TChannelTableActions(kwidgets::FrozenColumnsView* grid, TS
     : QObject(parent), grid_(grid), store_(store), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("ChannelTableActions"));
-    for (QTableView* view : {static_cast<QTableView*>(grid_), grid_->Frozen()})
+    for (QTableView* view : {static_cast<QTableView*>(grid_), grid_->Frozen()}) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // Selected rows drag; a drop moves them (Ctrl: copies).
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragDrop);
+        view->setDefaultDropAction(Qt::MoveAction);
+        view->setDropIndicatorShown(true);
+    }
+    if (auto* model = qobject_cast<TMemTableModel*>(grid_->model())) {
+        model->DragOut = [this](const std::vector<int>& rows) { return DragOut(rows); };
+        model->DropIn = [this](const QMimeData& data, Qt::DropAction action, int row) { return Drop(data, action, row); };
+    }
 
     CopyAction = AddAction("CopyChannelsAction", QStringLiteral("&Copy"), QKeySequence::Copy, &TChannelTableActions::Copy);
     CutAction = AddAction("CutChannelsAction", QStringLiteral("Cu&t"), QKeySequence::Cut, &TChannelTableActions::Cut);
@@ -278,6 +289,37 @@ void TChannelTableActions::FillFrequencies()
     }
     const auto stepHz = static_cast<std::int32_t>(std::llround(khz * 1000.0));
     Apply(QStringLiteral("Fill Frequencies"), memtab::FillFrequencies(store_, hooks_.bank(), chs, hz, stepHz), chs);
+}
+
+QMimeData* TChannelTableActions::DragOut(const std::vector<int>& rows)
+{
+    dragRows_ = rows;
+    dragBank_ = hooks_.bank();
+    return ChannelsToMime(store_, dragBank_, rows);
+}
+
+bool TChannelTableActions::Drop(const QMimeData& data, Qt::DropAction action, int row)
+{
+    std::vector<TMemChElement> records;
+    if (!RecordsFromMime(data, records))
+        return false;
+    const int bank = hooks_.bank();
+    // A move of this table's own drag: the dropped channels are still those rows.
+    const bool ownRows = dragBank_ == bank && !dragRows_.empty() && ChannelsAt(store_, bank, dragRows_) == records;
+    if (action == Qt::MoveAction && ownRows) {
+        std::vector<int> moved;
+        const TTableEdit edit = MoveChannelsTo(store_, bank, dragRows_, row, &moved);
+        dragRows_.clear();
+        Apply(QStringLiteral("Move Channels"), edit, moved);
+        return edit.Done();
+    }
+    dragRows_.clear();
+    std::vector<int> rows;
+    for (int i = 0; i < int(records.size()); ++i)
+        rows.push_back(row + i);
+    const TTableEdit edit = PlaceChannels(store_, bank, row, records);
+    Apply(QStringLiteral("Copy Channels"), edit, rows);
+    return edit.Done();
 }
 
 void TChannelTableActions::Apply(const QString& what, const TTableEdit& edit, const std::vector<int>& select)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QMimeData;
 class QMenu;
 class QPoint;
 
@@ -63,6 +64,10 @@ public:
     void FillDown();
     // Asks for the first frequency and the step, and fills the selected channels with them.
     void FillFrequencies();
+    // Rows dragged and dropped: within the bank a move puts them before the row dropped on;
+    // Ctrl (a copy) or channels from elsewhere are placed from that row on, as a paste.
+    QMimeData* DragOut(const std::vector<int>& rows);
+    bool Drop(const QMimeData& data, Qt::DropAction action, int row);
 
     QAction* CopyAction = nullptr;
     QAction* CutAction = nullptr;
@@ -92,6 +97,9 @@ private:
     kwidgets::FrozenColumnsView* grid_;
     TStore& store_;
     THooks hooks_;
+    // The rows of the drag that started here, and their bank.
+    std::vector<int> dragRows_;
+    int dragBank_ = -1;
 };
 
 }  // namespace memtab

@@ -257,6 +257,32 @@ TTableEdit MoveChannels(TStore& store, int bank, const std::vector<int>& chs, in
     return edit;
 }
 
+TTableEdit MoveChannelsTo(TStore& store, int bank, const std::vector<int>& chs, int ch, std::vector<int>* moved)
+{
+    if (!ValidBank(bank) || !ValidCh(ch))
+        return {{}, "no such channel"};
+    std::vector<bool> picked(kMemChPerBank, false);
+    for (int c : chs)
+        if (ValidCh(c))
+            picked[c] = true;
+    std::vector<int> others, block;
+    for (int i = 0; i < kMemChPerBank; ++i)
+        (picked[i] ? block : others).push_back(i);
+    if (block.empty())
+        return {{}, "no channel selected"};
+    const auto at = std::count_if(others.begin(), others.end(), [ch](int i) { return i < ch; });
+    std::vector<int> from(others.begin(), others.begin() + at);
+    from.insert(from.end(), block.begin(), block.end());
+    from.insert(from.end(), others.begin() + at, others.end());
+    TTableEdit edit = Permute(store, bank, from);
+    if (edit.Done() && moved) {
+        moved->clear();
+        for (std::size_t k = 0; k < block.size(); ++k)
+            moved->push_back(int(at + k));
+    }
+    return edit;
+}
+
 std::vector<TMemChElement> ChannelsAt(const TStore& store, int bank, const std::vector<int>& chs)
 {
     std::vector<TMemChElement> out;

@@ -45,6 +45,12 @@ bool LastChannelHoldsData(const TStore& store, int bank);
 TTableEdit MoveChannels(TStore& store, int bank, const std::vector<int>& chs, int delta,
                         std::vector<int>* moved = nullptr);
 
+// Takes the listed channels out and puts them back together before the channel that was at
+// `ch` (the others keep their order): a drag of rows within the bank. `moved` gets their
+// new slots.
+TTableEdit MoveChannelsTo(TStore& store, int bank, const std::vector<int>& chs, int ch,
+                          std::vector<int>* moved = nullptr);
+
 // Places `records` at bank/ch, ch + 1, ... (a paste or a drop); refused when they do not fit
 // before the end of the bank or one of them cannot change its slot.
 TTableEdit PlaceChannels(TStore& store, int bank, int ch, const std::vector<TMemChElement>& records);

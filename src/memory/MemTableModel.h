@@ -6,6 +6,11 @@
 #include "CellTableModel.h"
 #include "Store.h"
 
+#include <functional>
+#include <vector>
+
+class QMimeData;
+
 class TMemTableModel : public kwidgets::CellTableModel {
     Q_OBJECT
 public:
@@ -14,6 +19,21 @@ public:
     int Bank() const { return bank_; }
     // Shows bank (ignored when out of range) and refreshes every cell.
     void Show(int bank);
+
+    // Rows dragged out of the table and channels dropped onto it: the table's actions set
+    // these. A drop on row -1 (below the last) lands on the last row.
+    std::function<QMimeData*(const std::vector<int>& rows)> DragOut;
+    std::function<bool(const QMimeData& data, Qt::DropAction action, int row)> DropIn;
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
 
 private:
     int bank_ = 0;

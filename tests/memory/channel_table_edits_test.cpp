@@ -105,6 +105,30 @@ TEST_F(TableEdits, MovesPickedRowsPastTheirNeighbour)
     }
 }
 
+TEST_F(TableEdits, DraggedRowsLandTogetherBeforeTheRowDroppedOn)
+{
+    struct Case {
+        std::vector<int> picked;
+        int onto;
+        const char* titles;
+        std::vector<int> moved;
+    };
+    const Case cases[] = {
+        {{4}, 1, "AEBCDF..", {1}},
+        {{0, 2}, 5, "BDEACF..", {3, 4}},
+        {{1, 2}, 2, "ABCDEF..", {1, 2}},  // onto itself: nothing moves
+        {{0}, 7, "BCDEF.A.", {6}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<int> moved;
+        const TTableEdit e = MoveChannelsTo(*store_, kBank, c.picked, c.onto, &moved);
+        ASSERT_TRUE(e.Done()) << e.Refusal;
+        EXPECT_EQ(Titles(), c.titles) << c.onto;
+        EXPECT_EQ(moved, c.moved) << c.onto;
+    }
+}
+
 TEST_F(TableEdits, RefusesAMoveOverTheEdgeOrOfARecordNotKnownInFull)
 {
     const std::string before = Titles();

@@ -11,6 +11,7 @@
 #include "TFormSearchBankEdit.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include "MemoryE2eRig.h"
 
 #include <QAction>
@@ -297,6 +298,39 @@ private slots:
         QCOMPARE(Store().MemChData[kMarine][2].RxFreq, 156'050'000);
         QCOMPARE(Store().MemChData[kMarine][3].RxFreq, 156'075'000);
         WriteAndCheck(kMarine, {1, 2, 3});
+    }
+
+    void draggedRowsMoveAndCtrlDraggedRowsCopy()
+    {
+        QVERIFY(StartAndRead({kAir}));
+        const QStringList before = Titles(kAir, 8);
+        ShowBank(kAir);
+        ClickRow(5);
+        ClickRow(6, Qt::ShiftModifier);
+        QAbstractItemModel* model = Grid()->model();
+        // What the view hands on when the drag starts, dropped as the platform drops it.
+        const auto drop = [this, model](Qt::DropAction action, int onto) {
+            std::unique_ptr<QMimeData> data(model->mimeData(Grid()->selectionModel()->selectedIndexes()));
+            QVERIFY(data);
+            static_cast<QTableView*>(Grid())->scrollTo(model->index(onto, 4));
+            const QPoint at = Grid()->visualRect(model->index(onto, 4)).center();
+            const Qt::KeyboardModifiers mods = action == Qt::CopyAction ? Qt::ControlModifier : Qt::NoModifier;
+            QDragEnterEvent enter(at, action, data.get(), Qt::LeftButton, mods);
+            QApplication::sendEvent(Grid()->viewport(), &enter);
+            QDragMoveEvent move(at, action, data.get(), Qt::LeftButton, mods);
+            QApplication::sendEvent(Grid()->viewport(), &move);
+            QDropEvent event(at, action, data.get(), Qt::LeftButton, mods);
+            QApplication::sendEvent(Grid()->viewport(), &event);
+            QVERIFY(event.isAccepted());
+        };
+        drop(Qt::MoveAction, 1);
+        QCOMPARE(Titles(kAir, 8), (QStringList{before[0], before[5], before[6], before[1], before[2], before[3],
+                                               before[4], before[7]}));
+        QCOMPARE(rig_.Tab()->TableActions().SelectedChannels(), (std::vector<int>{1, 2}));
+        drop(Qt::CopyAction, 20);
+        QCOMPARE(Titles(kAir, 22).mid(20), (QStringList{before[5], before[6]}));
+        QCOMPARE(Marked(kAir), (std::set<int>{1, 2, 3, 4, 5, 6, 20, 21}));
+        WriteAndCheck(kAir, {1, 2, 3, 4, 5, 6, 20, 21});
     }
 
     void findShowsTheMatchAndTheBankSelectorFollows()
