@@ -164,6 +164,8 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
         return UiPrompts::askText(this, question, initial);
     };
     searchBankTab->Edited = edited;
+    searchBankTab->Confirm = memoryTab->Confirm;
+    searchBankTab->Refused = memoryTab->Refused;
     groupTabs->ScanGrp().Edited = edited;
     groupTabs->SearchGrp().Edited = edited;
     // Reads of a kind with changes not yet written ask first; the read-back of a write does not.

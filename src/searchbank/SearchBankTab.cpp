@@ -3,6 +3,7 @@
 
 #include "CommandEngine.h"
 #include "FrozenColumnsView.h"
+#include "SearchBankTableActions.h"
 #include "SearchBankTableModel.h"
 #include "SearchBankTableText.h"
 
@@ -21,6 +22,19 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
 {
     setObjectName(QStringLiteral("SearchBankTab"));
     BuildPage(page);
+    actions_ = new TSearchBankTableActions(
+        SearchBankStringGrid, store_,
+        {[this] { SearchBankTableDisplay(); },
+         [this](const QString& what, const std::vector<TRecordId>& touched) {
+             if (Edited)
+                 Edited(what, touched);
+         },
+         [this](const QString& question) { return !Confirm || Confirm(question); },
+         [this](const QString& text) {
+             if (Refused)
+                 Refused(text);
+         }},
+        this);
 
     ops_.ReadFamily().OffsetListComplete = kwidgets::LateHook(OffsetListComplete);
     ops_.ReadFamily().RegionChanged = [this](int region) {

@@ -22,6 +22,7 @@ class QWidget;
 namespace sbank {
 
 class TSearchBankTableModel;
+class TSearchBankTableActions;
 
 using TSearchBankTabFrame = kwidgets::TTabFrame;
 
@@ -37,6 +38,11 @@ public:
     // Hooks for what lives elsewhere.
     // Double-click: show the search bank dialog, then EditStart_SearchBank(bank, 0).
     std::function<void(int bank)> EditSearchBank;
+    // The table's actions ask and refuse through these.
+    std::function<bool(const QString& question)> Confirm;
+    std::function<void(const QString& text)> Refused;
+    // Copy, paste and delete on the table's selected rows.
+    TSearchBankTableActions& TableActions() { return *actions_; }
 
     TSearchBankReadFamily& ReadFamily() { return ops_.ReadFamily(); }
     TSearchBankOperations& Operations() { return ops_; }
@@ -92,6 +98,7 @@ private:
 
     TStore& store_;
     TSearchBankOperations ops_;
+    TSearchBankTableActions* actions_ = nullptr;
     TSearchBankTableModel* model_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "ChannelTableActions.h"
 #include "FrozenColumnsView.h"
 #include "MemoryWrite.h"
+#include "SearchBankTab.h"
 #include "TFormMemChEdit.h"
 #include "TFormSearchBankEdit.h"
 
@@ -331,6 +332,56 @@ private slots:
         QCOMPARE(Titles(kAir, 22).mid(20), (QStringList{before[5], before[6]}));
         QCOMPARE(Marked(kAir), (std::set<int>{1, 2, 3, 4, 5, 6, 20, 21}));
         WriteAndCheck(kAir, {1, 2, 3, 4, 5, 6, 20, 21});
+    }
+
+    void searchBanksCopyPasteAndDelete()
+    {
+        QVERIFY(StartAndRead({}));
+        auto* tab = Memory().findChild<sbank::TSearchBankTab*>("SearchBankTab");
+        QTest::mouseClick(tab->SearchBankAllReadButton, Qt::LeftButton);
+        QVERIFY(testwait::WaitFor([this] { return Idle(); }, 120000));
+        QCOMPARE(Memory().Changes().Total(), 0);
+        Memory().PageControl1->setCurrentWidget(Memory().SearchBankPage());
+        auto* grid = static_cast<kwidgets::FrozenColumnsView*>(tab->SearchBankStringGrid);
+        grid->setFocus();
+        QVERIFY(testwait::WaitFor([grid] { return QApplication::focusWidget() == grid; }, 5000));
+        const auto click = [grid](int row, Qt::KeyboardModifiers mods = {}) {
+            QTableView* fixed = grid->Frozen();
+            static_cast<QTableView*>(grid)->scrollTo(grid->model()->index(row, 0));
+            QTest::mouseClick(fixed->viewport(), Qt::LeftButton, mods,
+                              fixed->visualRect(fixed->model()->index(row, 0)).center());
+            grid->setFocus();
+        };
+        const TSearchBankElement first = Store().SearchBankData[0], second = Store().SearchBankData[1];
+        QVERIFY(first.Flags_RegistedFlag && second.Flags_RegistedFlag);
+        click(0);
+        click(1, Qt::ShiftModifier);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().count('\n'), 2);
+
+        click(30);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(Store().SearchBankData[30] == first);
+        QVERIFY(Store().SearchBankData[31] == second);
+        click(1);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(Store().SearchBankData[1].Flags_RegistedFlag, 0);
+
+        const int before = rig_.sim->Commands().size();
+        Memory().WriteAllChangesMenu->trigger();
+        QVERIFY(testwait::WaitFor([this] { return Idle(); }, 120000));
+        QSet<QString> addressed;
+        for (const QString& c : rig_.sim->Commands().mid(before))
+            if (const QString r = AddressedRecord(c); !r.isEmpty())
+                addressed << r;
+        QCOMPARE(addressed, (QSet<QString>{"search bank 01", "search bank 30", "search bank 31"}));
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QVERIFY2(rig_.outcomes.isEmpty(), qPrintable(rig_.outcomeDetails.join("\n")));
+        for (const auto& v : rig_.sim->Dump().value("SearchBankData").toArray()) {
+            const QJsonObject o = v.toObject();
+            if (o.value("bank").toInt() == 30)
+                QCOMPARE(static_cast<qint64>(o.value("LowFreq").toDouble()), first.LowFreq);
+        }
     }
 
     void findShowsTheMatchAndTheBankSelectorFollows()
