@@ -17,6 +17,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace memtab {
@@ -305,19 +306,27 @@ bool TChannelTableActions::Drop(const QMimeData& data, Qt::DropAction action, in
         return false;
     const int bank = hooks_.bank();
     // A move of this table's own drag: the dropped channels are still those rows.
-    const bool ownRows = dragBank_ == bank && !dragRows_.empty() && ChannelsAt(store_, bank, dragRows_) == records;
-    if (action == Qt::MoveAction && ownRows) {
+    // A move of this table's own drag: the dropped channels are still those rows.
+    const bool ownRows = dragBank_ >= 0 && dragBank_ < kMemBankCount && !dragRows_.empty() &&
+                         ChannelsAt(store_, dragBank_, dragRows_) == records;
+    const std::vector<int> from = std::exchange(dragRows_, {});
+    if (action == Qt::MoveAction && ownRows && dragBank_ == bank) {
         std::vector<int> moved;
-        const TTableEdit edit = MoveChannelsTo(store_, bank, dragRows_, row, &moved);
-        dragRows_.clear();
+        const TTableEdit edit = MoveChannelsTo(store_, bank, from, row, &moved);
         Apply(QStringLiteral("Move Channels"), edit, moved);
         return edit.Done();
     }
-    dragRows_.clear();
     std::vector<int> rows;
     for (int i = 0; i < int(records.size()); ++i)
         rows.push_back(row + i);
-    const TTableEdit edit = PlaceChannels(store_, bank, row, records);
+    TTableEdit edit = PlaceChannels(store_, bank, row, records);
+    // Moved from another bank: what they left there is deleted, in the same edit.
+    if (action == Qt::MoveAction && ownRows && edit.Done()) {
+        const TTableEdit left = DeleteChannels(store_, dragBank_, from);
+        edit.Touched.insert(edit.Touched.end(), left.Touched.begin(), left.Touched.end());
+        Apply(QStringLiteral("Move Channels"), edit, rows);
+        return true;
+    }
     Apply(QStringLiteral("Copy Channels"), edit, rows);
     return edit.Done();
 }

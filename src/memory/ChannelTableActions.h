@@ -65,7 +65,9 @@ public:
     // Asks for the first frequency and the step, and fills the selected channels with them.
     void FillFrequencies();
     // Rows dragged and dropped: within the bank a move puts them before the row dropped on;
-    // Ctrl (a copy) or channels from elsewhere are placed from that row on, as a paste.
+    // into another bank (the bank selector turns while the drag rests on it) a move places
+    // them from that row on and deletes them where they were; Ctrl (a copy) or channels
+    // from elsewhere are placed from that row on, as a paste.
     QMimeData* DragOut(const std::vector<int>& rows);
     bool Drop(const QMimeData& data, Qt::DropAction action, int row);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryTab.h"
 
+#include "ChannelClipboard.h"
 #include "ChannelTableActions.h"
 #include "CommandEngine.h"
 #include "FreqText.h"
@@ -10,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +94,13 @@ QWidget* TMemoryTab::BuildTop(QWidget* page)
     MemBankComboBox->setCurrentIndex(0);
     MemBankComboBox->setAccessibleName(QStringLiteral("Memory bank"));
     connect(MemBankComboBox, &QComboBox::currentIndexChanged, this, [this] { MemBankComboBoxChange(); });
+    MemBankComboBox->setAcceptDrops(true);
+    MemBankComboBox->installEventFilter(this);
+    bankTurn_ = new QTimer(this);
+    bankTurn_->setInterval(600);
+    connect(bankTurn_, &QTimer::timeout, this, [this] {
+        MemBankComboBox->setCurrentIndex((SelectedBank() + bankTurnStep_ + kMemBankCount) % kMemBankCount);
+    });
 
     Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("BankTitle:"));
     MemBankTitleEdit = new QLineEdit(Panel1);
@@ -176,6 +187,33 @@ QWidget* TMemoryTab::BuildBottom(QWidget* page)
         {Panel2, MemChCopyButton, MemChPasteButton, MemChCopyLabel, MemChCopyFreqLabel, MemChRegionRadioGroup}, this,
         [this] { MemChCopyButtonClick(); }, [this] { MemChPasteButtonClick(); });
     return Panel2;
+}
+
+bool TMemoryTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != MemBankComboBox)
+        return TableTab::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasFormat(QString::fromLatin1(kChannelsMime)))
+            return false;
+        // Accepted so that the drag goes on arriving here; nothing is dropped on the selector.
+        drag->acceptProposedAction();
+        bankTurnStep_ = drag->position().x() < MemBankComboBox->width() / 2 ? -1 : 1;
+        if (!bankTurn_->isActive())
+            bankTurn_->start();
+        return true;
+    }
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        bankTurn_->stop();
+        if (event->type() == QEvent::Drop)
+            static_cast<QDropEvent*>(event)->ignore();
+        return true;
+    default: return TableTab::eventFilter(watched, event);
+    }
 }
 
 int TMemoryTab::SelectedBank() const

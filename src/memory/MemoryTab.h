@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 class QWidget;
 class TMemTableModel;
 
@@ -107,6 +108,11 @@ public:
     bool MemoryReadRes_1Line(std::string_view RxString);
     bool MemoryWriteRes_1Line(std::string_view RxString);
 
+protected:
+    // A drag of channels resting on the bank selector turns it, a bank at a time (left
+    // half: back, right half: on), so that the rows can be dropped into another bank.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* BuildTop(QWidget* page) override;
     QTableView* BuildGrid(QWidget* page) override;
@@ -117,6 +123,8 @@ private:
     TMemoryOperations ops_;
     TMemTableModel* model_ = nullptr;
     TChannelTableActions* actions_ = nullptr;
+    QTimer* bankTurn_ = nullptr;
+    int bankTurnStep_ = 1;
 };
 
 }  // namespace memtab

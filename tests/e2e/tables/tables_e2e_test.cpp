@@ -12,6 +12,7 @@
 #include "TFormSearchBankEdit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include "MemoryE2eRig.h"
 
@@ -332,6 +333,56 @@ private slots:
         QCOMPARE(Titles(kAir, 22).mid(20), (QStringList{before[5], before[6]}));
         QCOMPARE(Marked(kAir), (std::set<int>{1, 2, 3, 4, 5, 6, 20, 21}));
         WriteAndCheck(kAir, {1, 2, 3, 4, 5, 6, 20, 21});
+    }
+
+    void rowsDraggedOverTheBankSelectorMoveIntoAnotherBank()
+    {
+        QVERIFY(StartAndRead({kAir, kMarine}));
+        const TMemChElement first = Store().MemChData[kMarine][0], second = Store().MemChData[kMarine][1];
+        ShowBank(kMarine);
+        ClickRow(0);
+        ClickRow(1, Qt::ShiftModifier);
+        QAbstractItemModel* model = Grid()->model();
+        std::unique_ptr<QMimeData> data(model->mimeData(Grid()->selectionModel()->selectedIndexes()));
+        QVERIFY(data);
+        // The drag rests on the left half of the bank selector: it turns back a bank.
+        QComboBox* banks = rig_.Tab()->MemBankComboBox;
+        const QPoint left(banks->width() / 4, banks->height() / 2);
+        QDragEnterEvent enterBanks(left, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(banks, &enterBanks);
+        QVERIFY(enterBanks.isAccepted());
+        QVERIFY(testwait::WaitFor([banks] { return banks->currentIndex() == kAir; }, 5000));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(banks, &leave);
+        QTest::qWait(800);
+        QCOMPARE(banks->currentIndex(), kAir);  // it stops turning when the drag leaves
+
+        static_cast<QTableView*>(Grid())->scrollTo(model->index(10, 4));
+        const QPoint at = Grid()->visualRect(model->index(10, 4)).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Grid()->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Grid()->viewport(), &move);
+        QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Grid()->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+
+        QVERIFY(Store().MemChData[kAir][10].RxFreq == first.RxFreq && Store().MemChData[kAir][11].RxFreq == second.RxFreq);
+        QVERIFY(!ChannelHoldsData(Store().MemChData[kMarine][0]) && !ChannelHoldsData(Store().MemChData[kMarine][1]));
+        QCOMPARE(Memory().UndoMenu->text(), QStringLiteral("&Undo Move Channels"));
+        const int before = rig_.sim->Commands().size();
+        Memory().WriteAllChangesMenu->trigger();
+        QVERIFY(testwait::WaitFor([this] { return Idle(); }, 120000));
+        QSet<QString> addressed;
+        for (const QString& c : rig_.sim->Commands().mid(before))
+            if (const QString r = AddressedRecord(c); !r.isEmpty())
+                addressed << r;
+        QCOMPARE(addressed, (QSet<QString>{"channel 01-10", "channel 01-11", "channel 02-00", "channel 02-01"}));
+        QCOMPARE(Memory().Changes().Total(), 0);
+        const ChannelMap held = Channels(rig_.sim->Dump());
+        QVERIFY(held.count({kAir, 10}) && held.count({kAir, 11}));
+        QCOMPARE(held.at({kAir, 10}).value("RxFreq").toInteger(), first.RxFreq);
+        QVERIFY(!held.count({kMarine, 0}) && !held.count({kMarine, 1}));
     }
 
     void searchBanksCopyPasteAndDelete()
