@@ -5,6 +5,7 @@
 #include "FreqText.h"
 #include "FrozenColumnsView.h"
 #include "MemTableModel.h"
+#include "TabControls.h"
 #include "MemoryWrite.h"
 
 #include <QAction>
@@ -46,8 +47,8 @@ TChannelTableActions::TChannelTableActions(kwidgets::FrozenColumnsView* grid, TS
     : QObject(parent), grid_(grid), store_(store), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("ChannelTableActions"));
+    kwidgets::AllowManyRows(grid_);
     for (QTableView* view : {static_cast<QTableView*>(grid_), grid_->Frozen()}) {
-        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         // Selected rows drag; a drop moves them (Ctrl: copies).
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragDrop);
@@ -120,13 +121,7 @@ TChannelTableActions::TChannelTableActions(kwidgets::FrozenColumnsView* grid, TS
 QAction* TChannelTableActions::AddAction(const char* name, const QString& text, const QKeySequence& key,
                                          void (TChannelTableActions::*run)())
 {
-    auto* a = new QAction(text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    // Only while the table (or its fixed columns) has the focus: Ctrl+C in a dialog's box
-    // or the terminal stays theirs.
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    grid_->addAction(a);
+    QAction* a = kwidgets::AddRowAction(grid_, this, name, text, key);
     connect(a, &QAction::triggered, this, run);
     return a;
 }

@@ -44,19 +44,8 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
     actions_ = new TChannelTableActions(
         static_cast<kwidgets::FrozenColumnsView*>(MemChStringGrid), store_,
         {[this] { return SelectedBank(); }, [this] { MemoryBankTableDisplay(SelectedBank()); },
-         [this](const QString& what, const std::vector<TRecordId>& touched) {
-             if (Edited)
-                 Edited(what, touched);
-         },
-         [this](const QString& question) { return !Confirm || Confirm(question); },
-         [this](const QString& text) {
-             if (Refused)
-                 Refused(text);
-         },
-         [this](const QString& text) {
-             if (SelectionNote)
-                 SelectionNote(text);
-         },
+         kwidgets::LateHook(Edited), [this](const QString& question) { return !Confirm || Confirm(question); },
+         kwidgets::LateHook(Refused), kwidgets::LateHook(SelectionNote),
          [this] { MemChStringGridDblClick(); },
          [this](const QString& question, const QString& initial) {
              return AskText ? AskText(question, initial) : QString();

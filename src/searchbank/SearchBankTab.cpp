@@ -25,15 +25,8 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
     actions_ = new TSearchBankTableActions(
         SearchBankStringGrid, store_,
         {[this] { SearchBankTableDisplay(); },
-         [this](const QString& what, const std::vector<TRecordId>& touched) {
-             if (Edited)
-                 Edited(what, touched);
-         },
-         [this](const QString& question) { return !Confirm || Confirm(question); },
-         [this](const QString& text) {
-             if (Refused)
-                 Refused(text);
-         }},
+         kwidgets::LateHook(Edited), [this](const QString& question) { return !Confirm || Confirm(question); },
+         kwidgets::LateHook(Refused)},
         this);
 
     ops_.ReadFamily().OffsetListComplete = kwidgets::LateHook(OffsetListComplete);

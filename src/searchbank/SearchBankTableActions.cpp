@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SearchBankTableActions.h"
 
-#include "FrozenColumnsView.h"
 #include "SearchBankWrite.h"
+#include "TabControls.h"
 #include "WritePlan.h"
 
 #include <QAction>
@@ -116,15 +116,10 @@ TSearchBankTableActions::TSearchBankTableActions(QTableView* grid, TStore& store
     : QObject(parent), grid_(grid), store_(store), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("SearchBankTableActions"));
-    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    if (auto* frozen = qobject_cast<kwidgets::FrozenColumnsView*>(grid_))
-        frozen->Frozen()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const auto add = [this](const char* name, const QString& text, const QKeySequence& key, void (TSearchBankTableActions::*run)()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        grid_->addAction(a);
+    kwidgets::AllowManyRows(grid_);
+    const auto add = [this](const char* name, const QString& text, const QKeySequence& key,
+                            void (TSearchBankTableActions::*run)()) {
+        QAction* a = kwidgets::AddRowAction(grid_, this, name, text, key);
         connect(a, &QAction::triggered, this, run);
         return a;
     };

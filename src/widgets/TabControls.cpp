@@ -4,6 +4,7 @@
 #include "FrozenColumnsView.h"
 #include "NotReadDelegate.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -163,6 +164,23 @@ void NameGrid(QTableView* grid, const QString& name)
     grid->setAccessibleName(name);
     if (auto* frozen = qobject_cast<FrozenColumnsView*>(grid))
         frozen->Frozen()->setAccessibleName(name + QStringLiteral(", fixed columns"));
+}
+
+void AllowManyRows(QTableView* grid)
+{
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (auto* frozen = qobject_cast<FrozenColumnsView*>(grid))
+        frozen->Frozen()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+QAction* AddRowAction(QTableView* grid, QObject* owner, const char* name, const QString& text, const QKeySequence& key)
+{
+    auto* a = new QAction(text, owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid->addAction(a);
+    return a;
 }
 
 void ConnectClicks(QObject* context, std::initializer_list<std::pair<QPushButton*, std::function<void()>>> clicks)

@@ -11,6 +11,8 @@
 #include <utility>
 
 class QAbstractItemModel;
+class QAction;
+class QKeySequence;
 class QButtonGroup;
 class QGroupBox;
 class QHBoxLayout;
@@ -80,6 +82,12 @@ void NameGrid(QTableView* grid, const QString& name);
 
 FrozenColumnsView* MakeGrid(QWidget* page, const TGridSpec& shape, QAbstractItemModel* model, QObject* context,
                             std::function<void(int col, int row)> frozenCellClick, std::function<void()> doubleClick);
+// Lets the grid (and its fixed columns) select several rows with Shift and Ctrl.
+void AllowManyRows(QTableView* grid);
+// An action of the grid's rows, owned by owner, with its shortcut working only while the
+// grid has the focus: Ctrl+C in a dialog's box or the terminal stays theirs.
+QAction* AddRowAction(QTableView* grid, QObject* owner, const char* name, const QString& text, const QKeySequence& key);
+
 // Connects each button's click to its handler while context lives.
 void ConnectClicks(QObject* context, std::initializer_list<std::pair<QPushButton*, std::function<void()>>> clicks);
 // The width samples of columns 0 to count - 1.

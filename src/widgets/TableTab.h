@@ -54,11 +54,12 @@ private:
 };
 
 // Calls hook as it is at the time of the call, so it may be set after this.
-inline std::function<void()> LateHook(const std::function<void()>& hook)
+template <class... Args>
+std::function<void(Args...)> LateHook(const std::function<void(Args...)>& hook)
 {
-    return [&hook] {
+    return [&hook](Args... args) {
         if (hook)
-            hook();
+            hook(args...);
     };
 }
 
