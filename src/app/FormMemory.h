@@ -84,10 +84,10 @@ public:
     QTabWidget* PageControl1 = nullptr;
     CaptionProgressBar* ProgressBar1 = nullptr;
     // Shortest time between two redraws of the progress bar; the engine's position is
-    // always current, the bar shows it at most this often. Twice a second follows an
-    // operation of minutes closely; the caption's text drawing is most of an operation's
-    // own CPU time, and four times a second cost a fifth more of it.
-    static constexpr int kProgressUpdateMs = 500;
+    // always current, the bar shows it at most this often. Once a second follows an
+    // operation of minutes closely and matches the caption's time left, counted in seconds;
+    // the caption's text drawing is most of an operation's own CPU time.
+    static constexpr int kProgressUpdateMs = 1000;
     // How the last operation or file action ended, kept until the next one.
     TStatusLine* StatusLine = nullptr;
 
