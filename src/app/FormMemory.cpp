@@ -892,6 +892,8 @@ void TFormMemory::ProgressChanged(std::int32_t, std::int32_t)
 {
     MirrorBusyMark();
     FollowBusyMark();
+    if (running_)
+        timeLeft_.Note(ProgressSplit(engine_->ProgressPosition(), engine_->ProgressMax()), clock_.elapsed());
     progressPacer_->Request();
 }
 
@@ -928,11 +930,14 @@ void TFormMemory::FollowOperation(std::int32_t position, std::int32_t maximum)
     if (!running_)
         return;
     lastMaximum_ = maximum;
-    ProgressBar1->setCaption(
-        ProgressBarText(position, maximum, currentRecord_,
-                        timeLeft_.Text(SplitOf(position, std::max(maximum, engine_->ExpectedTotal()),
-                                               engine_->MainSent(), engine_->MainTotal(), EndWaitMs()),
-                                       clock_.elapsed())));
+    ProgressBar1->setCaption(ProgressBarText(position, maximum, currentRecord_,
+                                             timeLeft_.Text(ProgressSplit(position, maximum), clock_.elapsed())));
+}
+
+TProgressSplit TFormMemory::ProgressSplit(std::int32_t position, std::int32_t maximum) const
+{
+    return SplitOf(position, std::max(maximum, engine_->ExpectedTotal()), engine_->MainSent(), engine_->MainTotal(),
+                   EndWaitMs());
 }
 
 std::int32_t TFormMemory::EndWaitMs() const

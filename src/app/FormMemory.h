@@ -247,6 +247,7 @@ private:
     void NoteAbort();
     // Bar text while an operation runs, its end in the status line.
     void FollowOperation(std::int32_t position, std::int32_t maximum);
+    TProgressSplit ProgressSplit(std::int32_t position, std::int32_t maximum) const;
     // An operation starts when the busy mark leaves idle and ends when it comes back.
     void FollowBusyMark();
     void BuildFileMenu();
