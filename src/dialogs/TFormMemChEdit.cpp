@@ -181,6 +181,12 @@ void TFormMemChEdit::LoadChannel(int bk, int ch, int ow)
 
 void TFormMemChEdit::ShowOwnDiffering()
 {
+    // A mode or bandwidth set turns F-AU off on every one of them.
+    const editfields::FieldSet& set = TouchedFields();
+    if (editfields::Has(set, editfields::Field::Mode) || editfields::Has(set, editfields::Field::IFBW)) {
+        F_AUCheckBox->setTristate(false);
+        return;
+    }
     const auto otherAutoBand = [this](const TMemChElement& r) { return r.Dem_AutoBand != MemChEditData.Dem_AutoBand; };
     if (std::any_of(many_.begin(), many_.end(), otherAutoBand)) {
         F_AUCheckBox->setTristate(true);

@@ -739,8 +739,8 @@ private slots:
 
     // ---- Several channels at once ----
 
-    // Channels 10..12 read in full: they differ in title, mode, Protect and V.SCR and agree
-    // in CTCSS and the DCR code (values no list or box starts with).
+    // Channels 10..12 read in full: they differ in title, mode, Protect, V.SCR and F-AU and
+    // agree in CTCSS and the DCR code (values no list or box starts with).
     std::vector<int> OpenThree(std::uint8_t stateOf11 = readstate::kFullyRead, std::int64_t freqOf12 = 147000000)
     {
         for (int i = 0; i < 3; ++i) {
@@ -756,6 +756,7 @@ private slots:
         fm.RxFreq = freqOf12;
         store->MemChData[kBank][10].MemFlag_ProtectFlag = 1;
         store->MemChData[kBank][11].VoiceSCR = 329;
+        store->MemChData[kBank][11].Dem_AutoBand = 1;
         store->MemChData[kBank][11].ReadState = stateOf11;
         if (!kit::ShowActive(*dlg))
             return {};
@@ -797,6 +798,7 @@ private slots:
         QVERIFY(!Edit("RxFreqEdit")->isEnabled());
         QCOMPARE(Edit("RxFreqEdit")->text(), QString());
         QVERIFY(!Check("F_AUCheckBox")->isEnabled());
+        QCOMPARE(Check("F_AUCheckBox")->checkState(), Qt::PartiallyChecked);
         QVERIFY(!Button("DeleteButton")->isEnabled());
 
         // Passing through the blank boxes and OK sets nothing.
@@ -842,6 +844,7 @@ private slots:
         QVERIFY(List("IFBWComboBox")->isEnabled());
         QCOMPARE(List("IFBWComboBox")->currentIndex(), -1);
         QCOMPARE(Edit("TitleEdit")->text(), QString());  // the rest stays blank
+        QCOMPARE(Check("F_AUCheckBox")->checkState(), Qt::Unchecked);  // a mode set turns it off on all
 
         editfields::FieldSet expected;
         editfields::Add(expected, Field::Protect);
