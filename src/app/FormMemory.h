@@ -285,12 +285,6 @@ private:
     memtab::TMemoryTab* memoryTab_ = nullptr;
     QString findText_;
     // The channels the open channel dialog edits together, and the first as it was loaded.
-    struct TMultiEdit {
-        int bank = 0;
-        std::vector<int> chs;
-        TMemChElement loaded{};
-    };
-    std::optional<TMultiEdit> multiEdit_;
     std::optional<TRecordId> lastFound_;
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
     UpdatePacer* progressPacer_ = nullptr;
