@@ -54,6 +54,12 @@ constexpr double kPeakRssGoalMiB = 56;
 // from the first 5 % of the time on it is never further than this from the truth.
 constexpr double kTimeLeftGrowthGoal = 0.20;
 constexpr double kTimeLeftErrorGoal = 0.10;
+// A receiver that loses a command sent sooner than this after its last answer.
+constexpr int kMinGapMs = 8;
+constexpr int kMinGapBanks = 4;
+// The standard pacing's pause before each command.
+constexpr double kStandardPauseMs = 100;
+constexpr double kMinGapGoal = 0.25;
 
 // Every window shown, the terminal's traffic log painted as it grows.
 struct Forms : bench::Forms {
@@ -178,6 +184,50 @@ void Report(const std::string& name, const RunResult& r)
     ReportTimeLeft(name, r);
 }
 
+// 1 Bank Read of the first kMinGapBanks banks, one after another; the commands and wall time
+// of all of them.
+RunResult ReadBanks(Forms& f, Recorder& rec)
+{
+    RunResult all;
+    for (int bank = 0; bank < kMinGapBanks; ++bank) {
+        f.Tab()->MemBankComboBox->setCurrentIndex(bank);
+        const RunResult r = Run(f, rec, f.Tab()->MemBankDetailReadButton);
+        all.wallMs += r.wallMs;
+        all.commands += r.commands;
+        all.headline = r.headline;
+        std::fprintf(stderr, "%s\n", r.headline.c_str());
+    }
+    return all;
+}
+
+// The same banks read fast from the receiver that answers at once and from one that loses a
+// command sent less than kMinGapMs after its last answer: the fast read backs off and sends
+// again, and must still take at most a quarter of what the standard pacing's pauses alone
+// take for the same conversation (its command count from the receiver that loses nothing).
+bool ReadBanksFromSlowReceiver(const QString& runtime, Forms& f, Recorder& rec, int plainCom)
+{
+    std::fprintf(stderr, "%d banks read fast, then from a receiver losing commands within %d ms...\n",
+                 kMinGapBanks, kMinGapMs);
+    if (!f.SelectPort(plainCom))
+        return false;
+    const RunResult plain = ReadBanks(f, rec);
+    bench::Sim slow(runtime);
+    if (!slow.Start(QStringLiteral(KESTREL_SIM_PATH),
+                    {"--full", "--delay-ms", "1", "--min-gap-ms", QString::number(kMinGapMs)}) ||
+        !f.SelectPort(slow.Com())) {
+        std::fprintf(stderr, "second simulator did not start\n");
+        return false;
+    }
+    const RunResult lossy = ReadBanks(f, rec);
+    const std::string name = "pacing/fast_read_min_gap_" + std::to_string(kMinGapMs);
+    Emit(name, "time", lossy.wallMs / 1000, "s");
+    Emit(name, "commands", double(lossy.commands), "count");
+    Emit(name, "commands_without_losses", double(plain.commands), "count");
+    const double standardMs = double(plain.commands) * kStandardPauseMs;
+    Compare(name, "time_vs_standard_pauses", lossy.wallMs / standardMs, "fraction", "goal", kMinGapGoal);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -220,6 +270,8 @@ int main(int argc, char* argv[])
         Report("pacing/fast_all_banks_write", Run(f, rec, f.Tab()->AllBankWriteButton));
         Compare("memory", "peak_rss_after_fast_read_and_write", bench::PeakRssMiB(), "MiB", "goal", kPeakRssGoalMiB);
     }
+    if (!ReadBanksFromSlowReceiver(runtime.path(), f, rec, sim.Com()))
+        return 1;
     if (!shown.isEmpty())
         std::fprintf(stderr, "messages shown: %s\n", qPrintable(shown.join(" | ")));
     return shown.isEmpty() ? 0 : 1;

@@ -83,10 +83,11 @@ private slots:
         // Commands spread over more than the pause between bar updates, so that it shows them.
         CommandEngine::SetIntervalDivisor(1);
         const auto restoreDivisor = qScopeGuard([] { CommandEngine::SetIntervalDivisor(2); });
-        const bool started = form.Engine().StartOperation(OpButton::MemChDetailReadButton, 0, {}, [](CommandEngine& e) {
+        const std::string longerThanAPause = "[1](" + std::to_string(2 * TFormMemory::kProgressUpdateMs + 100) + ")";
+        const bool started = form.Engine().StartOperation(OpButton::MemChDetailReadButton, 0, {}, [&](CommandEngine& e) {
             e.AppendCommands({{"AZ", "[1](200)"},
                               {"", "[-1](200)"},  // CR LF alone, refused
-                              {"wait", "[1](600)"},
+                              {"wait", longerThanAPause},
                               {"BK", "[1](200)"}});
         });
         QVERIFY2(started, qPrintable(errors.join(QLatin1Char('\n'))));
