@@ -5,6 +5,7 @@
 #include "CommX.h"
 #include "DeskLook.h"
 #include "PortEntries.h"
+#include "PortOpening.h"
 #include "RtfWriter.h"
 #include "TrafficLog.h"
 #include "TrafficLogView.h"
@@ -246,23 +247,13 @@ void TFormTerminal::OpenPort()
 {
     OpenButton->setEnabled(false);
     CloseButton->setEnabled(true);
-    if (comm_.Tag != 0) {
-        comm_.PortClose();
-        comm_.Tag = 0;
-        WindowWait::sleepMs(200);
-    }
-    comm_.setStopBit(csb1);
-    comm_.setBitRate(115200);
-    comm_.setFlowCtrl(cfcNone);
     try {
-        comm_.PortOpen();
+        kestrel::session::OpenReceiverPort(comm_, [](int ms) { WindowWait::sleepMs(ms); });
     } catch (const ECommError& e) {
         // Open failed: the error box is the whole report; "COM Close" leaves this state.
         UiPrompts::showCommError(this, e);
         return;
     }
-    comm_.Tag = comm_.PortNo();
-    WindowWait::sleepMs(500);
     setSendControlsEnabled(true);
 }
 

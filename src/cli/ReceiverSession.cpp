@@ -3,6 +3,7 @@
 
 #include "ConsoleProgress.h"
 #include "PortMap.h"
+#include "PortOpening.h"
 #include "ProgressText.h"
 #include "TrafficLogText.h"
 
@@ -189,25 +190,15 @@ void TReceiverSession::LogSentCommand(std::string_view cmd)
 // The terminal's "COM Open": the receiver's line settings, the same waits.
 bool TReceiverSession::ClickComOpen()
 {
-    if (comm_.Tag != 0) {
-        comm_.PortClose();
-        comm_.Tag = 0;
-        Wait(200);
-    }
-    comm_.setStopBit(csb1);
-    comm_.setBitRate(115200);
-    comm_.setFlowCtrl(cfcNone);
     try {
-        comm_.PortOpen();
+        kestrel::session::OpenReceiverPort(
+            comm_, [this](int ms) { Wait(ms); }, [this] { rx_.clear(); });
     } catch (const ECommError& e) {
         portError_ = QStringLiteral("%1: %2").arg(PortName(), QString::fromStdString(e.what()));
         if (!e.detail().empty())
             portError_ += QStringLiteral(": ") + QString::fromStdString(e.detail());
         return false;
     }
-    comm_.Tag = comm_.PortNo();
-    rx_.clear();
-    Wait(500);
     return true;
 }
 
