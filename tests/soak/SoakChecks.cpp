@@ -107,7 +107,9 @@ std::string Join(const std::set<int>& s)
 
 void TClaims::Take(const TOperationOutcome& o)
 {
-    outcomes.push_back(o.Operation + (o.Write ? " [write]: " : ": ") + o.Summary());
+    std::string summary = o.Summary();
+    std::replace(summary.begin(), summary.end(), '\n', ' ');
+    account.push_back("  -> " + summary);
     ForEachName(o, [&](TRecordId id, bool part) {
         if (o.Write) {
             attempted.insert(id);
@@ -131,8 +133,11 @@ void TClaims::Take(const TOperationOutcome& o)
 void TClaims::TakeChanges(const TChangeTracker& tracker)
 {
     for (RecordKind k : kAllRecordKinds)
-        for (TRecordId id : tracker.ChangedOf(k))
+        for (TRecordId id : tracker.ChangedOf(k)) {
             changed.insert(id);
+            if (tracker.State(id).HasBase)
+                changedOverBase.insert(id);
+        }
 }
 
 std::vector<std::string> Check(const TDump& before, const TDump& after, const TStore& store, const TClaims& claims)
@@ -191,7 +196,8 @@ std::vector<std::string> Check(const TDump& before, const TDump& after, const TS
         const std::vector<std::string> fields = Fields(id.Kind, params, read, mine.empty() ? now : mine);
         const std::string diff = Differences(mine, now, fields);
         if (claims.changed.count(id)) {
-            if (diff.empty() && !attempted)
+            // A change to a record never read claims nothing of what the receiver holds.
+            if (diff.empty() && !attempted && claims.changedOverBase.count(id))
                 out.push_back(name + " is marked changed, but the receiver holds it as the program does and no "
                                      "write named it");
         } else if (!diff.empty()) {

@@ -28,11 +28,13 @@ struct TClaims {
     std::vector<std::unique_ptr<TStore>> snapshots;
     // Marked changed when the session ended.
     std::set<TRecordId> changed;
+    std::set<TRecordId> changedOverBase;  // of them, those read or written before
     // Records the simulator's hand edits may have changed at any moment.
     std::set<TRecordId> handEdited;
     std::vector<int> banks;
     bool interrupted = false;
-    std::vector<std::string> outcomes;  // every outcome's summary, for a failing seed's account
+    // The actions, the user's choices and every outcome, for a failing seed's account.
+    std::vector<std::string> account;
 
     void Take(const TOperationOutcome& o);
     void Snapshot(const TStore& store) { snapshots.push_back(std::make_unique<TStore>(store)); }

@@ -35,6 +35,8 @@ int RunChild(std::uint64_t seed, bool verbose)
         std::printf("fault %s %d\n", kind.c_str(), n);
     for (const std::string& f : r.failures)
         std::printf("fail %s\n", f.c_str());
+    for (const std::string& a : r.account)
+        std::printf("note %s\n", a.c_str());
     std::printf("done\n");
     std::fflush(stdout);
     return 0;
@@ -73,7 +75,7 @@ void Collect(TRunning& r, bool hung, TTotals& t)
     ++t.sessions;
     const QString out = QString::fromUtf8(r.process->readAllStandardOutput());
     const QString err = QString::fromUtf8(r.process->readAllStandardError());
-    QStringList fails;
+    QStringList fails, notes;
     QString setup;
     bool done = false;
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -85,6 +87,8 @@ void Collect(TRunning& r, bool hung, TTotals& t)
             t.faults[rest.section(' ', 0, 0).toStdString()] += rest.section(' ', 1).toLong();
         else if (key == QLatin1String("fail"))
             fails << rest;
+        else if (key == QLatin1String("note"))
+            notes << rest;
         else if (key == QLatin1String("setup"))
             setup = rest;
         else if (key == QLatin1String("done"))
@@ -105,6 +109,8 @@ void Collect(TRunning& r, bool hung, TTotals& t)
         Print(QStringLiteral("  %1").arg(f));
     if (fails.size() > 12)
         Print(QStringLiteral("  ... and %1 more").arg(fails.size() - 12));
+    for (const QString& n : notes)
+        Print(QStringLiteral("  : %1").arg(n));
     if (crashed || hung) {
         const QStringList lines = err.split(QLatin1Char('\n'));
         for (const QString& l : lines.mid(std::max<qsizetype>(0, lines.size() - 25)))

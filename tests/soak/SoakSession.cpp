@@ -217,6 +217,9 @@ struct TEditor {
     TStore& store;
     cli::TReceiverSession& session;
     const std::vector<int>& banks;
+    std::vector<std::string>& account;
+
+    void Note(const std::string& what, TRecordId id) { account.push_back("  " + what + " " + RecordName(id)); }
 
     // As the edit dialog moves a record's state when a field changes.
     static void Touch(std::uint8_t& state, bool knownEmpty)
@@ -246,7 +249,18 @@ struct TEditor {
 
     std::string Channel()
     {
-        const int b = rng.Pick(banks), ch = rng.Below(kMemChPerBank);
+        // Mostly a channel the table shows with data, as a user picks; else any row.
+        std::vector<int> shown;
+        for (int bank : banks)
+            for (int i = 0; i < kMemChPerBank; ++i)
+                if (ChannelHoldsData(store.MemChData[bank][i]) && readstate::MainKnown(store.MemChData[bank][i].ReadState))
+                    shown.push_back(bank * kMemChPerBank + i);
+        int b = rng.Pick(banks), ch = rng.Below(kMemChPerBank);
+        if (!shown.empty() && rng.Chance(0.75)) {
+            const int record = rng.Pick(shown);
+            b = record / kMemChPerBank;
+            ch = record % kMemChPerBank;
+        }
         TMemChElement& c = store.MemChData[b][ch];
         const bool holds = ChannelHoldsData(c);
         const bool knownEmpty = !holds && readstate::MainKnown(c.ReadState) && c.ReadState != readstate::kUserMain;
@@ -255,6 +269,7 @@ struct TEditor {
             // Delete, as the table's Delete does.
             c = store.MemChEmptyData;
             c.ReadState = readstate::kUserDeleted;
+            Note("delete", ChannelId(b, ch));
             return "delete channel";
         }
         const bool paramsOk = ParamsSendable(c.ReadState, knownEmpty);
@@ -273,6 +288,7 @@ struct TEditor {
                 EditParams(fresh);
             c = fresh;
             Touch(c.ReadState, knownEmpty);
+            Note("new", ChannelId(b, ch));
             return "new channel";
         }
         if (what == 1 && paramsOk) {
@@ -285,12 +301,17 @@ struct TEditor {
             SetTitleText(c.Title, RandomTitle(rng).toStdU16String());
         }
         Touch(c.ReadState, false);
+        Note("edit", ChannelId(b, ch));
         return "edit channel";
     }
 
     std::string SearchBank()
     {
-        const int sb = rng.Below(kSearchBankCount);
+        std::vector<int> shown;
+        for (int i = 0; i < kSearchBankCount; ++i)
+            if (readstate::MainKnown(store.SearchBankData[i].ReadState))
+                shown.push_back(i);
+        const int sb = shown.empty() ? rng.Below(kSearchBankCount) : rng.Pick(shown);
         TSearchBankElement& b = store.SearchBankData[sb];
         if (!readstate::MainKnown(b.ReadState) || b.ReadState == readstate::kUserMain)
             return {};  // edits of banks never read add nothing the channels do not test
@@ -298,6 +319,7 @@ struct TEditor {
         if (holds && rng.Chance(0.2)) {
             b = store.SearchBankEmptyData;
             b.ReadState = readstate::kUserDeleted;
+            Note("delete", {RecordKind::SearchBank, sb});
             return "delete search bank";
         }
         if (!holds)
@@ -310,6 +332,7 @@ struct TEditor {
             b.HighFreq = lo + 1000000;
         }
         Touch(b.ReadState, false);
+        Note("edit", {RecordKind::SearchBank, sb});
         return "edit search bank";
     }
 
@@ -333,6 +356,7 @@ struct TEditor {
         case 1: g.StoreDelay(gn, rng.Range(0, 100)); break;
         default: g.StoreFree(gn, rng.Range(0, 60)); break;
         }
+        Note("edit", {scan ? RecordKind::ScanGroup : RecordKind::SearchGroup, gn});
         return scan ? "edit scan group" : "edit search group";
     }
 
@@ -342,6 +366,7 @@ struct TEditor {
         if (!store.Known.Offset[i])
             return {};
         store.OffsetFreqTable[i] = rng.Range(1, 9999) * 1000;
+        Note("edit", {RecordKind::Offset, i});
         return "edit offset";
     }
 
@@ -407,6 +432,7 @@ struct TUserLayer {
                 return true;
             const bool discard = rng.Chance(0.5);
             ++ops[discard ? "read-discarding-changes" : "read-cancelled"];
+            claims.account.push_back(discard ? "  read discards the changes" : "  read cancelled");
             return discard;
         }
         std::vector<TRecordId> marked;
@@ -416,13 +442,20 @@ struct TUserLayer {
         if (marked.empty())
             return true;
         switch (rng.Below(3)) {
-        case 0: ++ops["read-replacing-changes"]; return true;
+        case 0:
+            ++ops["read-replacing-changes"];
+            claims.account.push_back("  read replaces the changes");
+            return true;
         case 1:
             ++ops["read-keeping-changes"];
+            claims.account.push_back("  read keeps the changes over what it brings");
             for (TRecordId id : marked)
                 keepOverRead.emplace_back(id, changes.State(id));
             return true;
-        default: ++ops["read-cancelled"]; return false;
+        default:
+            ++ops["read-cancelled"];
+            claims.account.push_back("  read cancelled");
+            return false;
         }
     }
 
@@ -626,7 +659,7 @@ TSessionResult RunSession(const TSessionOptions& options)
             }
             return out;
         };
-        TEditor editor{rng, *store, *session, banks};
+        TEditor editor{rng, *store, *session, banks, claims.account};
         const int actions = rng.Range(3, 9);
         const int abortAt = rng.Chance(0.25) ? rng.Below(actions) : -1;
         cli::TReceiverSession& s = *session;
@@ -643,8 +676,10 @@ TSessionResult RunSession(const TSessionOptions& options)
             const int sb = rng.Below(kSearchBankCount);
             if (IsWrite(op))
                 claims.Snapshot(*store);
+            claims.account.push_back(std::string(OpName(op)) + " (bank " + std::to_string(b) + ", channel " +
+                                     std::to_string(ch) + ", search bank " + std::to_string(sb) + ")");
             if (options.verbose)
-                std::fprintf(stderr, "soak: %s (bank %d, channel %d, search bank %d)\n", OpName(op), b, ch, sb);
+                std::fprintf(stderr, "soak: %s\n", claims.account.back().c_str());
             switch (op) {
             case Op::ReadChannel: s.Run("read", [&] { return s.Memory().ReadChannel(b, ch); }); break;
             case Op::ReadBank: s.Run("read", [&] { return s.Memory().ReadBank(b); }); break;
@@ -657,11 +692,8 @@ TSessionResult RunSession(const TSessionOptions& options)
                 s.Run("read", [&] { return s.SearchGroups().Start(groups::GroupOp::ReadAll); });
                 break;
             case Op::Edit:
-                for (const std::string& e : editor.Run()) {
+                for (const std::string& e : editor.Run())
                     ++result.ops[QString::fromStdString(e).replace(' ', '-').toStdString()];
-                    if (options.verbose)
-                        std::fprintf(stderr, "soak:   %s\n", e.c_str());
-                }
                 break;
             case Op::WriteChanges:
                 if (s.Changes().Total() > 0)
@@ -693,6 +725,8 @@ TSessionResult RunSession(const TSessionOptions& options)
     }
     for (const std::string& f : Check(before, ParseDump(afterJson), *store, claims))
         fail(f);
+    if (!result.failures.empty())
+        result.account = claims.account;
     return result;
 }
 

@@ -36,6 +36,7 @@ struct TSessionResult {
     std::map<std::string, int> faults;  // simulator faults injected, by kind
     std::vector<std::string> failures;  // invariants that did not hold
     std::string setup;                  // the start image, faults and pacing, in words
+    std::vector<std::string> account;   // what happened, when a check failed
 };
 
 struct TSessionOptions {
