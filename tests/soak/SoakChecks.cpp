@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace soak {
 
@@ -95,6 +96,16 @@ bool ReceiverDefault(const std::string& field, const std::string& value, const T
     return value == "0";
 }
 
+// What the user had of the record at a write's start; nothing for a record the program
+// never knew (never read, loaded or edited), which no write may send.
+std::optional<TView> UserView(const TStore& s, TRecordId id)
+{
+    bool params = true;
+    if (!Known(s, id, params))
+        return std::nullopt;
+    return StoreView(s, id);
+}
+
 std::string Join(const std::set<int>& s)
 {
     std::string out;
@@ -159,25 +170,28 @@ std::vector<std::string> Check(const TDump& before, const TDump& after, const TS
             const std::string diff = Differences(was, now, all);
             if (!attempted) {
                 out.push_back(name + " changed on the receiver though no write named it: " + diff);
-            } else if (now.empty()) {
-                const bool deleted = std::any_of(claims.snapshots.begin(), claims.snapshots.end(),
-                                                 [&](const auto& s) { return StoreView(*s, id).empty(); });
-                if (!deleted)
-                    out.push_back(name + " was deleted though the user never had it empty: " + diff);
             } else {
-                const bool fresh = was.empty() || std::any_of(claims.snapshots.begin(), claims.snapshots.end(),
-                                                              [&](const auto& s) { return StoreView(*s, id).empty(); });
-                for (const auto& [f, v] : now) {
+                std::vector<TView> users;
+                for (const auto& s : claims.snapshots)
+                    if (const auto v = UserView(*s, id))
+                        users.push_back(*v);
+                const bool deleted =
+                    std::any_of(users.begin(), users.end(), [](const TView& v) { return v.empty(); });
+                if (users.empty())
+                    out.push_back(name + " changed on the receiver though the program never knew it: " + diff);
+                else if (now.empty() && !deleted)
+                    out.push_back(name + " was deleted though the user never had it empty: " + diff);
+                const bool fresh = was.empty() || deleted;
+                for (const auto& [f, v] : users.empty() ? TView{} : now) {
                     const auto w = was.find(f);
                     if (w != was.end() && w->second == v)
                         continue;
-                    const bool users = std::any_of(claims.snapshots.begin(), claims.snapshots.end(), [&](const auto& s) {
-                        const TView mine = StoreView(*s, id);
-                        const auto m = mine.find(f);
-                        return m != mine.end() && m->second == v;
+                    const bool mine = std::any_of(users.begin(), users.end(), [&](const TView& u) {
+                        const auto m = u.find(f);
+                        return m != u.end() && m->second == v;
                     });
                     const bool partSql = f == "Dem_SQL_Type" && v == "0" && claims.partial.count(id);
-                    if (!users && !partSql && !ReceiverDefault(f, v, now, fresh))
+                    if (!mine && !partSql && !ReceiverDefault(f, v, now, fresh))
                         out.push_back(name + " field " + f + " is '" + v + "' on the receiver: neither what it held ('" +
                                       (w == was.end() ? std::string("-") : w->second) +
                                       "') nor what the user wrote");
@@ -198,8 +212,10 @@ std::vector<std::string> Check(const TDump& before, const TDump& after, const TS
         if (claims.changed.count(id)) {
             // A change to a record never read claims nothing of what the receiver holds.
             if (diff.empty() && !attempted && claims.changedOverBase.count(id))
-                out.push_back(name + " is marked changed, but the receiver holds it as the program does and no "
-                                     "write named it");
+                out.push_back(name + " is marked changed, but the receiver holds it as the program does (" +
+                              (mine.size() < 6 ? Text(mine) : std::string("compared: ") + std::to_string(fields.size()) +
+                                                                  " fields") +
+                              ") and no write named it");
         } else if (!diff.empty()) {
             out.push_back(name + " is shown as the receiver's (not marked changed) but differs (program -> "
                                  "receiver): " + diff);

@@ -181,7 +181,7 @@ TView GroupViewOf(const QJsonObject& o, bool search)
 std::vector<std::string> Fields(RecordKind kind, bool params, bool read, const TView& v)
 {
     std::vector<std::string> out;
-    if (kind == RecordKind::ScanGroup || kind == RecordKind::SearchGroup) {
+    if (kind == RecordKind::ScanGroup || kind == RecordKind::SearchGroup || kind == RecordKind::Offset) {
         for (const auto& [name, value] : v)
             out.push_back(name);
         return out;
