@@ -664,7 +664,8 @@ TSessionResult RunSession(const TSessionOptions& options)
         const int abortAt = rng.Chance(0.25) ? rng.Below(actions) : -1;
         cli::TReceiverSession& s = *session;
         for (int i = 0; i < actions && !s.Interrupted() && !s.PortFailed(); ++i) {
-            const Op op = RandomOp(rng, i);
+            // Changes waiting are written more often than not, as a user does.
+            const Op op = s.Changes().Total() > 0 && rng.Chance(0.4) ? Op::WriteChanges : RandomOp(rng, i);
             if (op != Op::WriteChanges || s.Changes().Total() > 0)
                 ++result.ops[OpName(op)];
             if (i == abortAt) {
