@@ -192,40 +192,39 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
 
 void TFormMemory::ConnectDialogs(TFormMemChEdit& memChEdit, TFormSearchBankEdit& searchBankEdit)
 {
-    memoryTab_->EditChannel = [this, &memChEdit](int bank, int ch) {
-        multiEdit_.reset();
+    memoryTab_->EditChannel = [&memChEdit](int bank, int ch) {
         memChEdit.show();
         memChEdit.EditStart_MemCh(bank, ch, 0);
     };
-    // Several rows: the dialog shows the first; what the user changes there goes to all.
+    // Several rows: the dialog edits them all; the fields the user sets go to each.
     memoryTab_->EditChannels = [this, &memChEdit](int bank, const std::vector<int>& chs) {
-        if (bank < 0 || bank >= kMemBankCount || chs.empty() || chs.front() < 0 || chs.front() >= kMemChPerBank)
+        if (const std::string why = memtab::EditManyRefusal(store_, bank, chs); !why.empty()) {
+            UiPrompts::showMessage(this, QStringLiteral("These channels cannot be edited together: %1.")
+                                             .arg(QString::fromStdString(why)));
             return;
-        multiEdit_ = TMultiEdit{bank, chs, store_.MemChData[bank][chs.front()]};
+        }
         memChEdit.show();
-        memChEdit.EditStart_MemCh(bank, chs.front(), 0);
-        ShowStatus(QStringLiteral("Editing %1 channels: the fields you change apply to all of them.").arg(chs.size()));
+        memChEdit.EditStart_MemChs(bank, chs);
+        ShowStatus(QStringLiteral("Editing %1 channels: the fields you set apply to all of them.").arg(chs.size()));
     };
     memChEdit.SetStoredHook([this, &memChEdit] {
-        const int bank = memChEdit.EditBank, ch = memChEdit.EditCh;
-        std::vector<TRecordId> touched{ChannelId(bank, ch)};
-        QString what = QStringLiteral("Edit Channel");
-        if (multiEdit_ && multiEdit_->bank == bank && multiEdit_->chs.front() == ch) {
-            const std::vector<int> others(multiEdit_->chs.begin() + 1, multiEdit_->chs.end());
-            const memtab::TTableEdit rest =
-                memtab::ApplyEditToMany(store_, bank, others, multiEdit_->loaded, store_.MemChData[bank][ch]);
-            if (rest.Done()) {
-                touched.insert(touched.end(), rest.Touched.begin(), rest.Touched.end());
-                what = QStringLiteral("Edit Channels");
-            } else {
-                UiPrompts::showMessage(this, QStringLiteral("Only %1 was changed: %2.")
-                                                 .arg(QString::fromStdString(RecordName(touched.front())),
-                                                      QString::fromStdString(rest.Refusal)));
+        const int bank = memChEdit.EditBank;
+        if (memChEdit.EditsMany()) {
+            const memtab::TTableEdit edit = memtab::ApplyFieldsToMany(store_, bank, memChEdit.EditChs(),
+                                                                      memChEdit.MemChEditData, memChEdit.TouchedFields());
+            if (!edit.Done()) {
+                UiPrompts::showMessage(this, QStringLiteral("No channel was changed: %1.")
+                                                 .arg(QString::fromStdString(edit.Refusal)));
+                return;
             }
-            multiEdit_.reset();
+            if (edit.Touched.empty())
+                return;  // each already held what the user set
+            memoryTab_->MemoryBankTableDisplay(memoryTab_->SelectedBank());
+            StoreEdited(QStringLiteral("Edit Channels"), edit.Touched);
+            return;
         }
         memoryTab_->MemoryBankTableDisplay(memoryTab_->SelectedBank());
-        StoreEdited(what, touched);
+        StoreEdited(QStringLiteral("Edit Channel"), {ChannelId(bank, memChEdit.EditCh)});
     });
     memoryTab_->OffsetListComplete = [&memChEdit] { memChEdit.SetOffsetIndexComboBoxItems(); };
 
@@ -892,6 +891,8 @@ void TFormMemory::ProgressChanged(std::int32_t, std::int32_t)
 {
     MirrorBusyMark();
     FollowBusyMark();
+    if (running_)
+        timeLeft_.Note(ProgressSplit(engine_->ProgressPosition(), engine_->ProgressMax()), clock_.elapsed());
     progressPacer_->Request();
 }
 
@@ -928,11 +929,14 @@ void TFormMemory::FollowOperation(std::int32_t position, std::int32_t maximum)
     if (!running_)
         return;
     lastMaximum_ = maximum;
-    ProgressBar1->setCaption(
-        ProgressBarText(position, maximum, currentRecord_,
-                        timeLeft_.Text(SplitOf(position, std::max(maximum, engine_->ExpectedTotal()),
-                                               engine_->MainSent(), engine_->MainTotal(), EndWaitMs()),
-                                       clock_.elapsed())));
+    ProgressBar1->setCaption(ProgressBarText(position, maximum, currentRecord_,
+                                             timeLeft_.Text(ProgressSplit(position, maximum), clock_.elapsed())));
+}
+
+TProgressSplit TFormMemory::ProgressSplit(std::int32_t position, std::int32_t maximum) const
+{
+    return SplitOf(position, std::max(maximum, engine_->ExpectedTotal()), engine_->MainSent(), engine_->MainTotal(),
+                   EndWaitMs());
 }
 
 std::int32_t TFormMemory::EndWaitMs() const

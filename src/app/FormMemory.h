@@ -84,10 +84,10 @@ public:
     QTabWidget* PageControl1 = nullptr;
     CaptionProgressBar* ProgressBar1 = nullptr;
     // Shortest time between two redraws of the progress bar; the engine's position is
-    // always current, the bar shows it at most this often. Twice a second follows an
-    // operation of minutes closely; the caption's text drawing is most of an operation's
-    // own CPU time, and four times a second cost a fifth more of it.
-    static constexpr int kProgressUpdateMs = 500;
+    // always current, the bar shows it at most this often. Once a second follows an
+    // operation of minutes closely and matches the caption's time left, counted in seconds;
+    // the caption's text drawing is most of an operation's own CPU time.
+    static constexpr int kProgressUpdateMs = 1000;
     // How the last operation or file action ended, kept until the next one.
     TStatusLine* StatusLine = nullptr;
 
@@ -247,6 +247,7 @@ private:
     void NoteAbort();
     // Bar text while an operation runs, its end in the status line.
     void FollowOperation(std::int32_t position, std::int32_t maximum);
+    TProgressSplit ProgressSplit(std::int32_t position, std::int32_t maximum) const;
     // An operation starts when the busy mark leaves idle and ends when it comes back.
     void FollowBusyMark();
     void BuildFileMenu();
@@ -284,12 +285,6 @@ private:
     memtab::TMemoryTab* memoryTab_ = nullptr;
     QString findText_;
     // The channels the open channel dialog edits together, and the first as it was loaded.
-    struct TMultiEdit {
-        int bank = 0;
-        std::vector<int> chs;
-        TMemChElement loaded{};
-    };
-    std::optional<TMultiEdit> multiEdit_;
     std::optional<TRecordId> lastFound_;
     sbank::TSearchBankTab* searchBankTab_ = nullptr;
     UpdatePacer* progressPacer_ = nullptr;

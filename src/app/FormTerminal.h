@@ -82,8 +82,9 @@ public:
     static constexpr int kViewLines = 2000;
     static constexpr int kViewTrimLines = 500;
     // Shortest time between two updates of the log view: each one adds the new lines,
-    // scrolls and paints the rows that changed, at most four times a second.
-    static constexpr int kViewUpdateMs = 250;
+    // scrolls and paints the rows that changed, at most twice a second: each update costs
+    // about a millisecond, and four a second were a fifth of a standard-paced operation's CPU.
+    static constexpr int kViewUpdateMs = 500;
     // Shows the entries logged since the last update now (the view otherwise catches up
     // at most every kViewUpdateMs, and only while it is visible).
     void FlushLogView();

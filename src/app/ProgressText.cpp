@@ -107,31 +107,36 @@ QString TimeLeftWords(std::int64_t leftMs)
            QLatin1String(" min left");
 }
 
-std::int64_t TimeLeftEstimate::LeftMs(const TProgressSplit& p, std::int64_t nowMs)
+void TimeLeftEstimate::Note(const TProgressSplit& p, std::int64_t nowMs)
 {
     if (!started_) {
         // The pace is timed from the first command on: opening the port is no part of it.
         if (p.mainSent + p.otherSent < 1)
-            return -1;
+            return;
         started_ = true;
         lastMs_ = nowMs;
         lastMain_ = p.mainSent;
         lastOther_ = p.otherSent;
-        return -1;
+        return;
     }
     // The time since the last look went to the commands sent meanwhile, by kind.
     const std::int32_t dMain = std::max(0, p.mainSent - lastMain_);
     const std::int32_t dOther = std::max(0, p.otherSent - lastOther_);
-    if (dMain + dOther > 0) {
-        const double dt = double(std::max<std::int64_t>(0, nowMs - lastMs_));
-        main_.totalMs += dt * dMain / (dMain + dOther);
-        main_.timed += dMain;
-        other_.totalMs += dt * dOther / (dMain + dOther);
-        other_.timed += dOther;
-        lastMs_ = nowMs;
-        lastMain_ = p.mainSent;
-        lastOther_ = p.otherSent;
-    }
+    if (dMain + dOther == 0)
+        return;
+    const double dt = double(std::max<std::int64_t>(0, nowMs - lastMs_));
+    main_.totalMs += dt * dMain / (dMain + dOther);
+    main_.timed += dMain;
+    other_.totalMs += dt * dOther / (dMain + dOther);
+    other_.timed += dOther;
+    lastMs_ = nowMs;
+    lastMain_ = p.mainSent;
+    lastOther_ = p.otherSent;
+}
+
+std::int64_t TimeLeftEstimate::LeftMs(const TProgressSplit& p, std::int64_t nowMs)
+{
+    Note(p, nowMs);
     const std::int64_t timed = main_.timed + other_.timed;
     if (timed < kFirstTold)
         return -1;

@@ -39,6 +39,9 @@ public:
     static constexpr double kPoolWeight = 100;
 
     void Restart() { *this = {}; }
+    // Times the commands sent since the last call. Called at every command: a look only
+    // when the time is shown would split a whole second between the kinds by their counts.
+    void Note(const TProgressSplit& p, std::int64_t nowMs);
     // `nowMs` since the operation began: the milliseconds left, or -1 while not known.
     std::int64_t LeftMs(const TProgressSplit& p, std::int64_t nowMs);
     // The same in words: "about 1 min 05 s left"; empty while not known.

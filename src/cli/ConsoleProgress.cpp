@@ -65,6 +65,8 @@ void TConsoleProgress::Update(std::int32_t position, std::int32_t maximum, const
 {
     position_ = position;
     maximum_ = maximum;
+    const TProgressSplit timed = split ? *split : SplitOf(position, maximum, 0, 0, 0);
+    timeLeft_.Note(timed, clock_.elapsed());
     if (mode_ == Mode::Quiet || maximum <= 0)
         return;
     if (mode_ == Mode::Lines) {
@@ -81,7 +83,7 @@ void TConsoleProgress::Update(std::int32_t position, std::int32_t maximum, const
     lastDraw_.start();
     const int filled = int(qint64(std::min(position, maximum)) * kBarWidth / maximum);
     const QString bar = QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('.'));
-    const QString text = ProgressBarText(position, maximum, record, timeLeft_.Text(split ? *split : SplitOf(position, maximum, 0, 0, 0), clock_.elapsed()));
+    const QString text = ProgressBarText(position, maximum, record, timeLeft_.Text(timed, clock_.elapsed()));
     Write(QStringLiteral("\r\033[K%1 [%2] %3").arg(title_, bar, text));
     barShown_ = true;
 }

@@ -5,6 +5,8 @@
 #include "EditRules.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -38,6 +40,52 @@ struct ModeRefs {
     std::uint8_t& Dem_AutoBand;
     std::uint8_t& ReadState;
 };
+
+// The field each control sets; the frequency, F-AU and the buttons set none that records
+// edited together share.
+using editfields::Field;
+constexpr std::pair<std::string_view, Field> kControlFields[] = {
+    {"TitleEdit", Field::Title},
+    {"ModeComboBox", Field::Mode},
+    {"IFBWComboBox", Field::IFBW},
+    {"ProtectCheckBox", Field::Protect},
+    {"PassCheckBox", Field::Pass},
+    {"ATT_AMPComboBox", Field::AttAmp},
+    {"OffsetMinusCheckBox", Field::OffsetMinus},
+    {"OffsetIndexComboBox", Field::OffsetIndex},
+    {"SQ_TypeComboBox", Field::SqType},
+    {"NRComboBox", Field::NoiseReduction},
+    {"AGCComboBox", Field::Agc},
+    {"SQLComboBox", Field::SqlType},
+    {"CTCSSComboBox", Field::Ctcss},
+    {"DCSComboBox", Field::Dcs},
+    {"V_SCREdit", Field::VoiceScr},
+    {"DigiDecodeCheckBox", Field::DigiDecode},
+    {"IFDIRComboBox", Field::IfInvert},
+    {"DCR_EncCodeEdit", Field::DcrCode},
+    {"DCR_WCEdit", Field::DcrWhite},
+    {"NXDN_RANCheckBox", Field::NxdnRanMute},
+    {"NXDN_RANEdit", Field::NxdnRan},
+    {"DMR_SlotComboBox", Field::DmrSlot},
+    {"DMR_ColorCheckBox", Field::DmrColorMute},
+    {"DMR_ColorEdit", Field::DmrColor},
+    {"P25_NACCheckBox", Field::P25NacMute},
+    {"P25_NACEdit", Field::P25Nac},
+    {"T_TC_SlotComboBox", Field::TetraSlot},
+};
+
+std::optional<Field> FieldOf(const QObject* control)
+{
+    if (!control)
+        return std::nullopt;
+    const QString name = control->objectName();
+    for (const auto& [controlName, field] : kControlFields)
+        if (name == QLatin1String(controlName.data(), static_cast<qsizetype>(controlName.size())))
+            return field;
+    return std::nullopt;
+}
+
+const QString kDifferText = QStringLiteral("(differ)");
 
 QString ToQString(std::string_view s)
 {
@@ -371,12 +419,12 @@ void TEditFormBase::ConnectHandlers()
     ProblemLabel = new QLabel(this);
     ProblemLabel->setObjectName(QStringLiteral("ProblemLabel"));
     checks_ = new TFieldChecks(BitBtn1, ProblemLabel, this);
-    checks_->Add(V_SCREdit, editrules::VoiceScrProblem);
-    checks_->Add(DCR_EncCodeEdit, [](const QString& t) { return editrules::NumberProblem(t, 32767); });
-    checks_->Add(DCR_WCEdit, [](const QString& t) { return editrules::NumberProblem(t, 511); });
-    checks_->Add(NXDN_RANEdit, [](const QString& t) { return editrules::NumberProblem(t, 64); });
-    checks_->Add(DMR_ColorEdit, [](const QString& t) { return editrules::NumberProblem(t, 16); });
-    checks_->Add(P25_NACEdit, editrules::NacProblem);
+    AddCheck(V_SCREdit, editrules::VoiceScrProblem);
+    AddCheck(DCR_EncCodeEdit, [](const QString& t) { return editrules::NumberProblem(t, 32767); });
+    AddCheck(DCR_WCEdit, [](const QString& t) { return editrules::NumberProblem(t, 511); });
+    AddCheck(NXDN_RANEdit, [](const QString& t) { return editrules::NumberProblem(t, 64); });
+    AddCheck(DMR_ColorEdit, [](const QString& t) { return editrules::NumberProblem(t, 16); });
+    AddCheck(P25_NACEdit, editrules::NacProblem);
 
     AddExitHandler(TitleEdit, [this] { TitleEditExit(); });
     AddExitHandler(V_SCREdit, [this] { V_SCREditExit(); });
@@ -384,6 +432,19 @@ void TEditFormBase::ConnectHandlers()
     AddExitHandler(NXDN_RANEdit, [this] { NXDN_RANEditExit(); });
     AddExitHandler(DMR_ColorEdit, [this] { DMR_ColorEditExit(); });
     AddExitHandler(P25_NACEdit, [this] { P25_NACEditExit(); });
+}
+
+void TEditFormBase::AddCheck(QLineEdit* box, TFieldChecks::Problem problem)
+{
+    checks_->Add(box, [this, box, problem = std::move(problem)](const QString& text) {
+        return BlankAndEmpty(box) && text.isEmpty() ? QString() : problem(text);
+    });
+}
+
+bool TEditFormBase::BlankAndEmpty(const QLineEdit* box) const
+{
+    const std::optional<Field> field = FieldOf(box);
+    return field && editfields::Has(blank_, *field) && box->text().isEmpty();
 }
 
 // ---- Exit handling ----
@@ -431,6 +492,12 @@ void TEditFormBase::RunExitHandler(QLineEdit* box)
     // settings).
     if (it == exitHandlers_.end() || (!box->isModified() && !SetFromOutside(box)))
         return;
+    // A blank box of records that differ, left empty, sets nothing on any of them.
+    if (BlankAndEmpty(box)) {
+        box->setModified(false);
+        settled_[box] = box->text();
+        return;
+    }
     // Text set from outside was never checked as it came in.
     if (checks_ && !box->isModified())
         checks_->Recheck(box);
@@ -500,8 +567,35 @@ void TEditFormBase::LoadSharedControls()
     NXDN_RANEdit->setText(QString::number(f.Params->NXDN_RANCode));
     DMR_ColorEdit->setText(QString::number(f.Params->DMR_ColorCode));
     P25_NACEdit->setText(editrules::NacText(f.Params->P25_NACCode));
+    ShowDiffering();
     SettleEditBoxes();  // the dialogs load their own boxes before these
     checks_->ClearAll();
+}
+
+void TEditFormBase::ShowDiffering()
+{
+    blank_ = DifferingFields() & ~touched_;
+    for (const auto& [name, field] : kControlFields) {
+        auto* control = findChild<QWidget*>(QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
+        const bool blank = editfields::Has(blank_, field);
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            if (blank)
+                list->setCurrentIndex(-1);
+        } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            box->setPlaceholderText(blank ? kDifferText : QString());
+            // Text being typed stays; the box completes when the user leaves it.
+            if (blank && !box->isModified())
+                box->clear();
+        } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+            check->setTristate(blank);
+            if (blank)
+                check->setCheckState(Qt::PartiallyChecked);
+        }
+    }
+    // A bandwidth position means another width in another mode: only one mode has a list.
+    if (editfields::Has(blank_, Field::Mode))
+        IFBWComboBox->setEnabled(false);
+    ShowOwnDiffering();
 }
 
 void TEditFormBase::RefreshFromBandPlan()
@@ -545,6 +639,8 @@ void TEditFormBase::SetOffsetIndexComboBoxItems()
         OffsetIndexComboBox->addItem(QString::fromStdString(item));
     // Keep showing the working record's offset rather than whatever the rebuild selected.
     SelectPosition(OffsetIndexComboBox, OffsetPosition(Fields().Params->OffsetFreq));
+    if (editfields::Has(blank_, Field::OffsetIndex))
+        OffsetIndexComboBox->setCurrentIndex(-1);
 }
 
 // ---- Handlers ----
@@ -557,6 +653,8 @@ void TEditFormBase::RememberStartState(bool holdsData)
     // As TouchReadState moves it: what a record becomes once changed decides what a write sends.
     paramsSendable_ = knownEmptyAtStart_ || state == kFullyRead || state == kUserNew || state == kUserDeleted;
     accepted_ = *Fields().Params;
+    touched_.reset();
+    blank_.reset();
 }
 
 bool TEditFormBase::RefuseUnsendableParam()
@@ -572,10 +670,19 @@ bool TEditFormBase::RefuseUnsendableParam()
     return true;
 }
 
-void TEditFormBase::TouchReadState(Effect effect)
+void TEditFormBase::TouchReadState(Effect effect, QWidget* control)
 {
     if (effect == Effect::DetailField && RefuseUnsendableParam())
         return;
+    if (const std::optional<Field> field = FieldOf(control)) {
+        editfields::Add(touched_, *field);
+        blank_.reset(static_cast<std::size_t>(*field));
+        // Set by the user, the box now holds one value for all: no way back to "differ".
+        if (auto* check = qobject_cast<QCheckBox*>(control))
+            check->setTristate(false);
+        if (auto* box = qobject_cast<QLineEdit*>(control))
+            box->setPlaceholderText(QString());
+    }
     // A change never claims more than the program knows of the receiver's record: the
     // parameters count as known only after a full read, so a change to one of them on a
     // record never read in full leaves its state, and the write sends the main command only.
@@ -598,7 +705,7 @@ void TEditFormBase::SwitchOffAutoBand()
 void TEditFormBase::ApplyBandPlanIfChecked()
 {
     const bool applied = F_AUCheckBox->isChecked() && ApplyBandPlan();
-    TouchReadState(Effect::MainField);
+    TouchReadState(Effect::MainField, nullptr);  // the frequency and F-AU belong to one record
     if (applied)
         RefreshFromBandPlan();
 }
@@ -627,7 +734,7 @@ void TEditFormBase::TitleEditExit()
     const QString text = editrules::TitleBoxText(typed);
     TitleEdit->setText(text);
     editrules::StoreTitle(*Fields().Title, text);
-    TouchReadState(Effect::MainField);
+    TouchReadState(Effect::MainField, TitleEdit);
 }
 
 void TEditFormBase::ModeComboBoxChange(int index)
@@ -635,11 +742,13 @@ void TEditFormBase::ModeComboBoxChange(int index)
     const SharedFields f = Fields();
     ModeRefs mode{f.Params->Dem_DModeEnable, f.Params->DMode, f.Params->AMode, f.Params->IFBW,
                   f.Params->Dem_AutoBand,    *f.ReadState};
-    TouchReadState(Effect::MainField);
+    TouchReadState(Effect::MainField, ModeComboBox);
     if (!ApplyModePick(mode, index))
         return;
     IFBWComboBox_ItemSet(index, f.Params->IFBW);
     F_AUCheckBox->setChecked(false);
+    // Records edited together may get different bandwidths from the one mode.
+    ShowDiffering();
 }
 
 void TEditFormBase::IFBWComboBoxChange(int index)
@@ -651,7 +760,7 @@ void TEditFormBase::IFBWComboBoxChange(int index)
     if (RefuseUnsendableParam())
         return;
     SwitchOffAutoBand();
-    TouchReadState(Effect::MainField);
+    TouchReadState(Effect::MainField, IFBWComboBox);
 }
 
 void TEditFormBase::ATT_AMPComboBoxChange(int index)
@@ -667,10 +776,10 @@ void TEditFormBase::ATT_AMPComboBoxChange(int index)
     Fields().Params->RF_ATT = static_cast<std::uint8_t>(index);
     if (RefuseUnsendableParam())
         return;
-    TouchReadState(Effect::MainField);
+    TouchReadState(Effect::MainField, ATT_AMPComboBox);
 }
 
-void TEditFormBase::StoreOffsetChoice()
+void TEditFormBase::StoreOffsetChoice(QWidget* control)
 {
     std::int16_t& offset = Fields().Params->OffsetFreq;
     int position = OffsetIndexComboBox->currentIndex();
@@ -678,17 +787,20 @@ void TEditFormBase::StoreOffsetChoice()
     // turns only the direction of the offset the record already holds.
     if (position < 0)
         position = OffsetPosition(offset);
-    offset = OffsetFreqFromChoice(position, OffsetMinusCheckBox->isChecked());
-    TouchReadState(Effect::DetailField);
+    // A blank "Minus" (records edited together differ) keeps this record's direction.
+    const bool minus = OffsetMinusCheckBox->checkState() == Qt::PartiallyChecked ? OffsetMinus(offset)
+                                                                                : OffsetMinusCheckBox->isChecked();
+    offset = OffsetFreqFromChoice(position, minus);
+    TouchReadState(Effect::DetailField, control);
 }
 
 void TEditFormBase::OffsetMinusCheckBoxClick()
 {
-    StoreOffsetChoice();
+    StoreOffsetChoice(OffsetMinusCheckBox);
 }
 void TEditFormBase::OffsetIndexComboBoxChange(int)
 {
-    StoreOffsetChoice();
+    StoreOffsetChoice(OffsetIndexComboBox);
 }
 
 void TEditFormBase::OffsetFreqListButtonClick()
@@ -697,18 +809,18 @@ void TEditFormBase::OffsetFreqListButtonClick()
         offsetListHook_();
 }
 
-void TEditFormBase::SetList(std::uint8_t* field, int index, Effect effect)
+void TEditFormBase::SetList(QComboBox* box, std::uint8_t* field, int index, Effect effect)
 {
     if (index < 0)
         return;
     *field = static_cast<std::uint8_t>(index);
-    TouchReadState(effect);
+    TouchReadState(effect, box);
 }
 
-void TEditFormBase::SetCheck(std::uint8_t* field, const QCheckBox* box, Effect effect)
+void TEditFormBase::SetCheck(std::uint8_t* field, QCheckBox* box, Effect effect)
 {
     *field = box->isChecked() ? 1 : 0;
-    TouchReadState(effect);
+    TouchReadState(effect, box);
 }
 
 void TEditFormBase::ProtectCheckBoxClick()
@@ -717,39 +829,39 @@ void TEditFormBase::ProtectCheckBoxClick()
 }
 void TEditFormBase::SQ_TypeComboBoxChange(int i)
 {
-    SetList(&Fields().Params->RF_SQ_N_L_Type, i, Effect::DetailField);
+    SetList(SQ_TypeComboBox, &Fields().Params->RF_SQ_N_L_Type, i, Effect::DetailField);
 }
 void TEditFormBase::NRComboBoxChange(int i)
 {
-    SetList(&Fields().Params->Dem_DENOIS, i, Effect::DetailField);
+    SetList(NRComboBox, &Fields().Params->Dem_DENOIS, i, Effect::DetailField);
 }
 void TEditFormBase::AGCComboBoxChange(int i)
 {
-    SetList(&Fields().Params->RF_AGC, i, Effect::DetailField);
+    SetList(AGCComboBox, &Fields().Params->RF_AGC, i, Effect::DetailField);
 }
 void TEditFormBase::SQLComboBoxChange(int i)
 {
-    SetList(&Fields().Params->Dem_SQL_Type, i, Effect::DetailField);
+    SetList(SQLComboBox, &Fields().Params->Dem_SQL_Type, i, Effect::DetailField);
 }
 void TEditFormBase::CTCSSComboBoxChange(int i)
 {
-    SetList(&Fields().Params->CTCSS_CODE, i, Effect::DetailField);
+    SetList(CTCSSComboBox, &Fields().Params->CTCSS_CODE, i, Effect::DetailField);
 }
 void TEditFormBase::DCSComboBoxChange(int i)
 {
-    SetList(&Fields().Params->DCS_CODE, i, Effect::DetailField);
+    SetList(DCSComboBox, &Fields().Params->DCS_CODE, i, Effect::DetailField);
 }
 void TEditFormBase::IFDIRComboBoxChange(int i)
 {
-    SetList(&Fields().Params->RF_IF_Inv, i, Effect::DetailField);
+    SetList(IFDIRComboBox, &Fields().Params->RF_IF_Inv, i, Effect::DetailField);
 }
 void TEditFormBase::DMR_SlotComboBoxChange(int i)
 {
-    SetList(&Fields().Params->Dem_DMR_Slot, i, Effect::DetailField);
+    SetList(DMR_SlotComboBox, &Fields().Params->Dem_DMR_Slot, i, Effect::DetailField);
 }
 void TEditFormBase::T_TC_SlotComboBoxChange(int i)
 {
-    SetList(&Fields().Params->RF_TETRA_Slot, i, Effect::DetailField);
+    SetList(T_TC_SlotComboBox, &Fields().Params->RF_TETRA_Slot, i, Effect::DetailField);
 }
 void TEditFormBase::DigiDecodeCheckBoxClick()
 {
@@ -775,7 +887,7 @@ void TEditFormBase::V_SCREditExit()
     if (v.replaced)
         V_SCREdit->setText(QString::number(v.stored * 10));
     Fields().Params->VoiceSCR = v.stored;
-    TouchReadState(Effect::DetailField);
+    TouchReadState(Effect::DetailField, V_SCREdit);
 }
 
 void TEditFormBase::DCR_EncCodeEditExit()
@@ -783,7 +895,7 @@ void TEditFormBase::DCR_EncCodeEditExit()
     const std::uint16_t v = editrules::NumberFromInput(DCR_EncCodeEdit->text(), 32767);
     Fields().Params->DCR_CODE = v;
     DCR_EncCodeEdit->setText(QString::number(v));
-    TouchReadState(Effect::DetailField);
+    TouchReadState(Effect::DetailField, DCR_EncCodeEdit);
 }
 
 void TEditFormBase::ApplyWcBox()
@@ -793,7 +905,7 @@ void TEditFormBase::ApplyWcBox()
     const QString shown = QString::number(v);
     if (DCR_WCEdit->text() != shown)
         DCR_WCEdit->setText(shown);
-    TouchReadState(Effect::DetailField);
+    TouchReadState(Effect::DetailField, DCR_WCEdit);
 }
 
 void TEditFormBase::NXDN_RANEditExit()
@@ -801,7 +913,7 @@ void TEditFormBase::NXDN_RANEditExit()
     const std::uint16_t v = editrules::NumberFromInput(NXDN_RANEdit->text(), 64);
     Fields().Params->NXDN_RANCode = static_cast<std::uint8_t>(v);
     NXDN_RANEdit->setText(QString::number(v));
-    TouchReadState(Effect::DetailField);
+    TouchReadState(Effect::DetailField, NXDN_RANEdit);
 }
 
 void TEditFormBase::DMR_ColorEditExit()
@@ -809,7 +921,7 @@ void TEditFormBase::DMR_ColorEditExit()
     const std::uint16_t v = editrules::NumberFromInput(DMR_ColorEdit->text(), 16);
     Fields().Params->DMR_ColorCode = static_cast<std::uint8_t>(v);
     DMR_ColorEdit->setText(QString::number(v));
-    TouchReadState(Effect::DetailField);
+    TouchReadState(Effect::DetailField, DMR_ColorEdit);
 }
 
 void TEditFormBase::P25_NACEditExit()
@@ -817,7 +929,7 @@ void TEditFormBase::P25_NACEditExit()
     const std::uint16_t v = editrules::NacFromInput(P25_NACEdit->text());
     Fields().Params->P25_NACCode = v;
     P25_NACEdit->setText(editrules::NacText(v));
-    TouchReadState(Effect::DetailField);
+    TouchReadState(Effect::DetailField, P25_NACEdit);
 }
 
 void TEditFormBase::BitBtn1Click()

@@ -6,9 +6,14 @@
 // Handlers run only on the user's own actions: lists use activated(), check boxes
 // clicked(), and edit boxes an "exit" when the focus moves to another control of the
 // dialog after the user typed into it. Setting a control from the record therefore never
-// runs a handler.
+// runs a handler, and the fields the handlers take are the ones the user set.
+//
+// A dialog editing several records at once shows blank the controls whose field differs
+// among them (a list without a selection, an empty box, a partly checked box) until the
+// user sets one; a blank box left empty sets nothing.
 #pragma once
 
+#include "EditFields.h"
 #include "FieldChecks.h"
 #include "SharedFields.h"
 #include "Store.h"
@@ -52,6 +57,12 @@ public:
     void SetOffsetListHook(std::function<void()> hook) { offsetListHook_ = std::move(hook); }
     // Plain message box ("AMP cannot set under 18MHz."); replaceable so tests need no modal box.
     std::function<void(const QString& text)> ShowMessage;
+
+    // The fields the user set since the record was loaded (a change refused is not one).
+    const editfields::FieldSet& TouchedFields() const { return touched_; }
+    // The fields whose controls show blank: they differ among the records edited at once
+    // and the user has not set them.
+    const editfields::FieldSet& BlankFields() const { return blank_; }
 
     // Controls shared by both dialogs; objectName = member name.
     QPushButton* BitBtn1 = nullptr;
@@ -138,10 +149,14 @@ protected:
     virtual QString RecordLabel() const = 0;
     // Runs the band-plan rule on the working record with the store's region.
     virtual bool ApplyBandPlan() = 0;
-    // OK: copies the working record into the store.
-    // Puts the working copy into the store; false (nothing stored) when it is still what
+    // OK: puts the working copy into the store; false (nothing stored) when it is still what
     // the dialog opened with.
     virtual bool StoreWorkingRecord() = 0;
+    // The fields that differ among the records edited at once, as they would be after the
+    // user's changes; none while the dialog edits one record.
+    virtual editfields::FieldSet DifferingFields() { return {}; }
+    // Blanks the dialog's own controls that differ among the records (after the shared ones).
+    virtual void ShowOwnDiffering() {}
 
     // Lays the shared controls out around the dialog's own rows and buttons.
     // `passBox` goes beside "Protect" and `extraButton` left of OK; both may be null.
@@ -150,16 +165,24 @@ protected:
     // dialog, and from OK when the box still holds the focus (Enter), so OK always stores
     // a completed box.
     void AddExitHandler(QLineEdit* box, std::function<void()> exit);
-    // Sets every shared control from the working record; runs no handler.
+    // Sets every shared control from the working record, blank where DifferingFields says;
+    // runs no handler.
     void LoadSharedControls();
+    // Blanks the controls of the differing fields the user has not set.
+    void ShowDiffering();
     // Mode, bandwidth, "Minus" and offset position from the record (after the band plan).
     void RefreshFromBandPlan();
     // The frequency handlers' band plan step: applies when "F-AU" is checked.
     void ApplyBandPlanIfChecked();
-    void TouchReadState(Effect effect);
+    // A change the user made with `control` is taken: moves ReadState and counts the
+    // control's field as set.
+    void TouchReadState(Effect effect, QWidget* control);
     // A record is taken into the dialog: whether it holds data decides how changes move
-    // its ReadState.
+    // its ReadState. Starts with no field set.
     void RememberStartState(bool holdsData);
+    // Records edited together: a parameter change is refused unless every one of them
+    // sends its parameters.
+    void AlsoRequireParamsSendable(bool sendable) { paramsSendable_ = paramsSendable_ && sendable; }
     void SwitchOffAutoBand();
     // The WC number rule, shared by the exit (channel) and change (search bank) handlers.
     void ApplyWcBox();
@@ -181,6 +204,8 @@ protected:
 
 private:
     bool knownEmptyAtStart_ = false;
+    editfields::FieldSet touched_;
+    editfields::FieldSet blank_;
     // Whether a write sends this record's parameters once the user changes one of them.
     bool paramsSendable_ = true;
     // The working record's parameters after the last change taken.
@@ -189,9 +214,12 @@ private:
     bool RefuseUnsendableParam();
     void CreateControls();
     void ConnectHandlers();
-    void SetList(std::uint8_t* field, int index, Effect effect);
-    void SetCheck(std::uint8_t* field, const QCheckBox* box, Effect effect);
-    void StoreOffsetChoice();
+    void SetList(QComboBox* box, std::uint8_t* field, int index, Effect effect);
+    void SetCheck(std::uint8_t* field, QCheckBox* box, Effect effect);
+    void StoreOffsetChoice(QWidget* control);
+    // A box checked as the user types, where an empty blank box is accepted (it sets nothing).
+    void AddCheck(QLineEdit* box, TFieldChecks::Problem problem);
+    bool BlankAndEmpty(const QLineEdit* box) const;
     // Completes the box being typed in and every box whose text was set from outside.
     void CompleteEdits();
     bool SetFromOutside(const QLineEdit* box) const;

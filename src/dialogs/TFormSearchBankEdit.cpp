@@ -152,7 +152,7 @@ void TFormSearchBankEdit::U_FreqEditExit()
     SearchBankEditData.Flags_RegistedFlag = 1;
     SearchBankEditData.HighFreq = f;
     U_FreqEdit->setText(editrules::FreqBoxText(f));
-    TouchReadState(Effect::MainField);
+    TouchReadState(Effect::MainField, U_FreqEdit);
 }
 
 void TFormSearchBankEdit::StepFreqComboBoxChange(int index)
@@ -164,7 +164,7 @@ void TFormSearchBankEdit::StepFreqComboBoxChange(int index)
     AdjStepComboBox->setCurrentIndex(0);
     SearchBankEditData.AdjFreq = 0;
     SwitchOffAutoBand();
-    TouchReadState(Effect::MainField);
+    TouchReadState(Effect::MainField, StepFreqComboBox);
 }
 
 void TFormSearchBankEdit::AdjStepComboBoxChange(int index)
@@ -173,7 +173,7 @@ void TFormSearchBankEdit::AdjStepComboBoxChange(int index)
         return;
     SearchBankEditData.AdjFreq = AdjItemIndexToAdjFreq(index);
     SwitchOffAutoBand();
-    TouchReadState(Effect::MainField);
+    TouchReadState(Effect::MainField, AdjStepComboBox);
 }
 
 void TFormSearchBankEdit::DCR_WCEditChange()

@@ -3,7 +3,6 @@
 
 #include "FreqText.h"
 #include "MemoryWrite.h"
-#include "RecordDiff.h"
 #include "ValueRanges.h"
 
 #include <algorithm>
@@ -140,16 +139,6 @@ const TColumnFill kFills[] = {
     KESTREL_FILL(29, true, RF_TETRA_Slot),
 };
 #undef KESTREL_FILL
-
-// The parameters alone: what the main command carries (mode, auto band) and what no
-// command sends (step, adjust) set aside.
-TParamBlock ParamsOnly(const TMemChElement& r)
-{
-    TParamBlock p = r;
-    p.Dem_DModeEnable = p.DMode = p.AMode = p.Dem_AutoBand = 0;
-    p.StepFreq = p.AdjFreq = 0;
-    return p;
-}
 
 // A bandwidth position the channel's mode has no entry for takes the one that came with
 // the mode.
@@ -428,30 +417,37 @@ TTableEdit FillFrequencies(TStore& store, int bank, const std::vector<int>& chs,
     return edit;
 }
 
-TTableEdit ApplyEditToMany(TStore& store, int bank, const std::vector<int>& others, const TMemChElement& loaded,
-                           const TMemChElement& edited)
+std::string EditManyRefusal(const TStore& store, int bank, const std::vector<int>& chs)
 {
     if (!ValidBank(bank))
-        return {{}, "no such bank"};
-    if (loaded.RxFreq != edited.RxFreq || loaded.Dem_AutoBand != edited.Dem_AutoBand)
-        return {{}, "the frequency and F-AU belong to one channel: the other selected channels were left as they are"};
-    const bool paramsChanged = !(ParamsOnly(loaded) == ParamsOnly(edited));
-    const bool modeChanged = loaded.AMode != edited.AMode || loaded.DMode != edited.DMode ||
-                             loaded.Dem_DModeEnable != edited.Dem_DModeEnable;
-    std::vector<std::pair<int, TMemChElement>> out;
-    for (int ch : others) {
+        return "no such bank";
+    for (int ch : chs) {
         if (!ValidCh(ch))
-            continue;
+            return "no such channel";
         const TMemChElement& t = store.MemChData[bank][ch];
         if (!ChannelHoldsData(t) || !readstate::MainKnown(t.ReadState))
-            return {{}, ChannelRecordName(bank, ch) + " holds no data that was read"};
-        if (paramsChanged && !readstate::ParamsKnown(t.ReadState))
+            return ChannelRecordName(bank, ch) + " holds no data that was read";
+    }
+    return {};
+}
+
+TTableEdit ApplyFieldsToMany(TStore& store, int bank, const std::vector<int>& chs, const TMemChElement& edited,
+                             const editfields::FieldSet& fields)
+{
+    using editfields::Field;
+    if (std::string why = EditManyRefusal(store, bank, chs); !why.empty())
+        return {{}, std::move(why)};
+    const bool params = editfields::AnyParam(fields);
+    std::vector<std::pair<int, TMemChElement>> out;
+    for (int ch : chs) {
+        const TMemChElement& t = store.MemChData[bank][ch];
+        if (params && !readstate::ParamsKnown(t.ReadState))
             return {{}, NotReadInFull(bank, ch)};
-        TMemChElement merged = std::get<TMemChElement>(exchange::MergeEdits(loaded, edited, t));
-        merged.ReadState = t.ReadState;  // what is known of this channel stays as it was
-        if (modeChanged && readstate::ParamsKnown(t.ReadState))
-            KeepBandwidthValid(merged, edited);
-        if (merged.RF_ATT == 0 && merged.RxFreq < protocol::kAmpMinFreq && t.RF_ATT != 0)
+        TMemChElement merged = t;
+        editfields::TakeAll(edited, merged, fields);
+        if (editfields::Has(fields, Field::IFBW) && !editfields::SameValue(merged, edited, Field::Mode))
+            return {{}, ChannelRecordName(bank, ch) + " is of another mode, so the bandwidth means another width there"};
+        if (editfields::Has(fields, Field::AttAmp) && merged.RF_ATT == 0 && merged.RxFreq < protocol::kAmpMinFreq)
             return {{}, "AMP cannot set under 18MHz (" + ChannelRecordName(bank, ch) + ")."};
         out.emplace_back(ch, merged);
     }

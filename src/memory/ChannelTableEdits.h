@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ChangeTracker.h"
+#include "EditFields.h"
 #include "Store.h"
 
 #include <optional>
@@ -75,12 +76,17 @@ TTableEdit FillDown(TStore& store, int bank, const std::vector<int>& chs, int co
 TTableEdit FillFrequencies(TStore& store, int bank, const std::vector<int>& chs, std::int64_t firstHz,
                            std::int32_t stepHz);
 
-// The channel dialog edited one of several selected channels from `loaded` to `edited`:
-// the fields the user changed go to each of `others` too, every other field of theirs
-// stays. Refused as a whole for a change of frequency or F-AU (they belong to one channel),
-// or when a channel holds no data or a changed parameter was never read there.
-TTableEdit ApplyEditToMany(TStore& store, int bank, const std::vector<int>& others, const TMemChElement& loaded,
-                           const TMemChElement& edited);
+// Why the channel dialog cannot edit these channels at once: each must hold data that was
+// read. Empty when it can.
+std::string EditManyRefusal(const TStore& store, int bank, const std::vector<int>& chs);
+
+// The channel dialog edited the channels `chs` at once: each field in `fields` (those the
+// user set) goes from `edited` to every one of them, with the rules the dialog applies to
+// one channel; every other field of theirs, and what is known of each, stays. Refused as a
+// whole when a channel holds no data that was read, a parameter is set where parameters
+// were never read, a bandwidth goes to a channel of another mode, or AMP under 18 MHz.
+TTableEdit ApplyFieldsToMany(TStore& store, int bank, const std::vector<int>& chs, const TMemChElement& edited,
+                             const editfields::FieldSet& fields);
 
 // The next record after `from` (not included; none: from the start) whose title holds
 // `text` (any case) or, when `text` reads as typed MHz, whose frequency is that one (a

@@ -362,6 +362,37 @@ TEST(ProgressText, TimeLeftTimesEachKindFromTheFirstCommand)
     EXPECT_EQ(run.Wait(5000), -1);
 }
 
+// The window shows the time left once a second but notes every command: a second holds
+// main queries and detail commands alike, and splitting it by their counts would give both
+// kinds the same pace, although only detail commands are left.
+TEST(ProgressText, TimeLeftShownRarelyStillTimesEachCommand)
+{
+    constexpr int kChains = 1000, kDetails = 4, kDetailsLeft = 4000;
+    constexpr std::int64_t kMainMs = 30, kDetailMs = 5;
+    TimeLeftEstimate estimate;
+    std::int32_t main = 0, other = 0;
+    std::int64_t now = 0, shownAt = 0;
+    const auto split = [&] {
+        return SplitOf(main + other, kChains * (1 + kDetails) + kDetailsLeft, main, kChains, 0);
+    };
+    const auto send = [&](bool isMain, std::int64_t ms) {
+        now += ms;
+        ++(isMain ? main : other);
+        estimate.Note(split(), now);
+        if (now - shownAt >= 1000) {
+            shownAt = now;
+            estimate.LeftMs(split(), now);
+        }
+    };
+    for (int c = 0; c < kChains; ++c) {
+        send(true, kMainMs);
+        for (int d = 0; d < kDetails; ++d)
+            send(false, kDetailMs);
+    }
+    const double truth = kDetailsLeft * kDetailMs;
+    EXPECT_NEAR(double(estimate.LeftMs(split(), now)), truth, truth * 0.05);
+}
+
 // A kind timed from a few commands only is not trusted alone: one slow bank header among
 // the main queries must not be taken for the pace of the tens of thousands of detail
 // commands still to come, nor make the time left leap and fall again.

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -734,6 +735,157 @@ private slots:
         }
         QVERIFY(kit::SameBytes(Stored(), expected));
         QCOMPARE(storedCalls, ok ? 1 : 0);
+    }
+
+    // ---- Several channels at once ----
+
+    // Channels 10..12 read in full: they differ in title, mode, Protect, V.SCR and F-AU and
+    // agree in CTCSS and the DCR code (values no list or box starts with).
+    std::vector<int> OpenThree(std::uint8_t stateOf11 = readstate::kFullyRead, std::int64_t freqOf12 = 147000000)
+    {
+        for (int i = 0; i < 3; ++i) {
+            TMemChElement r = ReadChannel(145000000 + i * 1000000);
+            r.CTCSS_CODE = 15;
+            r.DCR_CODE = 1234;
+            SetTitleText(r.Title, i == 1 ? u"OTHER" : u"SAME");
+            store->MemChData[kBank][10 + i] = r;
+        }
+        TMemChElement& fm = store->MemChData[kBank][12];
+        fm.AMode = 0;
+        fm.IFBW = 3;
+        fm.RxFreq = freqOf12;
+        store->MemChData[kBank][10].MemFlag_ProtectFlag = 1;
+        store->MemChData[kBank][11].VoiceSCR = 329;
+        store->MemChData[kBank][11].Dem_AutoBand = 1;
+        store->MemChData[kBank][11].ReadState = stateOf11;
+        if (!kit::ShowActive(*dlg))
+            return {};
+        const std::vector<int> chs{10, 11, 12};
+        dlg->EditStart_MemChs(kBank, chs);
+        return chs;
+    }
+    bool StoreHolds(const std::vector<TMemChElement>& was)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (!kit::SameBytes(store->MemChData[kBank][10 + i], was[i]))
+                return false;
+        return true;
+    }
+    std::vector<TMemChElement> Three() const
+    {
+        return {store->MemChData[kBank][10], store->MemChData[kBank][11], store->MemChData[kBank][12]};
+    }
+
+    void severalChannelsShowBlankWhereTheyDiffer()
+    {
+        QVERIFY(!OpenThree().empty());
+        const std::vector<TMemChElement> was = Three();
+        QCOMPARE(kit::Find<QLabel>(*dlg, "BankChLabel")->text(), QStringLiteral("Bank:3 Ch:10-12 (3 channels)"));
+        QVERIFY(dlg->windowTitle().contains(QStringLiteral("(3 channels)")));
+        QCOMPARE(List("ModeComboBox")->currentIndex(), -1);
+        QCOMPARE(List("IFBWComboBox")->currentIndex(), -1);
+        QVERIFY(!List("IFBWComboBox")->isEnabled());  // a position means another width per mode
+        QCOMPARE(Edit("TitleEdit")->text(), QString());
+        QCOMPARE(Edit("TitleEdit")->placeholderText(), QStringLiteral("(differ)"));
+        QCOMPARE(Check("ProtectCheckBox")->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(Edit("V_SCREdit")->text(), QString());
+        // Where all agree, the value.
+        QCOMPARE(List("CTCSSComboBox")->currentIndex(), 15);
+        QCOMPARE(Edit("DCR_EncCodeEdit")->text(), QStringLiteral("1234"));
+        QCOMPARE(List("ATT_AMPComboBox")->currentIndex(), 2);
+        QCOMPARE(Check("PassCheckBox")->checkState(), Qt::Unchecked);
+        // The frequency, F-AU and Delete are each channel's own.
+        QVERIFY(!Edit("RxFreqEdit")->isEnabled());
+        QCOMPARE(Edit("RxFreqEdit")->text(), QString());
+        QVERIFY(!Check("F_AUCheckBox")->isEnabled());
+        QCOMPARE(Check("F_AUCheckBox")->checkState(), Qt::PartiallyChecked);
+        QVERIFY(!Button("DeleteButton")->isEnabled());
+
+        // Passing through the blank boxes and OK sets nothing.
+        kit::Click(Edit("TitleEdit"));
+        kit::Leave(Edit("TitleEdit"));
+        kit::Click(Button("BitBtn1"));
+        QCOMPARE(storedCalls, 0);
+        QVERIFY(dlg->TouchedFields().none());
+        QVERIFY(StoreHolds(was));
+
+        // One channel again: every control is its own.
+        QVERIFY(kit::ShowActive(*dlg));
+        dlg->EditStart_MemCh(kBank, 11, 0);
+        QVERIFY(!dlg->EditsMany());
+        QCOMPARE(Edit("TitleEdit")->text().trimmed(), QStringLiteral("OTHER"));
+        QVERIFY(Edit("RxFreqEdit")->isEnabled());
+        QCOMPARE(Edit("RxFreqEdit")->text(), QStringLiteral("0146.00000"));
+        QVERIFY(!Check("ProtectCheckBox")->isTristate());
+        QCOMPARE(List("ModeComboBox")->currentText(), QStringLiteral("AM"));
+        QVERIFY(Button("DeleteButton")->isEnabled());
+    }
+
+    void severalChannelsTakeOnlyWhatTheUserSet()
+    {
+        QVERIFY(!OpenThree().empty());
+        const std::vector<TMemChElement> was = Three();
+        using editfields::Field;
+        // A partly checked box becomes one value for all, never "differ" again.
+        kit::Click(Check("ProtectCheckBox"));
+        QCOMPARE(Check("ProtectCheckBox")->checkState(), Qt::Checked);
+        kit::Click(Check("ProtectCheckBox"));
+        kit::Click(Check("ProtectCheckBox"));
+        QCOMPARE(Check("ProtectCheckBox")->checkState(), Qt::Checked);
+        QCOMPARE(dlg->MemChEditData.MemFlag_ProtectFlag, 1);
+        // A blank box typed into and erased sets nothing and is not refused.
+        kit::TypeInto(Edit("V_SCREdit"), QStringLiteral("3"));
+        QVERIFY(!Button("BitBtn1")->isEnabled());  // "3" is refused
+        kit::TypeAndLeave(Edit("V_SCREdit"), QString());
+        QVERIFY(Button("BitBtn1")->isEnabled());
+        // The first channel's own mode, picked on the blank list, counts: the bandwidth list
+        // opens, blank as the channels keep different bandwidths under AM.
+        QVERIFY(kit::Pick(List("ModeComboBox"), QStringLiteral("AM")));
+        QVERIFY(List("IFBWComboBox")->isEnabled());
+        QCOMPARE(List("IFBWComboBox")->currentIndex(), -1);
+        QCOMPARE(Edit("TitleEdit")->text(), QString());  // the rest stays blank
+        QCOMPARE(Check("F_AUCheckBox")->checkState(), Qt::Unchecked);  // a mode set turns it off on all
+
+        editfields::FieldSet expected;
+        editfields::Add(expected, Field::Protect);
+        editfields::Add(expected, Field::Mode);
+        QCOMPARE(dlg->TouchedFields(), expected);
+        kit::Click(Button("BitBtn1"));
+        QCOMPARE(storedCalls, 1);
+        QVERIFY(StoreHolds(was));  // the stored hook applies the fields, not the dialog
+    }
+
+    void severalChannelsCancelChangesNothing()
+    {
+        QVERIFY(!OpenThree().empty());
+        const std::vector<TMemChElement> was = Three();
+        QVERIFY(kit::Pick(List("CTCSSComboBox"), 3));
+        kit::TypeAndLeave(Edit("TitleEdit"), QStringLiteral("NEW"));
+        kit::Click(Button("BitBtn2"));
+        QCOMPARE(storedCalls, 0);
+        QVERIFY(StoreHolds(was));
+    }
+
+    void severalChannelsKeepEachChannelsRules()
+    {
+        // A parameter is refused when one of them was never read in full, naming it.
+        QVERIFY(!OpenThree(readstate::kMainRead).empty());
+        QVERIFY(kit::Pick(List("CTCSSComboBox"), 3));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("channel 03-11")), qPrintable(messages[0]));
+        QCOMPARE(List("CTCSSComboBox")->currentIndex(), 15);
+        QCOMPARE(List("ModeComboBox")->currentIndex(), -1);  // still blank after the reload
+        QVERIFY(dlg->TouchedFields().none());
+        // A main field is taken.
+        kit::TypeAndLeave(Edit("TitleEdit"), QStringLiteral("ALL"));
+        QVERIFY(editfields::Has(dlg->TouchedFields(), editfields::Field::Title));
+
+        // AMP is refused when any of them lies under 18 MHz.
+        messages.clear();
+        QVERIFY(!OpenThree(readstate::kFullyRead, 10000000).empty());
+        QVERIFY(kit::Pick(List("ATT_AMPComboBox"), 0));
+        QCOMPARE(messages, QStringList{"AMP cannot set under 18MHz."});
+        QCOMPARE(List("ATT_AMPComboBox")->currentIndex(), 1);
     }
 };
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -286,38 +288,177 @@ TEST_F(TableEdits, FillFrequenciesStepsThroughTheSelectedChannels)
     EXPECT_EQ(At(1).RxFreq, was);
 }
 
-TEST_F(TableEdits, AnEditOfOneOfSeveralChannelsGoesToTheOthersFieldByField)
-{
-    At(2).CTCSS_CODE = 9;
-    const TMemChElement loaded = At(0);
-    TMemChElement edited = loaded;
-    edited.Dem_SQL_Type = 1;
-    edited.MemFlag_ProtectFlag = 1;
-    At(0) = edited;  // the dialog stored the first
-    const TTableEdit e = ApplyEditToMany(*store_, kBank, {1, 2}, loaded, edited);
-    ASSERT_TRUE(e.Done()) << e.Refusal;
-    EXPECT_EQ(TouchedSlots(e), (std::vector<int>{1, 2}));
-    for (int ch : {1, 2}) {
-        EXPECT_EQ(At(ch).Dem_SQL_Type, 1);
-        EXPECT_EQ(At(ch).MemFlag_ProtectFlag, 1);
-        EXPECT_EQ(At(ch).RxFreq, 101'000'000 + ch * 1'000'000);  // their own stays
-    }
-    EXPECT_EQ(At(2).CTCSS_CODE, 9);
+// The channel dialog edits several channels at once: each case arranges the slots, sets the
+// fields of the edited record the user set, and checks every slot or the refusal.
+struct ManyCase {
+    const char* name;
+    std::vector<int> chs;
+    std::function<void(TMemChElement* slot)> arrange;  // slots 0..9 of the bank
+    std::function<void(TMemChElement& edited)> edit;   // edited starts as the first channel
+    std::vector<editfields::Field> fields;
+    std::string refusal;                                // part of it; empty: done
+    std::function<void(const TMemChElement* slot)> check;
+    std::vector<int> touched;
+};
 
-    // A parameter cannot go where parameters were never read; the frequency belongs to one.
-    At(1).ReadState = readstate::kMainRead;
-    const TMemChElement before = At(1);
-    EXPECT_FALSE(ApplyEditToMany(*store_, kBank, {1}, loaded, edited).Done());
-    TMemChElement moved = loaded;
-    moved.RxFreq = 150'000'000;
-    EXPECT_FALSE(ApplyEditToMany(*store_, kBank, {2}, loaded, moved).Done());
-    EXPECT_EQ(At(1), before);
-    // A main field alone goes to a channel read without its parameters, which stays so.
-    TMemChElement passed = loaded;
-    passed.MemFlag_Pass = 1;
-    ASSERT_TRUE(ApplyEditToMany(*store_, kBank, {1}, loaded, passed).Done());
-    EXPECT_EQ(At(1).MemFlag_Pass, 1);
-    EXPECT_EQ(At(1).ReadState, readstate::kMainRead);
+TEST_F(TableEdits, FieldsTheUserSetGoToEveryChannelEditedAtOnce)
+{
+    using F = editfields::Field;
+    const auto none = [](TMemChElement*) {};
+    const ManyCase cases[] = {
+        {"a list set to the value the first already has goes to all",
+         {0, 1, 2},
+         [](TMemChElement* s) {
+             s[0].CTCSS_CODE = 3;
+             s[1].CTCSS_CODE = 5;
+             s[2].CTCSS_CODE = 9;
+         },
+         [](TMemChElement&) {},
+         {F::Ctcss},
+         "",
+         [](const TMemChElement* s) {
+             for (int ch : {0, 1, 2})
+                 EXPECT_EQ(s[ch].CTCSS_CODE, 3) << ch;
+         },
+         {1, 2}},
+        {"a field the user did not set stays each channel's own, though the edited record differs",
+         {0, 1, 2},
+         none,
+         [](TMemChElement& e) {
+             e.Dem_SQL_Type = 1;
+             SetTitleText(e.Title, u"Changed");
+             e.RF_AGC = 2;
+         },
+         {F::SqlType},
+         "",
+         [](const TMemChElement* s) {
+             for (int ch : {0, 1, 2}) {
+                 EXPECT_EQ(s[ch].Dem_SQL_Type, 1) << ch;
+                 EXPECT_EQ(s[ch].RF_AGC, 0) << ch;
+                 EXPECT_EQ(TitleText(s[ch].Title).front(), char16_t(u'A' + ch));
+                 EXPECT_EQ(s[ch].RxFreq, 101'000'000 + ch * 1'000'000);
+             }
+         },
+         {0, 1, 2}},
+        {"a mode keeps each channel's bandwidth where the mode has it and turns F-AU off",
+         {0, 1},
+         [](TMemChElement* s) {
+             s[0].IFBW = 1;
+             s[1].IFBW = 3;
+             s[1].Dem_AutoBand = 1;
+         },
+         [](TMemChElement& e) { e.AMode = 4; },  // USB: positions 0 and 1
+         {F::Mode},
+         "",
+         [](const TMemChElement* s) {
+             EXPECT_EQ(s[0].AMode, 4);
+             EXPECT_EQ(s[1].AMode, 4);
+             EXPECT_EQ(s[0].IFBW, 1);
+             EXPECT_EQ(s[1].IFBW, 0);  // USB's own default
+             EXPECT_EQ(s[1].Dem_AutoBand, 0);
+             EXPECT_EQ(s[1].ReadState, readstate::kFullyRead);
+         },
+         {0, 1}},
+        {"a bandwidth does not go to a channel of another mode",
+         {0, 1},
+         [](TMemChElement* s) { s[1].AMode = 1; },
+         [](TMemChElement& e) { e.IFBW = 2; },
+         {F::IFBW},
+         "channel 03-01 is of another mode",
+         nullptr,
+         {}},
+        {"a parameter does not go where parameters were never read",
+         {0, 1, 2},
+         [](TMemChElement* s) { s[2].ReadState = readstate::kMainRead; },
+         [](TMemChElement& e) { e.CTCSS_CODE = 7; },
+         {F::Pass, F::Ctcss},
+         "the parameters of channel 03-02 were never read",
+         nullptr,
+         {}},
+        {"a main field goes to a channel read without its parameters, which stays so",
+         {0, 2},
+         [](TMemChElement* s) { s[2].ReadState = readstate::kMainRead; },
+         [](TMemChElement& e) { e.MemFlag_Pass = 1; },
+         {F::Pass},
+         "",
+         [](const TMemChElement* s) {
+             EXPECT_EQ(s[2].MemFlag_Pass, 1);
+             EXPECT_EQ(s[2].ReadState, readstate::kMainRead);
+         },
+         {0, 2}},
+        {"AMP is refused for a channel under 18 MHz",
+         {0, 1},
+         [](TMemChElement* s) {
+             s[1].RxFreq = 10'000'000;
+             s[0].RF_ATT = s[1].RF_ATT = 1;
+         },
+         [](TMemChElement& e) { e.RF_ATT = 0; },
+         {F::AttAmp},
+         "AMP cannot set under 18MHz (channel 03-01)",
+         nullptr,
+         {}},
+        {"the offset's size alone keeps each channel's direction, the direction alone each size",
+         {0, 1, 2},
+         [](TMemChElement* s) {
+             s[0].OffsetFreq = -3;
+             s[1].OffsetFreq = 5;
+             s[2].OffsetFreq = 0;
+         },
+         [](TMemChElement& e) { e.OffsetFreq = 7; },
+         {F::OffsetIndex},
+         "",
+         [](const TMemChElement* s) {
+             EXPECT_EQ(s[0].OffsetFreq, -7);
+             EXPECT_EQ(s[1].OffsetFreq, 7);
+             EXPECT_EQ(s[2].OffsetFreq, 7);
+         },
+         {0, 1, 2}},
+        {"the offset's direction alone",
+         {0, 1},
+         [](TMemChElement* s) {
+             s[0].OffsetFreq = 3;
+             s[1].OffsetFreq = 5;
+         },
+         [](TMemChElement& e) { e.OffsetFreq = -3; },
+         {F::OffsetMinus},
+         "",
+         [](const TMemChElement* s) {
+             EXPECT_EQ(s[0].OffsetFreq, -3);
+             EXPECT_EQ(s[1].OffsetFreq, -5);
+         },
+         {0, 1}},
+        {"nothing set changes nothing", {0, 1}, none, [](TMemChElement& e) { e.CTCSS_CODE = 7; }, {}, "",
+         [](const TMemChElement* s) { EXPECT_EQ(s[1].CTCSS_CODE, 0); }, {}},
+        {"a channel holding no data refuses the whole edit", {0, 1, 9}, none, [](TMemChElement& e) { e.MemFlag_Pass = 1; },
+         {F::Pass}, "channel 03-09 holds no data", nullptr, {}},
+    };
+    for (const ManyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange(store_->MemChData[kBank]);
+        const auto before = std::make_unique<TStore>();
+        std::memcpy(static_cast<void*>(before.get()), store_.get(), sizeof(TStore));
+        TMemChElement edited = At(c.chs.front());
+        c.edit(edited);
+        editfields::FieldSet fields;
+        for (F f : c.fields)
+            editfields::Add(fields, f);
+        const TTableEdit e = ApplyFieldsToMany(*store_, kBank, c.chs, edited, fields);
+        if (!c.refusal.empty()) {
+            EXPECT_NE(e.Refusal.find(c.refusal), std::string::npos) << e.Refusal;
+            for (int ch = 0; ch < 10; ++ch)
+                EXPECT_EQ(At(ch), before->MemChData[kBank][ch]) << ch;
+            continue;
+        }
+        ASSERT_TRUE(e.Done()) << e.Refusal;
+        EXPECT_EQ(TouchedSlots(e), c.touched);
+        c.check(store_->MemChData[kBank]);
+        for (int ch = 0; ch < 10; ++ch) {  // the slots not edited stay
+            if (std::find(c.chs.begin(), c.chs.end(), ch) == c.chs.end()) {
+                EXPECT_EQ(At(ch), before->MemChData[kBank][ch]) << ch;
+            }
+        }
+    }
 }
 
 TEST_F(TableEdits, FindsByTitleOrFrequencyAcrossBanksAndSearchBanks)

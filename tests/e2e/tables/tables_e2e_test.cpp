@@ -4,6 +4,8 @@
 // move and sort, undo. After each, Edit > "Write All Changes" must address exactly the
 // channels that changed, and the receiver must then hold what the table shows.
 #include "ChangeWriter.h"
+#include "ChoiceLists.h"
+#include "DialogTestKit.h"
 #include "ChannelTableActions.h"
 #include "FrozenColumnsView.h"
 #include "MemoryWrite.h"
@@ -284,6 +286,87 @@ private slots:
         QCOMPARE(Store().MemChData[kMarine][5].MemFlag_Pass, 1);
         QCOMPARE(Marked(kMarine), (std::set<int>{4, 5}));
         WriteAndCheck(kMarine, {4, 5});
+    }
+
+    // Three HF channels differing in mode and title and agreeing in CTCSS: the dialog shows
+    // the mode and title blank and CTCSS with its value; CTCSS alone goes to all three.
+    void severalChannelsShowBlankWhereTheyDifferAndTakeTheFieldSet()
+    {
+        constexpr int kHf = 4;
+        QVERIFY(StartAndRead({kHf}));
+        TFormMemChEdit memChEdit(Store());
+        TFormSearchBankEdit searchBankEdit(Store());
+        Memory().ConnectDialogs(memChEdit, searchBankEdit);
+        const std::vector<int> chs{3, 4, 5};
+        std::vector<TMemChElement> was;
+        for (int ch : chs)
+            was.push_back(Store().MemChData[kHf][ch]);
+        QVERIFY(ModePositionOf(was[0]) != ModePositionOf(was[1]));
+        QVERIFY(was[0].CTCSS_CODE == was[1].CTCSS_CODE && was[1].CTCSS_CODE == was[2].CTCSS_CODE);
+
+        ShowBank(kHf);
+        ClickRow(3);
+        ClickRow(5, Qt::ShiftModifier);
+        Key(Qt::Key_Return);
+        QVERIFY(memChEdit.isVisible());
+        QApplication::setActiveWindow(&memChEdit);
+        QCOMPARE(memChEdit.BankChLabel->text(), QStringLiteral("Bank:4 Ch:3-5 (3 channels)"));
+        QCOMPARE(memChEdit.ModeComboBox->currentIndex(), -1);
+        QCOMPARE(memChEdit.TitleEdit->text(), QString());
+        QCOMPARE(memChEdit.CTCSSComboBox->currentIndex(), int(was[0].CTCSS_CODE));
+        QVERIFY(!memChEdit.RxFreqEdit->isEnabled());
+
+        constexpr int kTone = 15;  // 100.0 Hz
+        QVERIFY(kit::Pick(memChEdit.CTCSSComboBox, kTone));
+        kit::Click(memChEdit.BitBtn1);
+        QVERIFY(!memChEdit.isVisible());
+        for (std::size_t i = 0; i < chs.size(); ++i) {
+            const TMemChElement& now = Store().MemChData[kHf][chs[i]];
+            QCOMPARE(now.CTCSS_CODE, kTone);
+            TMemChElement expected = was[i];  // every other field as it was
+            expected.CTCSS_CODE = kTone;
+            QVERIFY2(now == expected, qPrintable(Title(kHf, chs[i])));
+        }
+        QCOMPARE(Memory().UndoMenu->text(), QStringLiteral("&Undo Edit Channels"));
+        WriteAndCheck(kHf, {3, 4, 5});
+    }
+
+    // The first channel's own value picked on a blank list still goes to all; OK with nothing
+    // set and Cancel change and mark nothing.
+    void aBlankListSetToTheFirstChannelsValueGoesToAll()
+    {
+        QVERIFY(StartAndRead({kMarine}));
+        TFormMemChEdit memChEdit(Store());
+        TFormSearchBankEdit searchBankEdit(Store());
+        Memory().ConnectDialogs(memChEdit, searchBankEdit);
+        const std::uint8_t first = Store().MemChData[kMarine][0].RF_SQ_N_L_Type;
+        QVERIFY(first != Store().MemChData[kMarine][1].RF_SQ_N_L_Type);
+        // Opens the dialog on channels 02-00..02-02; whether it shows SQ Type blank.
+        const auto open = [&] {
+            QApplication::setActiveWindow(&Memory());
+            ShowBank(kMarine);
+            ClickRow(0);
+            ClickRow(2, Qt::ShiftModifier);
+            Key(Qt::Key_Return);
+            QApplication::setActiveWindow(&memChEdit);
+            return memChEdit.isVisible() && memChEdit.SQ_TypeComboBox->currentIndex() == -1;
+        };
+
+        QVERIFY(open());
+        kit::Click(memChEdit.BitBtn1);
+        QVERIFY(open());
+        QVERIFY(kit::Pick(memChEdit.SQ_TypeComboBox, first));
+        kit::Click(memChEdit.BitBtn2);
+        QCOMPARE(Memory().Changes().Total(), 0);
+        QCOMPARE(Store().MemChData[kMarine][1].RF_SQ_N_L_Type, 0);
+
+        QVERIFY(open());
+        QVERIFY(kit::Pick(memChEdit.SQ_TypeComboBox, first));
+        kit::Click(memChEdit.BitBtn1);
+        for (int ch = 0; ch < 3; ++ch)
+            QCOMPARE(Store().MemChData[kMarine][ch].RF_SQ_N_L_Type, first);
+        QCOMPARE(Marked(kMarine), (std::set<int>{1, 2}));  // the first held it already
+        WriteAndCheck(kMarine, {1, 2});
     }
 
     void fillFrequenciesAsksForTheFirstAndTheStep()
