@@ -238,11 +238,14 @@ void TReceiverSession::ReportOutcome(const TOperationOutcome& engineOutcome)
     TOperationOutcome outcome = engineOutcome;
     answered_ += engineOutcome.Answered;
     stopped_ = stopped_ || engineOutcome.Aborted || !engineOutcome.LineError.empty();
-    if (!writer_->Ended(outcome) && outcome.Write) {
+    const bool writers = writer_->Ended(outcome);
+    if (!writers && outcome.Write) {
         for (const std::string& name : outcome.RecordsDone)
             if (const auto id = RecordOfName(name))
                 written_.push_back(*id);
     }
+    if (OnOutcome)
+        OnOutcome(outcome, writers);
     const QString summary = QString::fromStdString(outcome.Summary()).trimmed();
     for (const QString& line : summary.split(QLatin1Char('\n')))
         LogEntry(line, false);

@@ -74,6 +74,9 @@ public:
     void Close();
     // The traffic log in the terminal's "Text Log Save" format.
     const QByteArray& Log() const { return log_; }
+    // Told every operation's outcome as the user is told it (the writer's additions in),
+    // and whether it was one of the change writer's steps.
+    std::function<void(const TOperationOutcome&, bool writers)> OnOutcome;
 
 private:
     // CommandEngineHost

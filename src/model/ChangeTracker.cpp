@@ -61,6 +61,21 @@ bool Same(const T& a, const T& b)
     return a == b;
 }
 
+// Whether an edited record is back at its base: the same data, whatever the edit made of
+// its read state (a channel added where the receiver holds none and deleted again is as
+// empty as it was read).
+template <class T>
+bool BackAtBase(const T& value, const T& base)
+{
+    if constexpr (requires { value.ReadState; }) {
+        T v = value;
+        v.ReadState = base.ReadState;
+        return Same(v, base);
+    } else {
+        return Same(value, base);
+    }
+}
+
 template <class T>
 TRecordState StateOf(const T& value, const TChangeMark<T>& mark)
 {
@@ -127,7 +142,7 @@ TStoreEdit TChangeTracker::CommitEdit()
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, std::decay_t<decltype(oldValue)>>) {
                 if (!Same(value, oldValue))
-                    mark.Changed = !(mark.HasBase && Same(value, mark.Base));
+                    mark.Changed = !(mark.HasBase && BackAtBase(value, mark.Base));
             }
         });
     });
@@ -149,7 +164,7 @@ TStoreEdit TChangeTracker::CommitEdit(const std::vector<TRecordId>& touched)
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, std::decay_t<decltype(oldValue)>>) {
                     if (!Same(value, oldValue))
-                        mark.Changed = !(mark.HasBase && Same(value, mark.Base));
+                        mark.Changed = !(mark.HasBase && BackAtBase(value, mark.Base));
                     if (!Same(value, oldValue) || !(mark == oldMark))
                         out.push_back({id, StateOf(oldValue, oldMark), StateOf(value, mark)});
                     // This record alone is the new point of comparison.

@@ -62,6 +62,24 @@ TEST(ChangeTracker, AnEditBackToWhatWasReadIsNoChange)
     EXPECT_FALSE(r.tracker.IsChanged(ChannelId(0, 0)));
 }
 
+// The edits move the read state (known empty -> the user's new record -> deleted by the
+// user); back at the data it was read with, the record is no change whatever its state.
+TEST(ChangeTracker, AChannelAddedAndDeletedWhereTheReceiverHoldsNoneIsNoChange)
+{
+    Rig r;
+    r.Ch(2, 7).ReadState = readstate::kMainRead;  // read as empty
+    r.tracker.CommitRead();
+    r.Read(2, 7, 146000000);
+    r.Ch(2, 7).ReadState = readstate::kUserNew;
+    r.tracker.CommitEdit();
+    ASSERT_TRUE(r.tracker.IsChanged(ChannelId(2, 7)));
+    r.Ch(2, 7) = TMemChElement{};
+    r.Ch(2, 7).ReadState = readstate::kUserDeleted;
+    r.tracker.CommitEdit();
+    EXPECT_FALSE(r.tracker.IsChanged(ChannelId(2, 7)));
+    EXPECT_EQ(r.tracker.Total(), 0);
+}
+
 TEST(ChangeTracker, AReadSettlesWhatItReplacedAndNothingElse)
 {
     Rig r;
