@@ -18,6 +18,7 @@
 #include "ImageFile.h"
 #include "KestrelVersion.h"
 #include "MemoryTab.h"
+#include "OperationButtons.h"
 #include "ProgressText.h"
 #include "SearchBankTab.h"
 #include "Store.h"
@@ -85,7 +86,7 @@ int Index(OpTab tab)
 {
     return static_cast<int>(tab);
 }
-int Index(OpButton b)
+int Index(OpId b)
 {
     return static_cast<int>(b);
 }
@@ -102,12 +103,12 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     BuildPages();
     engine_ = std::make_unique<CommandEngine>(static_cast<CommandEngineHost&>(*this), MakeQtEngineTimer(this));
     auto* groupTabs = new groups::GroupTabs(ScanGroupPage(), SearchGroupPage(), *engine_, store_,
-                                            {[this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
+                                            {[this](OpId b, QPushButton* p) { RegisterOperationButton(b, p); },
                                              [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); }},
                                             this);
     const auto tabFrame = [this](void (TFormMemory::*setRedraw)(std::function<void()>)) {
         return kwidgets::TTabFrame{
-            [this](OpButton b, QPushButton* p) { RegisterOperationButton(b, p); },
+            [this](OpId b, QPushButton* p) { RegisterOperationButton(b, p); },
             [this](OpTab t, QPushButton* p) { RegisterAbortButton(t, p); },
             [this, setRedraw](std::function<void()> redraw) { (this->*setRedraw)(std::move(redraw)); }};
     };
@@ -169,7 +170,7 @@ TFormMemory::TFormMemory(TStore& store, TCustomCommX& comm, TFormTerminal& termi
     groupTabs->ScanGrp().Edited = edited;
     groupTabs->SearchGrp().Edited = edited;
     // Reads of a kind with changes not yet written ask first; the read-back of a write does not.
-    engine_->StartGuard = [this](OpButton button) {
+    engine_->StartGuard = [this](OpId button) {
         const OpFamily family = FamilyOf(button);
         if (IsWriteFamily(family) || writer_->Running())
             return true;
@@ -621,12 +622,12 @@ void TFormMemory::StoreLoaded(bool offsetTableChanged)
         OffsetListsRebuild();
 }
 
-void TFormMemory::RegisterOperationButton(OpButton id, QPushButton* button)
+void TFormMemory::RegisterOperationButton(OpId id, QPushButton* button)
 {
     opButtons_[Index(id)] = button;
     if (button && button->objectName().isEmpty())
         button->setObjectName(QString::fromLatin1(ButtonName(id)));
-    ButtonsChanged(TabOf(id));
+    OperationsChanged(TabOf(id));
 }
 
 void TFormMemory::RegisterAbortButton(OpTab tab, QPushButton* button)
@@ -649,10 +650,10 @@ void TFormMemory::RegisterAbortButton(OpTab tab, QPushButton* button)
         case OpTab::SearchGroup: SearchGrpAbortButtonClick(); break;
         }
     });
-    ButtonsChanged(tab);
+    OperationsChanged(tab);
 }
 
-QPushButton* TFormMemory::OperationButton(OpButton id) const
+QPushButton* TFormMemory::OperationButton(OpId id) const
 {
     return opButtons_[Index(id)];
 }
@@ -791,7 +792,7 @@ void TFormMemory::LogSentCommand(std::string_view cmd)
     terminal_.TerminalLog_AddSent(QString::fromLatin1(cmd.data(), static_cast<qsizetype>(cmd.size())));
 }
 
-bool TFormMemory::ClickComOpen()
+bool TFormMemory::OpenPortForOperation()
 {
     // Clicked as a user would, also while the button is disabled (the port is open).
     terminal_.OpenButtonClick();
@@ -810,7 +811,7 @@ bool TFormMemory::ClickComOpen()
     return opened;
 }
 
-void TFormMemory::ClickComClose()
+void TFormMemory::ClosePortAfterOperation()
 {
     terminal_.CloseButtonClick();
 }
@@ -835,12 +836,12 @@ void TFormMemory::Sleep(std::int32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void TFormMemory::ButtonsChanged(OpTab tab)
+void TFormMemory::OperationsChanged(OpTab tab)
 {
-    for (OpButton b : ButtonsOf(tab)) {
+    for (OpId b : OperationsOf(tab)) {
         if (QPushButton* button = opButtons_[Index(b)]) {
-            button->setEnabled(engine_->ButtonEnabled(b));
-            button->setProperty("Tag", engine_->ButtonTag(b));
+            button->setEnabled(engine_->OperationEnabled(b));
+            button->setProperty("Tag", engine_->OperationTag(b));
         }
     }
     if (QPushButton* abort = abortButtons_[Index(tab)])
@@ -1043,9 +1044,9 @@ QString ChangedNames(const TChangeTracker& changes, const std::vector<RecordKind
     return QString::fromStdString(protocol::NameList(names));
 }
 
-constexpr OpButton kWriteChangesButtons[kOpTabCount] = {
-    OpButton::MemChWriteChangesButton, OpButton::ScanGrpWriteChangesButton, OpButton::SearchBankWriteChangesButton,
-    OpButton::SearchGrpWriteChangesButton};
+constexpr OpId kWriteChangesButtons[kOpTabCount] = {
+    OpId::MemChWriteChanges, OpId::ScanGrpWriteChanges, OpId::SearchBankWriteChanges,
+    OpId::SearchGrpWriteChanges};
 
 const QString kUndoCleared = QStringLiteral("a read replaced edited records");
 

@@ -98,9 +98,9 @@ public:
     QWidget* SearchGroupPage() const { return pages_[3]; }
     QWidget* PageOf(OpTab tab) const { return pages_[static_cast<int>(tab)]; }
 
-    void RegisterOperationButton(OpButton id, QPushButton* button);
+    void RegisterOperationButton(OpId id, QPushButton* button);
     void RegisterAbortButton(OpTab tab, QPushButton* button);
-    QPushButton* OperationButton(OpButton id) const;
+    QPushButton* OperationButton(OpId id) const;
     QPushButton* AbortButton(OpTab tab) const;
 
     // MemoryBankTableDisplay for the bank of MemBankComboBox, and SearchBankTableDisplay.
@@ -229,12 +229,12 @@ private:
     void WriteLineEnd() override;
     void LogProgress(const QString& text) override;
     void LogSentCommand(std::string_view cmd) override;
-    bool ClickComOpen() override;
-    void ClickComClose() override;
+    bool OpenPortForOperation() override;
+    void ClosePortAfterOperation() override;
     void RedrawTables() override;
     void ShowBusyMessage() override;
     void Sleep(std::int32_t ms) override;
-    void ButtonsChanged(OpTab tab) override;
+    void OperationsChanged(OpTab tab) override;
     void ProgressChanged(std::int32_t position, std::int32_t maximum) override;
     void ReportOutcome(const TOperationOutcome& outcome) override;
     bool Confirm(const std::string& question) override;
@@ -277,7 +277,7 @@ private:
     std::string pendingLine_;
     std::unique_ptr<CommandEngine> engine_;
     std::array<QWidget*, kOpTabCount> pages_{};
-    std::array<QPushButton*, kOpButtonCount> opButtons_{};
+    std::array<QPushButton*, kOpCount> opButtons_{};
     std::array<QPushButton*, kOpTabCount> abortButtons_{};
     std::function<void()> redrawMemoryTable_;
     std::function<void()> redrawSearchBankTable_;

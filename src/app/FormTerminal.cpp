@@ -259,9 +259,7 @@ void TFormTerminal::OpenPort()
 
 void TFormTerminal::CloseButtonClick()
 {
-    WindowWait::sleepMs(kComCloseWaitMs);
-    comm_.PortClose();
-    comm_.Tag = 0;
+    kestrel::session::CloseReceiverPort(comm_, [](int ms) { WindowWait::sleepMs(ms); });
     CloseButton->setEnabled(false);
     OpenButton->setEnabled(true);
     setSendControlsEnabled(false);

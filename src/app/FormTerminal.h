@@ -3,6 +3,7 @@
 // traffic, sends raw command lines and assembles received bytes into lines.
 #pragma once
 
+#include "PortOpening.h"
 #include "RxLineBuffer.h"
 #include "TrafficLog.h"
 
@@ -28,8 +29,7 @@ class TrafficLogView;
 class UpdatePacer;
 class TCustomCommX;
 
-// "COM Close" waits this long before it closes the port.
-constexpr int kComCloseWaitMs = 500;
+using kestrel::session::kComCloseWaitMs;
 
 class TFormTerminal : public QWidget {
     Q_OBJECT

@@ -17,10 +17,7 @@
 
 namespace cli {
 
-namespace {
-// "COM Close" waits this long before it closes the port, as the terminal window does.
-constexpr int kComCloseWaitMs = 500;
-}  // namespace
+using kestrel::session::kComCloseWaitMs;
 
 TReceiverSession::TReceiverSession(TStore& store, const TOptions& options, TConsoleProgress& progress)
     : store_(store), options_(options), progress_(progress)
@@ -125,7 +122,7 @@ void TReceiverSession::Interrupt()
 void TReceiverSession::Close()
 {
     if (comm_.Tag != 0)
-        ClickComClose();
+        ClosePortAfterOperation();
 }
 
 void TReceiverSession::Wait(int ms) const
@@ -188,7 +185,7 @@ void TReceiverSession::LogSentCommand(std::string_view cmd)
 }
 
 // The terminal's "COM Open": the receiver's line settings, the same waits.
-bool TReceiverSession::ClickComOpen()
+bool TReceiverSession::OpenPortForOperation()
 {
     try {
         kestrel::session::OpenReceiverPort(
@@ -202,11 +199,9 @@ bool TReceiverSession::ClickComOpen()
     return true;
 }
 
-void TReceiverSession::ClickComClose()
+void TReceiverSession::ClosePortAfterOperation()
 {
-    Wait(kComCloseWaitMs);
-    comm_.PortClose();
-    comm_.Tag = 0;
+    kestrel::session::CloseReceiverPort(comm_, [this](int ms) { Wait(ms); });
 }
 
 void TReceiverSession::ShowBusyMessage()

@@ -84,12 +84,12 @@ private:
     void WriteLineEnd() override;
     void LogProgress(const QString& text) override;
     void LogSentCommand(std::string_view cmd) override;
-    bool ClickComOpen() override;
-    void ClickComClose() override;
+    bool OpenPortForOperation() override;
+    void ClosePortAfterOperation() override;
     void RedrawTables() override {}
     void ShowBusyMessage() override;
     void Sleep(std::int32_t ms) override;
-    void ButtonsChanged(OpTab) override {}
+    void OperationsChanged(OpTab) override {}
     void ProgressChanged(std::int32_t position, std::int32_t maximum) override;
     void ReportOutcome(const TOperationOutcome& outcome) override;
     bool Confirm(const std::string& question) override;

@@ -17,17 +17,7 @@ namespace {
 
 std::int32_t g_intervalDivisor = 1;
 
-constexpr const char* kButtonNames[kOpButtonCount] = {
-    "MemChDetailReadButton", "MemBankDetailReadButton",  "AllBankDetailReadButton", "MemChWriteButton",
-    "MemBankWriteButton",    "AllBankWriteButton",       "ScanGrpReadButton",       "ScanGrpAllReadButton",
-    "ScanGrpWriteButton",    "ScanGrpAllWriteButton",    "SearchBankReadButton",    "SearchBankAllReadButton",
-    "SearchBankWriteButton", "SearchBankAllWriteButton", "SearchGrpReadButton",     "SearchGrpAllReadButton",
-    "SearchGrpWriteButton",  "SearchGrpAllWriteButton",
-    "MemChWriteChangesButton", "ScanGrpWriteChangesButton", "SearchBankWriteChangesButton",
-    "SearchGrpWriteChangesButton",
-};
-
-constexpr OpFamily kButtonFamily[kOpButtonCount] = {
+constexpr OpFamily kButtonFamily[kOpCount] = {
     OpFamily::MemoryRead,      OpFamily::MemoryRead,      OpFamily::MemoryRead,     OpFamily::MemoryWrite,
     OpFamily::MemoryWrite,     OpFamily::MemoryWrite,     OpFamily::ScanGrpRead,    OpFamily::ScanGrpRead,
     OpFamily::ScanGrpWrite,    OpFamily::ScanGrpWrite,    OpFamily::SearchBankRead, OpFamily::SearchBankRead,
@@ -36,7 +26,7 @@ constexpr OpFamily kButtonFamily[kOpButtonCount] = {
     OpFamily::MemoryWrite,     OpFamily::ScanGrpWrite,    OpFamily::SearchBankWrite, OpFamily::SearchGrpWrite,
 };
 
-constexpr const char* kButtonCaptions[kOpButtonCount] = {
+constexpr const char* kButtonCaptions[kOpCount] = {
     "MemCh: 1Ch Read",          "MemCh: 1 Bank Read",          "MemCh: All Banks Read",
     "MemCh: 1Ch Write",         "MemCh: 1 Bank Write",         "MemCh: All Banks Write",
     "ScanGroup: 1 Grp Read",    "ScanGroup: All Grp Read",     "ScanGroup: 1 Grp Write",
@@ -51,7 +41,7 @@ constexpr const char* kButtonCaptions[kOpButtonCount] = {
 // answer, if any, is not expected in time), so its expiry is no missing answer.
 constexpr std::int32_t kAwaitedMinMs = 50;
 
-int Index(OpButton b)
+int Index(OpId b)
 {
     return static_cast<int>(b);
 }
@@ -120,7 +110,7 @@ const char* PacingName(Pacing pacing)
     return pacing == Pacing::Fast ? "fast (answer-paced)" : "standard";
 }
 
-OpFamily FamilyOf(OpButton button)
+OpFamily FamilyOf(OpId button)
 {
     return kButtonFamily[Index(button)];
 }
@@ -140,7 +130,7 @@ OpTab TabOf(OpFamily family)
     return OpTab::MemCh;
 }
 
-std::string OperationName(OpButton button)
+std::string OperationName(OpId button)
 {
     return kButtonCaptions[Index(button)];
 }
@@ -151,32 +141,16 @@ bool IsWriteFamily(OpFamily family)
            family == OpFamily::SearchBankWrite || family == OpFamily::SearchGrpWrite;
 }
 
-OpTab TabOf(OpButton button)
+OpTab TabOf(OpId button)
 {
     return TabOf(FamilyOf(button));
 }
 
-const char* ButtonName(OpButton button)
+std::vector<OpId> OperationsOf(OpTab tab)
 {
-    return kButtonNames[Index(button)];
-}
-
-const char* AbortButtonName(OpTab tab)
-{
-    switch (tab) {
-    case OpTab::MemCh: return "MemBankAbortButton";
-    case OpTab::ScanGroup: return "ScanGrpAbortButton";
-    case OpTab::SearchBank: return "SearchBankAbortButton";
-    case OpTab::SearchGroup: return "SearchGrpAbortButton";
-    }
-    return "";
-}
-
-std::vector<OpButton> ButtonsOf(OpTab tab)
-{
-    std::vector<OpButton> out;
-    for (int i = 0; i < kOpButtonCount; ++i) {
-        const auto b = static_cast<OpButton>(i);
+    std::vector<OpId> out;
+    for (int i = 0; i < kOpCount; ++i) {
+        const auto b = static_cast<OpId>(i);
         if (TabOf(b) == tab)
             out.push_back(b);
     }
@@ -216,7 +190,7 @@ std::unique_ptr<EngineTimer> MakeQtEngineTimer(QObject* parent)
 CommandEngine::CommandEngine(CommandEngineHost& host, std::unique_ptr<EngineTimer> timer)
     : host_(host), timer_(timer ? std::move(timer) : MakeQtEngineTimer())
 {
-    buttonEnabled_.fill(true);
+    opEnabled_.fill(true);
     abortEnabled_[Index(OpTab::MemCh)] = true;
     abortEnabled_[Index(OpTab::SearchBank)] = true;
     timer_->OnTick = [this] { Timer1Timer(); };
@@ -248,13 +222,13 @@ bool CommandEngine::TimerEnabled() const
     return timer_->IsActive();
 }
 
-std::int32_t CommandEngine::ButtonTag(OpButton b) const
+std::int32_t CommandEngine::OperationTag(OpId b) const
 {
-    return buttonTag_[Index(b)];
+    return opTag_[Index(b)];
 }
-bool CommandEngine::ButtonEnabled(OpButton b) const
+bool CommandEngine::OperationEnabled(OpId b) const
 {
-    return buttonEnabled_[Index(b)];
+    return opEnabled_[Index(b)];
 }
 bool CommandEngine::AbortEnabled(OpTab tab) const
 {
@@ -263,8 +237,8 @@ bool CommandEngine::AbortEnabled(OpTab tab) const
 
 bool CommandEngine::FamilyRunning(OpFamily family) const
 {
-    for (int i = 0; i < kOpButtonCount; ++i) {
-        if (kButtonFamily[i] == family && buttonTag_[i] == 1)
+    for (int i = 0; i < kOpCount; ++i) {
+        if (kButtonFamily[i] == family && opTag_[i] == 1)
             return true;
     }
     return false;
@@ -272,8 +246,8 @@ bool CommandEngine::FamilyRunning(OpFamily family) const
 
 bool CommandEngine::TabRunning(OpTab tab) const
 {
-    for (OpButton b : ButtonsOf(tab)) {
-        if (buttonTag_[Index(b)] == 1)
+    for (OpId b : OperationsOf(tab)) {
+        if (opTag_[Index(b)] == 1)
             return true;
     }
     return false;
@@ -408,7 +382,7 @@ void CommandEngine::LogProgressText()
     host_.LogProgress(QString::number(progressPos_) + QLatin1String(" / ") + QString::number(progressMax_));
 }
 
-bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, const std::function<void()>& prepare,
+bool CommandEngine::StartOperation(OpId button, std::int32_t busyValue, const std::function<void()>& prepare,
                                    const std::function<void(CommandEngine&)>& queue)
 {
     const OpTab tab = TabOf(button);
@@ -426,7 +400,7 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
         return false;
     }
     busyMark_ = busyValue;
-    buttonTag_[Index(button)] = 1;
+    opTag_[Index(button)] = 1;
     tracker_.Begin(name.empty() ? OperationName(button) : std::move(name), IsWriteFamily(FamilyOf(button)));
     if (!leftOut.empty())
         tracker_.AddInfo(std::move(leftOut));
@@ -437,16 +411,16 @@ bool CommandEngine::StartOperation(OpButton button, std::int32_t busyValue, cons
         mainTotal_ = mainSent_ = 0;
     }
     abortPresses_ = 0;
-    for (OpButton b : ButtonsOf(tab))
-        buttonEnabled_[Index(b)] = false;
+    for (OpId b : OperationsOf(tab))
+        opEnabled_[Index(b)] = false;
     abortEnabled_[Index(tab)] = true;
-    host_.ButtonsChanged(tab);
+    host_.OperationsChanged(tab);
 
     if (prepare)
         prepare();
     // A port that does not open ends the start here; the tab is given back at once, since
     // nothing runs that an Abort would have to stop.
-    if (!host_.ClickComOpen()) {
+    if (!host_.OpenPortForOperation()) {
         busyMark_ = kBusyIdle;
         ResetTab(tab);
         tracker_.SetLineError("the port did not open");
@@ -579,7 +553,7 @@ void CommandEngine::EndOperation()
         }
     }
     if (TabRunning(OpTab::MemCh)) {
-        host_.ClickComClose();
+        host_.ClosePortAfterOperation();
         ResetTab(OpTab::MemCh);
     }
     if (TabRunning(OpTab::ScanGroup))
@@ -777,7 +751,7 @@ void CommandEngine::LineLost(const std::string& why)
     busyMark_ = kBusyIdle;
     SetProgress(0, progressMax_);
     if (memTab)
-        host_.ClickComClose();
+        host_.ClosePortAfterOperation();
     TellStopped();
     host_.RedrawTables();
     Report();
@@ -785,12 +759,12 @@ void CommandEngine::LineLost(const std::string& why)
 
 void CommandEngine::ResetTab(OpTab tab)
 {
-    for (OpButton b : ButtonsOf(tab)) {
-        buttonTag_[Index(b)] = 0;
-        buttonEnabled_[Index(b)] = true;
+    for (OpId b : OperationsOf(tab)) {
+        opTag_[Index(b)] = 0;
+        opEnabled_[Index(b)] = true;
     }
     abortEnabled_[Index(tab)] = false;
-    host_.ButtonsChanged(tab);
+    host_.OperationsChanged(tab);
 }
 
 void CommandEngine::Timer1Timer()

@@ -6,28 +6,26 @@
 //
 // How an operation family plugs in
 // --------------------------------
-// 1. Buttons: the tab's widget code creates its operation buttons and registers each
-//    with TFormMemory::RegisterOperationButton(OpButton::..., button) and its Abort button
-//    with TFormMemory::RegisterAbortButton(OpTab::..., button). From then on the frame
-//    mirrors the engine's state onto them (enabled, the "Tag" property: 1 while running)
-//    and wires the Abort button to the engine.
+// 1. Operations: each is an OpId of a tab (OpTab). The front end shows the engine's state
+//    of each (OperationTag: 1 while running, OperationEnabled, AbortEnabled) where it
+//    likes; the windows mirror it onto the operation buttons that start them.
 // 2. Answers: the family registers its parser once:
 //        engine.SetAnswerParser(OpFamily::SearchBankRead,
 //                               [this](std::string_view RxString) { return ...; });
 //    The parser gets every received line (8-bit text without CR/LF) while one of the
-//    family's buttons runs; it returns true when the line belongs to it (only claimed lines
+//    family's operations runs; it returns true when the line belongs to it (only claimed lines
 //    are counted). It may read engine.SendedCommand() and append follow-up commands with
 //    engine.AppendCommands(), which also raises the progress maximum.
-// 3. Starting: the button's click handler calls
-//        engine.StartOperation(OpButton::SearchBankAllReadButton, 3,
+// 3. Starting: the front end calls
+//        engine.StartOperation(OpId::SearchBankAllRead, 3,
 //                              [&] { /* state of the family */ },           // step 4
 //                              [&](CommandEngine& e) { e.AppendCommands(commands); });
 //    It returns false when the start was refused ("Now Busy!") or the port did not open;
 //    the tab then stays as the refusal or failure left it.
 // 4. End: a tab's end hook may queue one last command before the tab is given back (the
 //    search bank family restores the receiver's search link list this way); then the
-//    engine resets the tab's buttons, closes the port after memory-tab operations and asks
-//    the host to redraw the tables.
+//    engine resets the tab's operations, closes the port after memory-tab operations and
+//    asks the host to redraw the tables.
 //
 // Everything runs on the window thread. The engine writes through a small host interface
 // (the data window implements it with the terminal and the serial component) and ticks
@@ -68,43 +66,41 @@ enum class OpFamily {
 };
 constexpr int kOpFamilyCount = 8;
 
-// Every operation button of the data window.
-enum class OpButton {
-    MemChDetailReadButton,
-    MemBankDetailReadButton,
-    AllBankDetailReadButton,
-    MemChWriteButton,
-    MemBankWriteButton,
-    AllBankWriteButton,
-    ScanGrpReadButton,
-    ScanGrpAllReadButton,
-    ScanGrpWriteButton,
-    ScanGrpAllWriteButton,
-    SearchBankReadButton,
-    SearchBankAllReadButton,
-    SearchBankWriteButton,
-    SearchBankAllWriteButton,
-    SearchGrpReadButton,
-    SearchGrpAllReadButton,
-    SearchGrpWriteButton,
-    SearchGrpAllWriteButton,
+// Every operation the tabs start, one per operation button of the data window.
+enum class OpId {
+    MemChDetailRead,
+    MemBankDetailRead,
+    AllBankDetailRead,
+    MemChWrite,
+    MemBankWrite,
+    AllBankWrite,
+    ScanGrpRead,
+    ScanGrpAllRead,
+    ScanGrpWrite,
+    ScanGrpAllWrite,
+    SearchBankRead,
+    SearchBankAllRead,
+    SearchBankWrite,
+    SearchBankAllWrite,
+    SearchGrpRead,
+    SearchGrpAllRead,
+    SearchGrpWrite,
+    SearchGrpAllWrite,
     // Each tab's write of the records changed since they were last read or written.
-    MemChWriteChangesButton,
-    ScanGrpWriteChangesButton,
-    SearchBankWriteChangesButton,
-    SearchGrpWriteChangesButton,
+    MemChWriteChanges,
+    ScanGrpWriteChanges,
+    SearchBankWriteChanges,
+    SearchGrpWriteChanges,
 };
-constexpr int kOpButtonCount = 22;
+constexpr int kOpCount = 22;
 
-OpFamily FamilyOf(OpButton button);
+OpFamily FamilyOf(OpId op);
 OpTab TabOf(OpFamily family);
-OpTab TabOf(OpButton button);
-const char* ButtonName(OpButton button);  // the control's objectName
-// The tab and caption of the button, as the outcome of its operation names it.
-std::string OperationName(OpButton button);
+OpTab TabOf(OpId op);
+// The tab and the caption of the operation's button, as the outcome names it.
+std::string OperationName(OpId op);
 bool IsWriteFamily(OpFamily family);
-const char* AbortButtonName(OpTab tab);   // e.g. "MemBankAbortButton"
-std::vector<OpButton> ButtonsOf(OpTab tab);
+std::vector<OpId> OperationsOf(OpTab tab);
 
 // Timer modes (the Tag of Timer1).
 enum TimerMode : std::int32_t {
@@ -151,14 +147,15 @@ public:
     virtual void WriteLineEnd() = 0;                          // CR LF
     virtual void LogProgress(const QString& text) = 0;        // black progress entry
     virtual void LogSentCommand(std::string_view cmd) = 0;    // blue sent-command entry
-    // Clicks "COM Open"; false when the port did not open (the host has shown the error).
-    virtual bool ClickComOpen() = 0;
-    virtual void ClickComClose() = 0;
+    // Opens the port as "COM Open" does; false when it did not open (the host has told why).
+    virtual bool OpenPortForOperation() = 0;
+    // Closes it as "COM Close" does, after a memory-tab operation.
+    virtual void ClosePortAfterOperation() = 0;
     virtual void RedrawTables() = 0;
     virtual void ShowBusyMessage() = 0;       // "Now Busy!"
     virtual void Sleep(std::int32_t ms) = 0;  // blocks the window thread
-    // State mirrors: buttons/Abort of a tab, the progress bar, the busy mark.
-    virtual void ButtonsChanged(OpTab tab) = 0;
+    // State to show: the operations and Abort of a tab, the progress, the busy mark.
+    virtual void OperationsChanged(OpTab tab) = 0;
     virtual void ProgressChanged(std::int32_t position, std::int32_t maximum) = 0;
     // The operation ended: tell the user what became of it (log, status line, and a box
     // that does not block when anything went wrong).
@@ -169,7 +166,7 @@ public:
     virtual std::string PortLabel() const { return {}; }
 };
 
-// The engine's tick source (Timer1). Start() restarts with the given interval.
+// The engine's tick source. Start() restarts with the given interval.
 class EngineTimer {
 public:
     virtual ~EngineTimer() = default;
@@ -216,7 +213,7 @@ public:
     // --- operations ---
     // Start steps 1 to 9. prepare runs at step 4, queue at step 7 (append with AppendCommand).
     // Returns false when refused as busy or when "COM Open" failed.
-    bool StartOperation(OpButton button, std::int32_t busyValue, const std::function<void()>& prepare,
+    bool StartOperation(OpId op, std::int32_t busyValue, const std::function<void()>& prepare,
                         const std::function<void(CommandEngine&)>& queue);
     // Appends commands and raises the progress maximum by their number.
     void AppendCommand(std::string cmd, std::string opt);
@@ -267,8 +264,8 @@ public:
     // user, and when the answer is to go on, the next operation started tells the notice in
     // its outcome. False when the user cancels.
     bool ConfirmLeftOut(const std::string& notice);
-    // The next operation started is named so in its outcome instead of by its button (a
-    // read that checks a write reads through a read button).
+    // The next operation started is named so in its outcome instead of by its own name (a
+    // read that checks a write runs as a read).
     void NameNextOperation(std::string name) { nextName_ = std::move(name); }
     // The records the next operation may replace, by their outcome names; StartGuard sees
     // them. Empty: not said (the guard assumes every record of the operation's tab).
@@ -276,7 +273,7 @@ public:
     const std::vector<std::string>& NextTargets() const { return nextTargets_; }
     // Asked before an operation starts; false keeps it from starting (the host asked the
     // user, who chose otherwise).
-    std::function<bool(OpButton)> StartGuard;
+    std::function<bool(OpId)> StartGuard;
     // The outcome of the operation that ended last.
     const TOperationOutcome& LastOutcome() const { return lastOutcome_; }
 
@@ -286,10 +283,10 @@ public:
     std::int32_t CommandRxCount() const { return commandRxCount_; }
     std::int32_t CommandRxLimit() const { return commandRxLimit_; }
     std::int32_t CommandRetry() const { return commandRetry_; }
-    std::int32_t TimerTag() const { return timerMode_; }           // the Tag of Timer1
+    std::int32_t TimerTag() const { return timerMode_; }           // the timer mode
     std::int32_t TimerInterval() const { return timerInterval_; }  // unscaled ms
     bool TimerEnabled() const;
-    std::int32_t BusyMark() const { return busyMark_; }  // the Tag of PageControl1
+    std::int32_t BusyMark() const { return busyMark_; }  // -1 while idle
     void SetBusyMark(std::int32_t v) { busyMark_ = v; }
     std::int32_t ProgressMax() const { return progressMax_; }
     std::int32_t ProgressPosition() const { return progressPos_; }
@@ -301,8 +298,8 @@ public:
     // sent so far.
     std::int32_t MainTotal() const { return mainTotal_; }
     std::int32_t MainSent() const { return mainSent_; }
-    std::int32_t ButtonTag(OpButton b) const;
-    bool ButtonEnabled(OpButton b) const;
+    std::int32_t OperationTag(OpId op) const;
+    bool OperationEnabled(OpId op) const;
     bool AbortEnabled(OpTab tab) const;
     bool FamilyRunning(OpFamily family) const;
     bool TabRunning(OpTab tab) const;
@@ -349,8 +346,8 @@ private:
     std::int32_t busyMark_ = kBusyIdle;
     std::int32_t progressMax_ = 100;
     std::int32_t progressPos_ = 0;
-    std::array<std::int32_t, kOpButtonCount> buttonTag_{};
-    std::array<bool, kOpButtonCount> buttonEnabled_{};
+    std::array<std::int32_t, kOpCount> opTag_{};
+    std::array<bool, kOpCount> opEnabled_{};
     std::array<bool, kOpTabCount> abortEnabled_{};
     std::array<AnswerParser, kOpFamilyCount> parsers_{};
     std::array<EndHook, kOpTabCount> endHooks_{};

@@ -64,16 +64,16 @@ GroupOperations::GroupOperations(GroupKind kind, CommandEngine& engine, TSearchG
 {
 }
 
-OpButton GroupOperations::ButtonOf(GroupOp op) const
+OpId GroupOperations::ButtonOf(GroupOp op) const
 {
     const bool scan = kind_ == GroupKind::Scan;
     switch (op) {
-    case GroupOp::ReadOne: return scan ? OpButton::ScanGrpReadButton : OpButton::SearchGrpReadButton;
-    case GroupOp::ReadAll: return scan ? OpButton::ScanGrpAllReadButton : OpButton::SearchGrpAllReadButton;
-    case GroupOp::WriteOne: return scan ? OpButton::ScanGrpWriteButton : OpButton::SearchGrpWriteButton;
+    case GroupOp::ReadOne: return scan ? OpId::ScanGrpRead : OpId::SearchGrpRead;
+    case GroupOp::ReadAll: return scan ? OpId::ScanGrpAllRead : OpId::SearchGrpAllRead;
+    case GroupOp::WriteOne: return scan ? OpId::ScanGrpWrite : OpId::SearchGrpWrite;
     case GroupOp::WriteAll: break;
     }
-    return scan ? OpButton::ScanGrpAllWriteButton : OpButton::SearchGrpAllWriteButton;
+    return scan ? OpId::ScanGrpAllWrite : OpId::SearchGrpAllWrite;
 }
 
 OpFamily GroupOperations::ReadFamily() const
@@ -146,7 +146,7 @@ bool GroupOperations::WriteGroups(const std::vector<int>& groups, RegionCheck ch
     if (!engine_.ConfirmLeftOut(
             protocol::SkipNotice(tally, scan ? "scan group" : "search group", scan ? "scan groups" : "search groups")))
         return false;
-    const OpButton button = scan ? OpButton::ScanGrpWriteChangesButton : OpButton::SearchGrpWriteChangesButton;
+    const OpId button = scan ? OpId::ScanGrpWriteChanges : OpId::SearchGrpWriteChanges;
     // The lines are made again when the port is open, so the write carries the store of that moment.
     // Groups written alone are checked for the region as every other write is.
     return engine_.StartOperation(button, BusyValue(), [&] { regionCheck_ = std::move(check); },

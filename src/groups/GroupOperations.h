@@ -39,7 +39,7 @@ public:
                     bool (&known)[kGroupCount]);
 
     GroupKind Kind() const { return kind_; }
-    OpButton ButtonOf(GroupOp op) const;
+    OpId ButtonOf(GroupOp op) const;
     OpFamily ReadFamily() const;
     OpFamily WriteFamily() const;
     OpTab Tab() const;

@@ -25,7 +25,7 @@ namespace groups {
 // What the data window frame offers a tab: its button registry (the frame mirrors enabled
 // state and the Tag property onto registered buttons and wires each Abort button).
 struct TabHooks {
-    std::function<void(OpButton, QPushButton*)> registerButton;
+    std::function<void(OpId, QPushButton*)> registerButton;
     std::function<void(OpTab, QPushButton*)> registerAbort;
 };
 

@@ -20,7 +20,7 @@ TMemoryOperations::TMemoryOperations(CommandEngine& engine, TStore& store)
     });
 }
 
-bool TMemoryOperations::StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands)
+bool TMemoryOperations::StartRead(OpId button, int busy, bool clearOffsetFlag, const TCommandList& commands)
 {
     return engine_.StartOperation(
         button, busy,
@@ -32,7 +32,7 @@ bool TMemoryOperations::StartRead(OpButton button, int busy, bool clearOffsetFla
         [&](CommandEngine& e) { e.AppendCommands(commands); });
 }
 
-bool TMemoryOperations::StartWrite(OpButton button, int busy,
+bool TMemoryOperations::StartWrite(OpId button, int busy,
                                    const std::function<TCommandList(protocol::TWriteTally*)>& channels)
 {
     protocol::TWriteTally tally;
@@ -63,42 +63,42 @@ void TMemoryOperations::TargetRead(int firstBank, int lastBank, int onlyCh, bool
 bool TMemoryOperations::ReadChannel(int bank, int ch)
 {
     TargetRead(bank, bank, ch, false);
-    return StartRead(OpButton::MemChDetailReadButton, 0, false, ReadCommands_1Ch(bank, ch));
+    return StartRead(OpId::MemChDetailRead, 0, false, ReadCommands_1Ch(bank, ch));
 }
 
 bool TMemoryOperations::ReadBank(int bank)
 {
     TargetRead(bank, bank, -1, true);
-    return StartRead(OpButton::MemBankDetailReadButton, 1, true, ReadCommands_1Bank(bank));
+    return StartRead(OpId::MemBankDetailRead, 1, true, ReadCommands_1Bank(bank));
 }
 
 bool TMemoryOperations::ReadAllBanks()
 {
     TargetRead(0, kMemBankCount - 1, -1, true);
-    return StartRead(OpButton::AllBankDetailReadButton, 0, true, ReadCommands_AllBanks());
+    return StartRead(OpId::AllBankDetailRead, 0, true, ReadCommands_AllBanks());
 }
 
 bool TMemoryOperations::WriteChannel(int bank, int ch)
 {
-    return StartWrite(OpButton::MemChWriteButton, 1,
+    return StartWrite(OpId::MemChWrite, 1,
                       [&](protocol::TWriteTally* t) { return ChannelWriteCommands_1Ch(store_, bank, ch, t); });
 }
 
 bool TMemoryOperations::WriteBank(int bank)
 {
-    return StartWrite(OpButton::MemBankWriteButton, 0,
+    return StartWrite(OpId::MemBankWrite, 0,
                       [&](protocol::TWriteTally* t) { return ChannelWriteCommands_1Bank(store_, bank, t); });
 }
 
 bool TMemoryOperations::WriteAllBanks()
 {
-    return StartWrite(OpButton::AllBankWriteButton, 0,
+    return StartWrite(OpId::AllBankWrite, 0,
                       [&](protocol::TWriteTally* t) { return ChannelWriteCommands_AllBanks(store_, t); });
 }
 
 bool TMemoryOperations::WriteChannels(const std::vector<protocol::TPickedRecord>& channels)
 {
-    return StartWrite(OpButton::MemChWriteChangesButton, 0, [&](protocol::TWriteTally* t) {
+    return StartWrite(OpId::MemChWriteChanges, 0, [&](protocol::TWriteTally* t) {
         TCommandList out;
         for (const protocol::TPickedRecord& r : channels) {
             TCommandList one =
@@ -117,7 +117,7 @@ bool TMemoryOperations::ReadChannels(const std::vector<std::pair<int, int>>& cha
         commands.insert(commands.end(), one.begin(), one.end());
     }
     engine_.NameNextOperation(name);
-    return StartRead(OpButton::MemChDetailReadButton, 0, false, commands);
+    return StartRead(OpId::MemChDetailRead, 0, false, commands);
 }
 
 bool TMemoryOperations::MemoryReadRes_1Line(std::string_view RxString)

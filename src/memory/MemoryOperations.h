@@ -17,7 +17,7 @@
 #include <vector>
 
 class CommandEngine;
-enum class OpButton;
+enum class OpId;
 
 class TMemoryOperations {
 public:
@@ -46,10 +46,10 @@ public:
 private:
     // Tells the engine which records the read about to start may replace.
     void TargetRead(int firstBank, int lastBank, int onlyCh, bool offsetsAgain);
-    bool StartRead(OpButton button, int busy, bool clearOffsetFlag, const TCommandList& commands);
+    bool StartRead(OpId button, int busy, bool clearOffsetFlag, const TCommandList& commands);
     // `channels` fills the tally when given one; the user is asked first when a write leaves
     // channels out or writes them without their parameters.
-    bool StartWrite(OpButton button, int busy, const std::function<TCommandList(protocol::TWriteTally*)>& channels);
+    bool StartWrite(OpId button, int busy, const std::function<TCommandList(protocol::TWriteTally*)>& channels);
 
     CommandEngine& engine_;
     TStore& store_;

@@ -57,12 +57,12 @@ TMemoryTab::TMemoryTab(QWidget* page, CommandEngine& engine, TStore& store, cons
 
     frame.Register(
         this,
-        {{OpButton::MemChDetailReadButton, MemChDetailReadButton, [this] { MemChDetailReadButtonClick(); }},
-         {OpButton::MemBankDetailReadButton, MemBankDetailReadButton, [this] { MemBankDetailReadButtonClick(); }},
-         {OpButton::AllBankDetailReadButton, AllBankDetailReadButton, [this] { AllBankDetailReadButtonClick(); }},
-         {OpButton::MemChWriteButton, MemChWriteButton, [this] { MemChWriteButtonClick(); }},
-         {OpButton::MemBankWriteButton, MemBankWriteButton, [this] { MemBankWriteButtonClick(); }},
-         {OpButton::AllBankWriteButton, AllBankWriteButton, [this] { AllBankWriteButtonClick(); }}},
+        {{OpId::MemChDetailRead, MemChDetailReadButton, [this] { MemChDetailReadButtonClick(); }},
+         {OpId::MemBankDetailRead, MemBankDetailReadButton, [this] { MemBankDetailReadButtonClick(); }},
+         {OpId::AllBankDetailRead, AllBankDetailReadButton, [this] { AllBankDetailReadButtonClick(); }},
+         {OpId::MemChWrite, MemChWriteButton, [this] { MemChWriteButtonClick(); }},
+         {OpId::MemBankWrite, MemBankWriteButton, [this] { MemBankWriteButtonClick(); }},
+         {OpId::AllBankWrite, AllBankWriteButton, [this] { AllBankWriteButtonClick(); }}},
         OpTab::MemCh, MemBankAbortButton, [this] { MemoryBankTableDisplay(SelectedBank()); });
 
     MemoryBankTableDisplay(0);

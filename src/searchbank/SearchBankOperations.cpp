@@ -18,7 +18,7 @@ TSearchBankOperations::TSearchBankOperations(CommandEngine& engine, TStore& stor
       store_(store),
       shared_(shared),
       read_(store, shared, link_.Link()),
-      lastButton_(OpButton::SearchBankAllReadButton)
+      lastButton_(OpId::SearchBankAllRead)
 {
     engine_.SetAnswerParser(OpFamily::SearchBankRead,
                             [this](std::string_view l) { return SearchBankReadRes_1Line(l); });
@@ -77,7 +77,7 @@ void TSearchBankOperations::KeepLinkInStore()
               std::begin(store_.SearchLinkKeptList));
 }
 
-bool TSearchBankOperations::StartWrite(OpButton button,
+bool TSearchBankOperations::StartWrite(OpId button,
                                        const std::function<TCommandList(protocol::TWriteTally*)>& commands)
 {
     // Counted on copies of the marks the real queue moves, so counting changes nothing.
@@ -94,7 +94,7 @@ bool TSearchBankOperations::StartWrite(OpButton button,
     return Start(button, [&] { return commands(nullptr); });
 }
 
-bool TSearchBankOperations::Start(OpButton button, const std::function<TCommandList()>& commands)
+bool TSearchBankOperations::Start(OpId button, const std::function<TCommandList()>& commands)
 {
     lastButton_ = button;
     return engine_.StartOperation(
@@ -127,32 +127,32 @@ void TSearchBankOperations::TargetRead(int first, int last)
 bool TSearchBankOperations::ReadBank(int bank)
 {
     TargetRead(bank, bank);
-    return Start(OpButton::SearchBankReadButton, [bank] { return ReadCommands_1Bank(bank); });
+    return Start(OpId::SearchBankRead, [bank] { return ReadCommands_1Bank(bank); });
 }
 
 bool TSearchBankOperations::ReadAllBanks()
 {
     TargetRead(0, kSearchBankCount - 1);
-    return Start(OpButton::SearchBankAllReadButton, [] { return ReadCommands_AllBanks(); });
+    return Start(OpId::SearchBankAllRead, [] { return ReadCommands_AllBanks(); });
 }
 
 bool TSearchBankOperations::WriteBank(int bank)
 {
-    return StartWrite(OpButton::SearchBankWriteButton, [this, bank](protocol::TWriteTally* t) {
+    return StartWrite(OpId::SearchBankWrite, [this, bank](protocol::TWriteTally* t) {
         return WriteCommands_1Bank(store_, bank, link_.SearchBankState, shared_.OffsetFreqChanged, t);
     });
 }
 
 bool TSearchBankOperations::WriteAllBanks()
 {
-    return StartWrite(OpButton::SearchBankAllWriteButton, [this](protocol::TWriteTally* t) {
+    return StartWrite(OpId::SearchBankAllWrite, [this](protocol::TWriteTally* t) {
         return WriteCommands_AllBanks(store_, link_.SearchBankState, shared_.OffsetFreqChanged, t);
     });
 }
 
 bool TSearchBankOperations::WriteBanks(const std::vector<protocol::TPickedRecord>& banks)
 {
-    return StartWrite(OpButton::SearchBankWriteChangesButton, [this, banks](protocol::TWriteTally* t) {
+    return StartWrite(OpId::SearchBankWriteChanges, [this, banks](protocol::TWriteTally* t) {
         return WriteCommands_Banks(store_, banks, link_.SearchBankState, shared_.OffsetFreqChanged, t);
     });
 }
@@ -160,7 +160,7 @@ bool TSearchBankOperations::WriteBanks(const std::vector<protocol::TPickedRecord
 bool TSearchBankOperations::ReadBanks(const std::vector<int>& banks, const std::string& name)
 {
     engine_.NameNextOperation(name);
-    return Start(OpButton::SearchBankReadButton, [&banks] {
+    return Start(OpId::SearchBankRead, [&banks] {
         TCommandList out;
         for (int bank : banks) {
             TCommandList one = ReadCommands_1Bank(bank);

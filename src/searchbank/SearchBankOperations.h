@@ -18,7 +18,7 @@
 #include <vector>
 
 class CommandEngine;
-enum class OpButton;
+enum class OpId;
 
 namespace sbank {
 
@@ -50,10 +50,10 @@ public:
 private:
     // Tells the engine which records the read about to start may replace.
     void TargetRead(int first, int last);
-    bool Start(OpButton button, const std::function<TCommandList()>& commands);
+    bool Start(OpId button, const std::function<TCommandList()>& commands);
     // A write: the user is asked first when it leaves banks out or writes them without
     // their parameters.
-    bool StartWrite(OpButton button, const std::function<TCommandList(protocol::TWriteTally*)>& commands);
+    bool StartWrite(OpId button, const std::function<TCommandList(protocol::TWriteTally*)>& commands);
     std::optional<TQueuedCommand> EndHook();
     // Also keeps a list that may not be back on the receiver in the store.
     std::optional<std::string> StopNote(bool lineLost);
@@ -64,7 +64,7 @@ private:
     protocol::TParamShared& shared_;
     TSearchLinkKeeper link_;
     TSearchBankReadFamily read_;
-    OpButton lastButton_;
+    OpId lastButton_;
     std::string lastRecall_;  // the write's latest "SS" command
 };
 

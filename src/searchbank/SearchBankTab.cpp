@@ -38,10 +38,10 @@ TSearchBankTab::TSearchBankTab(QWidget* page, CommandEngine& engine, TStore& sto
 
     frame.Register(
         this,
-        {{OpButton::SearchBankReadButton, SearchBankReadButton, [this] { SearchBankReadButtonClick(); }},
-         {OpButton::SearchBankAllReadButton, SearchBankAllReadButton, [this] { SearchBankAllReadButtonClick(); }},
-         {OpButton::SearchBankWriteButton, SearchBankWriteButton, [this] { SearchBankWriteButtonClick(); }},
-         {OpButton::SearchBankAllWriteButton, SearchBankAllWriteButton, [this] { SearchBankAllWriteButtonClick(); }}},
+        {{OpId::SearchBankRead, SearchBankReadButton, [this] { SearchBankReadButtonClick(); }},
+         {OpId::SearchBankAllRead, SearchBankAllReadButton, [this] { SearchBankAllReadButtonClick(); }},
+         {OpId::SearchBankWrite, SearchBankWriteButton, [this] { SearchBankWriteButtonClick(); }},
+         {OpId::SearchBankAllWrite, SearchBankAllWriteButton, [this] { SearchBankAllWriteButtonClick(); }}},
         OpTab::SearchBank, SearchBankAbortButton, [this] { SearchBankTableDisplay(); });
     // Connected after the frame's own Abort handler, so it runs once the engine has stopped.
     connect(SearchBankAbortButton, &QPushButton::clicked, this, [this] { RestoreAfterAbort(); });

@@ -28,4 +28,11 @@ void OpenReceiverPort(TCustomCommX& comm, const WaitFn& wait, const std::functio
     wait(kSettleMs);
 }
 
+void CloseReceiverPort(TCustomCommX& comm, const WaitFn& wait)
+{
+    wait(kComCloseWaitMs);
+    comm.PortClose();
+    comm.Tag = 0;
+}
+
 }  // namespace kestrel::session

@@ -7,20 +7,20 @@
 
 class QObject;
 class QPushButton;
-enum class OpButton;
+enum class OpId;
 enum class OpTab;
 
 namespace kwidgets {
 
 // An operation button of a tab and what its click does in the tab.
 struct TOpButton {
-    OpButton id;
+    OpId id;
     QPushButton* button;
     std::function<void()> onClick;
 };
 
 struct TTabFrame {
-    std::function<void(OpButton, QPushButton*)> registerButton;
+    std::function<void(OpId, QPushButton*)> registerButton;
     std::function<void(OpTab, QPushButton*)> registerAbort;
     // The frame calls the given function to redraw the table (at show, at the end of every operation).
     std::function<void(std::function<void()>)> setTableRedraw;

@@ -84,7 +84,7 @@ private slots:
         CommandEngine::SetIntervalDivisor(1);
         const auto restoreDivisor = qScopeGuard([] { CommandEngine::SetIntervalDivisor(2); });
         const std::string longerThanAPause = "[1](" + std::to_string(2 * TFormMemory::kProgressUpdateMs + 100) + ")";
-        const bool started = form.Engine().StartOperation(OpButton::MemChDetailReadButton, 0, {}, [&](CommandEngine& e) {
+        const bool started = form.Engine().StartOperation(OpId::MemChDetailRead, 0, {}, [&](CommandEngine& e) {
             e.AppendCommands({{"AZ", "[1](200)"},
                               {"", "[-1](200)"},  // CR LF alone, refused
                               {"wait", longerThanAPause},

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The data window frame on the real terminal and serial component (no port opened).
+#include "OperationButtons.h"
 #include "CommX.h"
 #include "VirtualPorts.h"
 #include "FormMemory.h"
@@ -36,7 +37,7 @@ private:
     QList<QPushButton*> AddTabButtons(OpTab tab)
     {
         QList<QPushButton*> out;
-        for (OpButton b : ButtonsOf(tab)) {
+        for (OpId b : OperationsOf(tab)) {
             auto* button = new QPushButton(QString::fromLatin1(ButtonName(b)), rig->form.PageOf(tab));
             rig->form.RegisterOperationButton(b, button);
             out << button;
@@ -167,7 +168,7 @@ private slots:
             QVERIFY(b->isEnabled());
 
         // The port cannot open: the error box, and the tab is given back at once.
-        const bool started = f.Engine().StartOperation(OpButton::SearchBankAllReadButton, 3, {},
+        const bool started = f.Engine().StartOperation(OpId::SearchBankAllRead, 3, {},
                                                        [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); });
         QVERIFY(!started);
         QCOMPARE(messages.size(), 1);
@@ -188,7 +189,7 @@ private slots:
     {
         TFormMemory& f = rig->form;
         const QList<QPushButton*> buttons = AddTabButtons(OpTab::MemCh);
-        QVERIFY(!f.Engine().StartOperation(OpButton::AllBankDetailReadButton, 1, {},
+        QVERIFY(!f.Engine().StartOperation(OpId::AllBankDetailRead, 1, {},
                                            [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); }));
         QTRY_COMPARE(f.PageControl1->property("Tag").toInt(), -1);
         for (QPushButton* b : buttons)
@@ -206,10 +207,10 @@ private slots:
         TFormMemory& f = rig->form;
         AddTabButtons(OpTab::ScanGroup);
         f.Engine().SetBusyMark(0);
-        QVERIFY(!f.Engine().StartOperation(OpButton::ScanGrpReadButton, 1, {}, {}));
+        QVERIFY(!f.Engine().StartOperation(OpId::ScanGrpRead, 1, {}, {}));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("Now Busy!"));
-        QVERIFY(f.OperationButton(OpButton::ScanGrpReadButton)->isEnabled());
+        QVERIFY(f.OperationButton(OpId::ScanGrpRead)->isEnabled());
     }
 
     // The user's own Abort is said in the status line alone; an operation that also lost an
@@ -233,7 +234,7 @@ private slots:
         QVERIFY(!f.ClosePortMenu->isEnabled());
         QVERIFY(f.PortHeldLabel->isHidden() && f.ClosePortButton->isHidden());
 
-        QVERIFY(f.Engine().StartOperation(OpButton::MemBankDetailReadButton, 1, {}, [](CommandEngine& e) {
+        QVERIFY(f.Engine().StartOperation(OpId::MemBankDetailRead, 1, {}, [](CommandEngine& e) {
             e.AppendCommand("AA", "[1](50)");
             e.AppendCommand("BB", "[1](1000)");
         }));
@@ -304,7 +305,7 @@ private slots:
         TestPty pty;
         QVERIFY(pty.ok() && ports.link(77, pty.slavePath()));
         rig->comm.setPortNo(77);
-        QVERIFY(f.Engine().StartOperation(OpButton::MemBankWriteButton, 1, {},
+        QVERIFY(f.Engine().StartOperation(OpId::MemBankWrite, 1, {},
                                           [](CommandEngine& e) { e.AppendCommand("IX1", "[-1](200)"); }));
         for (char c : QByteArray("MX 01\r\nIX\r"))
             rig->terminal.TerminalRx_1byte(static_cast<std::uint8_t>(c));

@@ -90,7 +90,7 @@ TEST(EngineText, CommandBytesGoToTheWireAsQueued)
 {
     EngineRig rig;
     std::vector<std::string> written;
-    ASSERT_TRUE(rig.Start(OpButton::ScanGrpReadButton, {}, 1));
+    ASSERT_TRUE(rig.Start(OpId::ScanGrpRead, {}, 1));
     rig.engine->AppendCommand(
         "TT\xe9"
         "A",
@@ -110,9 +110,9 @@ TEST(EngineState, StartsIdleWithTimerRunningInModeZero)
     EXPECT_EQ(e.TimerTag(), kTimerIdle);
     EXPECT_EQ(rig.timer->Interval(), 1000);
     EXPECT_EQ(e.BusyMark(), kBusyIdle);
-    for (int i = 0; i < kOpButtonCount; ++i) {
-        EXPECT_EQ(e.ButtonTag(static_cast<OpButton>(i)), 0);
-        EXPECT_TRUE(e.ButtonEnabled(static_cast<OpButton>(i)));
+    for (int i = 0; i < kOpCount; ++i) {
+        EXPECT_EQ(e.OperationTag(static_cast<OpId>(i)), 0);
+        EXPECT_TRUE(e.OperationEnabled(static_cast<OpId>(i)));
     }
     EXPECT_TRUE(e.AbortEnabled(OpTab::MemCh));
     EXPECT_TRUE(e.AbortEnabled(OpTab::SearchBank));
@@ -145,7 +145,7 @@ TEST_P(AnswerCounting, CompletesOnlyOnCountedAnswers)
     const CountCase c = GetParam();
     EngineRig rig;
     rig.ClaimAll(OpFamily::MemoryRead);
-    ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"X", QString::fromLatin1(c.opt)}, {"Y", k200}}));
+    ASSERT_TRUE(rig.Start(OpId::MemChDetailRead, {{"X", QString::fromLatin1(c.opt)}, {"Y", k200}}));
     rig.Advance(100);
     ASSERT_EQ(rig.host.Texts("write"), Strings({"X"}));
     for (const char* line : c.lines)
@@ -171,7 +171,7 @@ TEST(EngineCounting, UnclaimedLinesChangeNothing)
 {
     EngineRig rig;
     rig.engine->SetAnswerParser(OpFamily::MemoryRead, [](std::string_view s) { return s.starts_with("MX"); });
-    ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"X", k200}, {"Y", k200}}));
+    ASSERT_TRUE(rig.Start(OpId::MemChDetailRead, {{"X", k200}, {"Y", k200}}));
     rig.Advance(100);
     rig.Answer(QStringLiteral("ZZ1"));
     rig.Answer(QStringLiteral("?"));
@@ -185,7 +185,7 @@ TEST(EngineCounting, ErrorAnswerOnlyTimesOutAfterThreeTicks)
 {
     EngineRig rig;
     rig.ClaimAll(OpFamily::MemoryRead);
-    ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"A", k200}, {"B", k200}}));
+    ASSERT_TRUE(rig.Start(OpId::MemChDetailRead, {{"A", k200}, {"B", k200}}));
     rig.Advance(100);
     ASSERT_EQ(rig.host.WrittenAt("A"), 100);
     rig.Answer(QStringLiteral("?"));
@@ -201,7 +201,7 @@ TEST(EngineCounting, ErrorAnswerOnlyTimesOutAfterThreeTicks)
 TEST(EngineCounting, MissingIntervalGivesUpAfterThreeSeconds)
 {
     EngineRig rig;
-    ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"A", "[1]"}, {"B", k200}}));
+    ASSERT_TRUE(rig.Start(OpId::MemChDetailRead, {{"A", "[1]"}, {"B", k200}}));
     rig.Advance(100);
     rig.Advance(2999);
     EXPECT_EQ(rig.host.Count("write"), 1);
@@ -218,7 +218,7 @@ TEST(EngineOutcome, NotOneAnswerSaysTheReceiverDoesNotAnswer)
     for (const bool oneAnswered : {false, true}) {
         EngineRig rig;
         rig.ClaimAll(OpFamily::MemoryRead);
-        ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"A", k200}, {"B", k200}}));
+        ASSERT_TRUE(rig.Start(OpId::MemChDetailRead, {{"A", k200}, {"B", k200}}));
         if (oneAnswered) {
             rig.Advance(100);
             rig.Answer(QStringLiteral("OK"));
@@ -237,7 +237,7 @@ TEST(EngineCounting, SurplusAnswerInPauseIsOfferedButDropsNothing)
 {
     EngineRig rig;
     QStringList* seen = rig.ClaimAll(OpFamily::MemoryRead);
-    ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"A", k200}, {"B", k200}, {"C", k200}}));
+    ASSERT_TRUE(rig.Start(OpId::MemChDetailRead, {{"A", k200}, {"B", k200}, {"C", k200}}));
     rig.Advance(100);
     rig.Answer(QStringLiteral("MX1"));
     rig.Answer(QStringLiteral("MX1 again"));  // arrives in the 100 ms pause
@@ -253,7 +253,7 @@ TEST(EngineCounting, SurplusAnswerInPauseIsOfferedButDropsNothing)
 TEST(EngineSend, EmptyCommandWritesLineEndAlone)
 {
     EngineRig rig;
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankReadButton, {{"", k200}}, 3));
+    ASSERT_TRUE(rig.Start(OpId::SearchBankRead, {{"", k200}}, 3));
     rig.Advance(100);
     std::vector<std::pair<std::string, QString>> got;
     for (const auto& ev : rig.host.events)
@@ -270,7 +270,7 @@ TEST(EngineSend, WaitEntryPausesWithoutWriting)
 {
     EngineRig rig;
     rig.ClaimAll(OpFamily::MemoryWrite);
-    ASSERT_TRUE(rig.Start(OpButton::MemBankWriteButton, {{"A", k200}, {"IX1 wait here", "[1](500)"}, {"B", k200}}));
+    ASSERT_TRUE(rig.Start(OpId::MemBankWrite, {{"A", k200}, {"IX1 wait here", "[1](500)"}, {"B", k200}}));
     rig.Advance(100);
     rig.Answer(QStringLiteral("OK"));
     rig.Advance(100);  // the tick that meets the wait entry
@@ -290,7 +290,7 @@ TEST(EngineSend, SentListenersSeeEveryWrittenCommandInOrder)
     QStringList first, second;
     rig.engine->AddSentListener([&](std::string_view cmd) { first << Latin1(cmd); });
     rig.engine->AddSentListener([&](std::string_view cmd) { second << Latin1(cmd); });
-    ASSERT_TRUE(rig.Start(OpButton::ScanGrpReadButton, {{"A", k200}, {"wait", "[1](50)"}, {"B", k200}}, 1));
+    ASSERT_TRUE(rig.Start(OpId::ScanGrpRead, {{"A", k200}, {"wait", "[1](50)"}, {"B", k200}}, 1));
     rig.RunAnswering();
     EXPECT_EQ(first, rig.host.Texts("write"));  // "wait" is not written, so not reported
     EXPECT_EQ(first, Strings({"A", "B", "EX"}));
@@ -300,7 +300,7 @@ TEST(EngineSend, SentListenersSeeEveryWrittenCommandInOrder)
 TEST(EngineSend, WaitAsLastEntryStillClosesWithEx)
 {
     EngineRig rig;
-    ASSERT_TRUE(rig.Start(OpButton::ScanGrpReadButton, {{"A", k200}, {"wait", "[1](50)"}}, 1));
+    ASSERT_TRUE(rig.Start(OpId::ScanGrpRead, {{"A", k200}, {"wait", "[1](50)"}}, 1));
     rig.RunAnswering();
     EXPECT_EQ(rig.host.Texts("write"), Strings({"A", "EX"}));
 }
@@ -325,7 +325,7 @@ TEST_P(ExTail, ExactlyOneClosingExSentAtOnce)
     EngineRig::Cmds cmds;
     for (const char* s : c.cmds)
         cmds.emplace_back(QString::fromLatin1(s), k200);
-    ASSERT_TRUE(rig.Start(OpButton::ScanGrpAllReadButton, cmds, 1));
+    ASSERT_TRUE(rig.Start(OpId::ScanGrpAllRead, cmds, 1));
     rig.RunAnswering();
 
     QStringList wire, progress;
@@ -361,7 +361,7 @@ TEST(EngineSend, ParserAppendedCommandsRaiseTheMaximum)
             e.AppendCommands({{"SS00", "[1](2)"}, {"RX", "[1](2)"}});
         return true;
     });
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankReadButton, {{"SR00", k200}}, 3));
+    ASSERT_TRUE(rig.Start(OpId::SearchBankRead, {{"SR00", k200}}, 3));
     rig.RunAnswering([](const QString& cmd) { return cmd == "SR00" ? QStringLiteral("SE00") : QStringLiteral(" "); });
     EXPECT_EQ(rig.host.Texts("write"), Strings({"SR00", "SS00", "RX", "EX"}));
     EXPECT_EQ(rig.host.Texts("progress"), Strings({"1 / 1", "2 / 3", "3 / 3", "3 / 3"}));
@@ -371,13 +371,13 @@ TEST(EngineSend, ParserAppendedCommandsRaiseTheMaximum)
 // Starting, ending and aborting operations
 
 struct FamilyCase {
-    OpButton button;
+    OpId button;
     std::int32_t busy;
     bool closesPort;
 };
 void PrintTo(const FamilyCase& c, std::ostream* os)
 {
-    *os << ButtonName(c.button);
+    *os << OperationName(c.button);
 }
 class OperationEnd : public ::testing::TestWithParam<FamilyCase> {};
 
@@ -391,9 +391,9 @@ TEST_P(OperationEnd, ResetsTabAndClosesPortOnlyAfterMemoryTab)
     ASSERT_TRUE(rig.Start(c.button, {{"A", k200}}, c.busy));
 
     EXPECT_EQ(e.BusyMark(), c.busy);
-    EXPECT_EQ(e.ButtonTag(c.button), 1);
-    for (OpButton b : ButtonsOf(tab))
-        EXPECT_FALSE(e.ButtonEnabled(b)) << ButtonName(b);
+    EXPECT_EQ(e.OperationTag(c.button), 1);
+    for (OpId b : OperationsOf(tab))
+        EXPECT_FALSE(e.OperationEnabled(b)) << OperationName(b);
     EXPECT_TRUE(e.AbortEnabled(tab));
     EXPECT_EQ(e.TimerTag(), kTimerSendPending);
     EXPECT_EQ(rig.timer->Interval(), 100);
@@ -405,28 +405,28 @@ TEST_P(OperationEnd, ResetsTabAndClosesPortOnlyAfterMemoryTab)
     EXPECT_EQ(rig.host.Count("redraw"), 1);
     EXPECT_EQ(e.BusyMark(), kBusyIdle);
     EXPECT_FALSE(e.TabRunning(tab));
-    for (OpButton b : ButtonsOf(tab))
-        EXPECT_TRUE(e.ButtonEnabled(b)) << ButtonName(b);
+    for (OpId b : OperationsOf(tab))
+        EXPECT_TRUE(e.OperationEnabled(b)) << OperationName(b);
     EXPECT_FALSE(e.AbortEnabled(tab));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, OperationEnd,
-                         ::testing::Values(FamilyCase{OpButton::MemChDetailReadButton, 0, true},
-                                           FamilyCase{OpButton::AllBankWriteButton, 1, true},
-                                           FamilyCase{OpButton::ScanGrpReadButton, 1, false},
-                                           FamilyCase{OpButton::ScanGrpAllWriteButton, 1, false},
-                                           FamilyCase{OpButton::SearchBankAllReadButton, 3, false},
-                                           FamilyCase{OpButton::SearchBankWriteButton, 3, false},
-                                           FamilyCase{OpButton::SearchGrpAllReadButton, 3, false},
-                                           FamilyCase{OpButton::SearchGrpWriteButton, 3, false}));
+                         ::testing::Values(FamilyCase{OpId::MemChDetailRead, 0, true},
+                                           FamilyCase{OpId::AllBankWrite, 1, true},
+                                           FamilyCase{OpId::ScanGrpRead, 1, false},
+                                           FamilyCase{OpId::ScanGrpAllWrite, 1, false},
+                                           FamilyCase{OpId::SearchBankAllRead, 3, false},
+                                           FamilyCase{OpId::SearchBankWrite, 3, false},
+                                           FamilyCase{OpId::SearchGrpAllRead, 3, false},
+                                           FamilyCase{OpId::SearchGrpWrite, 3, false}));
 
 struct BusyCase {
-    OpButton button;
+    OpId button;
     bool refused;
 };
 void PrintTo(const BusyCase& c, std::ostream* os)
 {
-    *os << ButtonName(c.button);
+    *os << OperationName(c.button);
 }
 class StartWhileBusy : public ::testing::TestWithParam<BusyCase> {};
 
@@ -434,21 +434,21 @@ TEST_P(StartWhileBusy, OnlyGroupTabsRefuse)
 {
     const BusyCase c = GetParam();
     EngineRig rig;
-    ASSERT_TRUE(rig.Start(OpButton::MemBankDetailReadButton, {{"A", k200}}, 1));
+    ASSERT_TRUE(rig.Start(OpId::MemBankDetailRead, {{"A", k200}}, 1));
     rig.Advance(100);
     const bool started = rig.Start(c.button, {{"B", k200}}, 3);
     EXPECT_EQ(started, !c.refused);
     EXPECT_EQ(rig.host.Count("busy"), c.refused ? 1 : 0);
-    EXPECT_EQ(rig.engine->ButtonTag(c.button), c.refused ? 0 : 1);
+    EXPECT_EQ(rig.engine->OperationTag(c.button), c.refused ? 0 : 1);
     EXPECT_EQ(rig.engine->CommandList().size(), c.refused ? 1 : 2);
     EXPECT_EQ(rig.host.Count("open"), c.refused ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, StartWhileBusy,
-                         ::testing::Values(BusyCase{OpButton::ScanGrpAllReadButton, true},
-                                           BusyCase{OpButton::SearchGrpWriteButton, true},
-                                           BusyCase{OpButton::SearchBankAllReadButton, false},
-                                           BusyCase{OpButton::MemChWriteButton, false}));
+                         ::testing::Values(BusyCase{OpId::ScanGrpAllRead, true},
+                                           BusyCase{OpId::SearchGrpWrite, true},
+                                           BusyCase{OpId::SearchBankAllRead, false},
+                                           BusyCase{OpId::MemChWrite, false}));
 
 TEST(EngineStart, FailedPortOpenGivesTheTabBackAndQueuesNothing)
 {
@@ -456,11 +456,11 @@ TEST(EngineStart, FailedPortOpenGivesTheTabBackAndQueuesNothing)
     CommandEngine& e = *rig.engine;
     rig.host.openSucceeds = false;
     bool prepared = false;
-    EXPECT_FALSE(rig.Start(OpButton::SearchBankAllReadButton, {{"AZ", k200}}, 3, [&] { prepared = true; }));
+    EXPECT_FALSE(rig.Start(OpId::SearchBankAllRead, {{"AZ", k200}}, 3, [&] { prepared = true; }));
     EXPECT_TRUE(prepared);
     EXPECT_EQ(e.BusyMark(), kBusyIdle);
-    EXPECT_EQ(e.ButtonTag(OpButton::SearchBankAllReadButton), 0);
-    EXPECT_TRUE(e.ButtonEnabled(OpButton::SearchBankReadButton));
+    EXPECT_EQ(e.OperationTag(OpId::SearchBankAllRead), 0);
+    EXPECT_TRUE(e.OperationEnabled(OpId::SearchBankRead));
     EXPECT_FALSE(e.AbortEnabled(OpTab::SearchBank));
     EXPECT_EQ(e.LastOutcome().LineError, "the port did not open");
     EXPECT_TRUE(e.CommandList().empty());
@@ -470,8 +470,8 @@ TEST(EngineStart, FailedPortOpenGivesTheTabBackAndQueuesNothing)
 
     e.Abort(OpTab::SearchBank);
     EXPECT_EQ(e.BusyMark(), kBusyIdle);
-    EXPECT_TRUE(e.ButtonEnabled(OpButton::SearchBankReadButton));
-    EXPECT_EQ(e.ButtonTag(OpButton::SearchBankAllReadButton), 0);
+    EXPECT_TRUE(e.OperationEnabled(OpId::SearchBankRead));
+    EXPECT_EQ(e.OperationTag(OpId::SearchBankAllRead), 0);
 }
 
 TEST(EngineAbort, AbortEmptiesQueueAndResetsAllButtonsOfTheTab)
@@ -484,7 +484,7 @@ TEST(EngineAbort, AbortEmptiesQueueAndResetsAllButtonsOfTheTab)
         ++stopped;
         EXPECT_EQ(rig.host.Count("redraw"), 0);
     });
-    ASSERT_TRUE(rig.Start(OpButton::AllBankDetailReadButton, {{"MA00", k200}, {"MA01", k200}, {"MA02", k200}}, 1));
+    ASSERT_TRUE(rig.Start(OpId::AllBankDetailRead, {{"MA00", k200}, {"MA01", k200}, {"MA02", k200}}, 1));
     rig.Advance(100);
     rig.Answer(QStringLiteral("MX"));
     rig.Advance(100);
@@ -496,9 +496,9 @@ TEST(EngineAbort, AbortEmptiesQueueAndResetsAllButtonsOfTheTab)
     EXPECT_EQ(e.TimerTag(), kTimerAwaitAnswer);  // the mode is left as it was
     EXPECT_EQ(e.ProgressPosition(), 0);
     EXPECT_EQ(e.BusyMark(), kBusyIdle);
-    for (OpButton b : ButtonsOf(OpTab::MemCh)) {
-        EXPECT_EQ(e.ButtonTag(b), 0) << ButtonName(b);
-        EXPECT_TRUE(e.ButtonEnabled(b)) << ButtonName(b);
+    for (OpId b : OperationsOf(OpTab::MemCh)) {
+        EXPECT_EQ(e.OperationTag(b), 0) << OperationName(b);
+        EXPECT_TRUE(e.OperationEnabled(b)) << OperationName(b);
     }
     EXPECT_FALSE(e.AbortEnabled(OpTab::MemCh));
     EXPECT_EQ(rig.host.Count("close"), 0);
@@ -517,7 +517,7 @@ TEST(EngineAbort, AbortInsideAWriteLeavesNothingTicking)
 {
     EngineRig rig;
     CommandEngine& e = *rig.engine;
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankAllReadButton, {{"SR00", k200}, {"SR01", k200}}, 3));
+    ASSERT_TRUE(rig.Start(OpId::SearchBankAllRead, {{"SR00", k200}, {"SR01", k200}}, 3));
     rig.host.duringWrite = [&e] { e.Abort(OpTab::SearchBank); };
     rig.Advance(100);
     EXPECT_TRUE(e.CommandList().empty());
@@ -543,7 +543,7 @@ TEST(EngineStop, UnconfirmedCommandStopsTheOperationAnsweredOneDoesNot)
         EngineRig rig;
         CommandEngine& e = *rig.engine;
         e.SetAnswerParser(OpFamily::MemoryWrite, [](std::string_view s) { return !s.empty(); });
-        ASSERT_TRUE(e.StartOperation(OpButton::MemBankWriteButton, 1, {}, [](CommandEngine& eng) {
+        ASSERT_TRUE(e.StartOperation(OpId::MemBankWrite, 1, {}, [](CommandEngine& eng) {
             TQueuedCommand region{"AZ", "[1](200)"};
             region.StopUnanswered = "region not confirmed";
             TQueuedCommand close{"IX0", "[-1](200)"};
@@ -571,9 +571,9 @@ TEST(EngineShared, TwoOperationsShareTheQueueAndEndTogether)
     CommandEngine& e = *rig.engine;
     QStringList* mem = rig.ClaimAll(OpFamily::MemoryRead);
     QStringList* sb = rig.ClaimAll(OpFamily::SearchBankRead);
-    ASSERT_TRUE(rig.Start(OpButton::MemChDetailReadButton, {{"A", k200}, {"B", k200}}, 0));
+    ASSERT_TRUE(rig.Start(OpId::MemChDetailRead, {{"A", k200}, {"B", k200}}, 0));
     rig.Advance(100);
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankReadButton, {{"C", k200}}, 3));
+    ASSERT_TRUE(rig.Start(OpId::SearchBankRead, {{"C", k200}}, 3));
     EXPECT_EQ(e.ProgressMax(), 3);
     EXPECT_EQ(e.ProgressPosition(), 0);
 
@@ -597,8 +597,8 @@ TEST(EngineShared, DispatchFollowsFamilyOrderAndSkipsIdleFamilies)
             order << QString::number(f);
             return f == static_cast<int>(OpFamily::SearchGrpRead);  // only the last one claims
         });
-    ASSERT_TRUE(rig.Start(OpButton::SearchGrpReadButton, {{"A", k200}, {"B", k200}}, 3));
-    ASSERT_TRUE(rig.Start(OpButton::MemChWriteButton, {}, 0));
+    ASSERT_TRUE(rig.Start(OpId::SearchGrpRead, {{"A", k200}, {"B", k200}}, 3));
+    ASSERT_TRUE(rig.Start(OpId::MemChWrite, {}, 0));
     rig.Advance(100);
     rig.Answer(QStringLiteral("SG1"));
     EXPECT_EQ(order, Strings({"1", "6"}));  // memory write, then search group read
@@ -619,7 +619,7 @@ TEST(EngineLinkRestore, RestoresSavedListThenEndsOnAcknowledgement)
             keeper.SearchBankState = 0;
         return true;
     });
-    ASSERT_TRUE(rig.Start(OpButton::SearchBankAllReadButton, {{"SR00", k200}}, 3, [&keeper] {
+    ASSERT_TRUE(rig.Start(OpId::SearchBankAllRead, {{"SR00", k200}}, 3, [&keeper] {
         keeper.SearchBankState = 4;
         keeper.SearchLinkBackup = {};
         keeper.SearchLinkBackup.Link[0] = 0x02;  // bank 1
@@ -645,7 +645,7 @@ TEST(EngineLinkRestore, RestoreNotTakenIsTriedThreeTimesThenTheOperationEnds)
         e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
         // An empty answer stands for none.
         e.SetAnswerParser(OpFamily::SearchBankWrite, [](std::string_view s) { return !s.empty(); });
-        ASSERT_TRUE(rig.Start(OpButton::SearchBankAllWriteButton, {{"SX00", k200}}, 3, [&keeper] {
+        ASSERT_TRUE(rig.Start(OpId::SearchBankAllWrite, {{"SX00", k200}}, 3, [&keeper] {
             keeper.SearchBankState = 5;
             keeper.SearchLinkBackup.Link[0] = 0x84;  // banks 02 and 07
         }));
@@ -675,7 +675,7 @@ TEST(EngineLinkRestore, NoRestoreBelowStateFour)
     e.SetEndHook(OpTab::SearchBank, [&keeper] { return keeper.RestoreAtEnd(); });
     rig.ClaimAll(OpFamily::SearchBankRead);
     ASSERT_TRUE(
-        rig.Start(OpButton::SearchBankReadButton, {{"SR00", k200}}, 3, [&keeper] { keeper.SearchBankState = 3; }));
+        rig.Start(OpId::SearchBankRead, {{"SR00", k200}}, 3, [&keeper] { keeper.SearchBankState = 3; }));
     rig.RunAnswering();
     EXPECT_EQ(rig.host.Texts("write"), Strings({"SR00", "EX"}));
     EXPECT_EQ(keeper.SearchBankState, 3);
@@ -691,7 +691,7 @@ TEST(EngineScale, DivisorScalesTicksAndWaitSleeps)
     } restore;
     CommandEngine::SetIntervalDivisor(10);
     EngineRig rig;
-    ASSERT_TRUE(rig.Start(OpButton::ScanGrpWriteButton, {{"A", k200}, {"wait", "[1](500)"}}, 1));
+    ASSERT_TRUE(rig.Start(OpId::ScanGrpWrite, {{"A", k200}, {"wait", "[1](500)"}}, 1));
     EXPECT_EQ(rig.timer->Interval(), 10);
     EXPECT_EQ(rig.engine->TimerInterval(), 100);
     rig.Advance(10);
@@ -713,7 +713,7 @@ TEST(EngineScale, AnswerWaitsCanBeScaledLessThanThePacing)
     CommandEngine::SetIntervalDivisor(100);
     CommandEngine::SetAnswerWaitDivisor(10);
     EngineRig rig;
-    ASSERT_TRUE(rig.Start(OpButton::ScanGrpWriteButton, {{"A", k200}, {"B", k200}}, 1));
+    ASSERT_TRUE(rig.Start(OpId::ScanGrpWrite, {{"A", k200}, {"B", k200}}, 1));
     EXPECT_EQ(rig.timer->Interval(), 1);  // the pause before a send
     rig.Advance(1);
     EXPECT_EQ(rig.host.Texts("write"), Strings({"A"}));

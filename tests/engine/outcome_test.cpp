@@ -35,7 +35,7 @@ struct WriteRig : EngineRig {
     }
     bool Start(const TCommandList& commands)
     {
-        return engine->StartOperation(OpButton::MemBankWriteButton, 0, {},
+        return engine->StartOperation(OpId::MemBankWrite, 0, {},
                                       [&](CommandEngine& e) { e.AppendCommands(commands); });
     }
     const TOperationOutcome& Outcome() const { return host.outcomes.back(); }
@@ -194,7 +194,7 @@ TEST(EngineLineLost, StopsAtOnceClosesThePortAndNamesWhereItStopped)
 TEST(EngineNothingToSend, AnOperationWithAnEmptyQueueEndsAndIsTold)
 {
     WriteRig rig;
-    ASSERT_TRUE(rig.engine->StartOperation(OpButton::ScanGrpAllWriteButton, 1, {}, {}));
+    ASSERT_TRUE(rig.engine->StartOperation(OpId::ScanGrpAllWrite, 1, {}, {}));
     rig.RunToIdle();
     EXPECT_FALSE(rig.engine->TabRunning(OpTab::ScanGroup));
     ASSERT_EQ(rig.host.outcomes.size(), 1u);

@@ -63,7 +63,7 @@ class PacingGap : public ::testing::TestWithParam<PaceCase> {};
 TEST_P(PacingGap, NextCommandFollowsTheAnswerAfterThePacingsGap)
 {
     PacingRig rig(GetParam().pacing);
-    ASSERT_TRUE(rig.Start(OpButton::MemBankDetailReadButton,
+    ASSERT_TRUE(rig.Start(OpId::MemBankDetailRead,
                           {{QStringLiteral("AZ"), kRead}, {QStringLiteral("MA0000"), kRead}, {QStringLiteral("MA0001"), kRead}}));
     rig.RunAnswering();
     EXPECT_EQ(rig.host.Written(), QStringList({QStringLiteral("AZ"), QStringLiteral("MA0000"),
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, PacingGap,
 TEST(FastPacing, AMissedQueryIsSentAgainOnceTheLineIsQuietAndTheGapWidens)
 {
     PacingRig rig(Pacing::Fast);
-    ASSERT_TRUE(rig.Start(OpButton::MemBankDetailReadButton,
+    ASSERT_TRUE(rig.Start(OpId::MemBankDetailRead,
                           {{QStringLiteral("MA0000"), kRead}, {QStringLiteral("MA0001"), kRead}, {QStringLiteral("MA0002"), kRead}}));
     rig.SendNext();
     rig.Answer(QStringLiteral("OK"));
@@ -123,7 +123,7 @@ TEST(FastPacing, RepeatedTroubleFallsBackToTheStandardPauseAndSaysWhere)
     EngineRig::Cmds cmds;
     for (int ch = 0; ch < 6; ++ch)
         cmds.push_back({QStringLiteral("MA000%1").arg(ch), kRead});
-    ASSERT_TRUE(rig.Start(OpButton::MemBankDetailReadButton, cmds));
+    ASSERT_TRUE(rig.Start(OpId::MemBankDetailRead, cmds));
     // MA0001 is missed three times in a row: two resends, then the standard pause.
     rig.RunLosing(QStringLiteral("MA0001"), 3);
     const QStringList written = rig.host.Written();
@@ -146,7 +146,7 @@ TEST(FastPacing, TroubleForgottenAfterARunOfAnswersDoesNotFallBack)
     EngineRig::Cmds cmds;
     for (int i = 0; i < 3 * (kFastForgiveAfter + 1); ++i)
         cmds.push_back({QStringLiteral("MA%1").arg(i, 4, 10, QLatin1Char('0')), kRead});
-    ASSERT_TRUE(rig.Start(OpButton::MemBankDetailReadButton, cmds));
+    ASSERT_TRUE(rig.Start(OpId::MemBankDetailRead, cmds));
     // One miss in every run of kFastForgiveAfter + 1 commands.
     int n = 0;
     rig.RunAnswering([&n](const QString&) {
@@ -161,7 +161,7 @@ TEST(FastPacing, TroubleForgottenAfterARunOfAnswersDoesNotFallBack)
 TEST(FastPacing, ARefusedQueryEndsAtOnceAndIsAskedAgain)
 {
     PacingRig rig(Pacing::Fast);
-    ASSERT_TRUE(rig.Start(OpButton::MemBankDetailReadButton, {{QStringLiteral("MA0000"), kRead}}));
+    ASSERT_TRUE(rig.Start(OpId::MemBankDetailRead, {{QStringLiteral("MA0000"), kRead}}));
     ASSERT_TRUE(rig.SendNext());
     const std::int64_t sent = rig.clock.now;
     rig.Answer(QStringLiteral("?"));
@@ -174,7 +174,7 @@ TEST(FastPacing, ARefusedQueryEndsAtOnceAndIsAskedAgain)
 TEST(FastPacing, AWriteIsNeverSentTwiceAndItsRecordIsGivenUpAsAtTheStandardPacing)
 {
     PacingRig rig(Pacing::Fast);
-    ASSERT_TRUE(rig.engine->StartOperation(OpButton::MemBankWriteButton, 0, {}, [](CommandEngine& e) {
+    ASSERT_TRUE(rig.engine->StartOperation(OpId::MemBankWrite, 0, {}, [](CommandEngine& e) {
         TCommandList cmds;
         cmds.push_back({"MX0000 MP0", "[1](1000)", "channel 00-00", true});
         cmds.push_back({"MR0000", "[1](1000)", "channel 00-00"});
@@ -193,7 +193,7 @@ TEST(FastPacing, AWriteIsNeverSentTwiceAndItsRecordIsGivenUpAsAtTheStandardPacin
 TEST(FastPacing, TheChoiceTakesEffectAtTheNextOperation)
 {
     PacingRig rig(Pacing::Standard);
-    ASSERT_TRUE(rig.Start(OpButton::MemBankDetailReadButton,
+    ASSERT_TRUE(rig.Start(OpId::MemBankDetailRead,
                           {{QStringLiteral("MA0000"), kRead}, {QStringLiteral("MA0001"), kRead}}));
     rig.SendNext();
     rig.engine->SetPacing(Pacing::Fast);
@@ -230,7 +230,7 @@ TEST(ExpectedTotal, FollowsTheChainsAnsweredSoFar)
             });
             return true;
         });
-        ASSERT_TRUE(rig.engine->StartOperation(OpButton::MemBankDetailReadButton, 0, {}, [](CommandEngine& e) {
+        ASSERT_TRUE(rig.engine->StartOperation(OpId::MemBankDetailRead, 0, {}, [](CommandEngine& e) {
             TCommandList cmds;
             for (int ch = 0; ch < 4; ++ch) {
                 TQueuedCommand q{"MA000" + std::to_string(ch), "[1](200)"};

@@ -4,6 +4,7 @@
 // The pause before each send runs at 1/100 (KESTREL_E2E_DIVISOR sets another divisor),
 // the waits for answers stay whole: every command here is answered, so they cost nothing,
 // and a loaded machine (sanitizers, parallel tests) still answers in time.
+#include "OperationButtons.h"
 #include "ImageFile.h"
 #include "MemoryE2eRig.h"
 
@@ -15,7 +16,7 @@ class ExchangeE2eTest : public QObject {
     Q_OBJECT
     MemoryRig rig_;
 
-    bool RunOp(OpButton id, int timeoutMs)
+    bool RunOp(OpId id, int timeoutMs)
     {
         QPushButton* button = rig_.forms->memory.OperationButton(id);
         if (!button || !button->isEnabled())
@@ -73,8 +74,8 @@ private slots:
         QVERIFY(!memory.isEmpty());
         QVERIFY(rig_.StartAll({"--load", memory}));
         constexpr int kLong = 20 * 60 * 1000;
-        for (OpButton read : {OpButton::AllBankDetailReadButton, OpButton::SearchBankAllReadButton,
-                              OpButton::ScanGrpAllReadButton, OpButton::SearchGrpAllReadButton})
+        for (OpId read : {OpId::AllBankDetailRead, OpId::SearchBankAllRead,
+                              OpId::ScanGrpAllRead, OpId::SearchGrpAllRead})
             QVERIFY2(RunOp(read, kLong), qPrintable(QString::fromLatin1(ButtonName(read)) + (rig_.outcomes + rig_.outcomeDetails).join('\n')));
         const QJsonObject source = rig_.sim->Dump();
         QVERIFY(!source.isEmpty());
@@ -92,8 +93,8 @@ private slots:
         Menu("OpenImageMenu", image);
         QCOMPARE(exchange::WriteImage(rig_.forms->main), saved);
 
-        for (OpButton write : {OpButton::AllBankWriteButton, OpButton::SearchBankAllWriteButton,
-                               OpButton::ScanGrpAllWriteButton, OpButton::SearchGrpAllWriteButton})
+        for (OpId write : {OpId::AllBankWrite, OpId::SearchBankAllWrite,
+                               OpId::ScanGrpAllWrite, OpId::SearchGrpAllWrite})
             QVERIFY2(RunOp(write, kLong), qPrintable(QString::fromLatin1(ButtonName(write)) + (rig_.outcomes + rig_.outcomeDetails).join('\n')));
         QJsonObject written = empty->Dump();
         QJsonObject expected = source;

@@ -117,7 +117,7 @@ TEST_P(GroupReadRunTest, ReadOneStoresTheAnswerAndEnds)
     rig.selected = 3;
     ASSERT_TRUE(rig.ops->Start(GroupOp::ReadOne));
     EXPECT_EQ(rig.engine->BusyMark(), scan ? 1 : 3);
-    EXPECT_EQ(rig.engine->ButtonTag(rig.ops->ButtonOf(GroupOp::ReadOne)), 1);
+    EXPECT_EQ(rig.engine->OperationTag(rig.ops->ButtonOf(GroupOp::ReadOne)), 1);
     // Only the scan group page logs the progress line before the first send.
     EXPECT_EQ(rig.host.Log(), scan ? QStringList{QStringLiteral("progress:0 / 2")} : QStringList{});
 
@@ -229,11 +229,11 @@ TEST(GroupBusy, EveryGroupOperationRefusesWhileAnotherRuns)
 {
     for (GroupKind kind : {GroupKind::Scan, GroupKind::Search}) {
         GroupRig rig(kind);
-        ASSERT_TRUE(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {},
+        ASSERT_TRUE(rig.engine->StartOperation(OpId::SearchBankRead, 3, {},
                                                [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); }));
         for (GroupOp op : {GroupOp::ReadOne, GroupOp::ReadAll, GroupOp::WriteOne, GroupOp::WriteAll}) {
             EXPECT_FALSE(rig.ops->Start(op));
-            EXPECT_EQ(rig.engine->ButtonTag(rig.ops->ButtonOf(op)), 0);
+            EXPECT_EQ(rig.engine->OperationTag(rig.ops->ButtonOf(op)), 0);
         }
         EXPECT_EQ(rig.host.Messages().size(), 4);
         EXPECT_TRUE(rig.engine->CommandList() == (TCommandList{{"AZ", "[1](200)"}}));

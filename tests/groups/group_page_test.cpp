@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "OperationButtons.h"
 #include "GroupRig.h"
 #include "GroupTabs.h"
 #include "NotReadDelegate.h"
@@ -21,7 +22,7 @@ struct PageRig : EngineRig {
     PageRig()
     {
         groups::TabHooks hooks;
-        hooks.registerButton = [this](OpButton b, QPushButton* p) {
+        hooks.registerButton = [this](OpId b, QPushButton* p) {
             registered << p->objectName() + ":" + ButtonName(b);
         };
         hooks.registerAbort = [this](OpTab t, QPushButton* p) {
@@ -361,7 +362,7 @@ private slots:
     {
         PageRig rig;
         // The search bank read marks the data window busy as it starts.
-        QVERIFY(rig.engine->StartOperation(OpButton::SearchBankReadButton, 3, {},
+        QVERIFY(rig.engine->StartOperation(OpId::SearchBankRead, 3, {},
                                            [](CommandEngine& e) { e.AppendCommand("AZ", "[1](200)"); }));
         const TCommandList queued(rig.engine->CommandList().begin(), rig.engine->CommandList().end());
         for (auto* page : {&rig.tabs->ScanGrp(), &rig.tabs->SearchGrp()}) {

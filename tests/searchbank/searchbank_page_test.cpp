@@ -25,7 +25,7 @@ struct PageRig : EngineRig {
     PageRig()
     {
         store->EmptyData_Init();
-        sbank::TSearchBankTabFrame frame{[](OpButton, QPushButton*) {},
+        sbank::TSearchBankTabFrame frame{[](OpId, QPushButton*) {},
                                          // As the data window does: the Abort button runs the engine's Abort.
                                          [this](OpTab tab, QPushButton* b) {
                                              QObject::connect(b, &QPushButton::clicked,

@@ -400,7 +400,7 @@ struct TUserLayer {
 
     void Install()
     {
-        s.Engine().StartGuard = [this](OpButton button) {
+        s.Engine().StartGuard = [this](OpId button) {
             const OpFamily family = FamilyOf(button);
             if (IsWriteFamily(family) || s.Writer().Running())
                 return true;

@@ -10,7 +10,7 @@ void FakeHost::WriteCommand(const std::string& bytes)
         duringWrite();  // what a write that lets window messages through may run
 }
 
-bool FakeHost::ClickComOpen()
+bool FakeHost::OpenPortForOperation()
 {
     Add("open", {});
     return openSucceeds;
@@ -95,7 +95,7 @@ void EngineRig::RunAnswering(const std::function<QString(const QString&)>& answe
     }
 }
 
-bool EngineRig::Start(OpButton button, const Cmds& cmds, std::int32_t busy, const std::function<void()>& prepare)
+bool EngineRig::Start(OpId button, const Cmds& cmds, std::int32_t busy, const std::function<void()>& prepare)
 {
     return engine->StartOperation(button, busy, prepare, [&](CommandEngine& e) {
         for (const auto& [c, o] : cmds)

@@ -78,12 +78,12 @@ public:
     void WriteLineEnd() override { Add("crlf", {}); }
     void LogProgress(const QString& text) override { Add("progress", text); }
     void LogSentCommand(std::string_view cmd) override { Add("sent", Latin1(cmd)); }
-    bool ClickComOpen() override;
-    void ClickComClose() override { Add("close", {}); }
+    bool OpenPortForOperation() override;
+    void ClosePortAfterOperation() override { Add("close", {}); }
     void RedrawTables() override { Add("redraw", {}); }
     void ShowBusyMessage() override { Add("busy", {}); }
     void Sleep(std::int32_t ms) override;
-    void ButtonsChanged(OpTab) override {}
+    void OperationsChanged(OpTab) override {}
     void ProgressChanged(std::int32_t, std::int32_t) override {}
     void ReportOutcome(const TOperationOutcome& outcome) override
     {
@@ -150,7 +150,7 @@ struct EngineRig {
     }
 
     using Cmds = std::vector<std::pair<QString, QString>>;
-    bool Start(OpButton button, const Cmds& cmds, std::int32_t busy = 0, const std::function<void()>& prepare = {});
+    bool Start(OpId button, const Cmds& cmds, std::int32_t busy = 0, const std::function<void()>& prepare = {});
 
     // A parser for `family` that claims every line (and records what it saw).
     QStringList* ClaimAll(OpFamily family);

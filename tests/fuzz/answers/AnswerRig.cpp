@@ -249,17 +249,17 @@ void ReceiveRig::StartEveryFamily()
     CommandEngine& e = *engine_;
     TStore& s = *store_;
     e.StartOperation(
-        OpButton::MemBankDetailReadButton, 1, [this] { shared_.CmdOL_ReceivedFlag = 0; },
+        OpId::MemBankDetailRead, 1, [this] { shared_.CmdOL_ReceivedFlag = 0; },
         [](CommandEngine& eng) { QueueAll(eng, ReadCommands_1Bank(7)); });
-    e.StartOperation(OpButton::MemChWriteButton, 1, nullptr, [&s, this](CommandEngine& eng) {
+    e.StartOperation(OpId::MemChWrite, 1, nullptr, [&s, this](CommandEngine& eng) {
         QueueAll(eng,
                  WrapWriteCommands(ChannelWriteCommands_1Ch(s, 7, 3), shared_.OffsetFreqChanged, s));
     });
     e.StartOperation(
-        OpButton::SearchBankAllReadButton, 3, [this] { link_.SearchBankState = 1; },
+        OpId::SearchBankAllRead, 3, [this] { link_.SearchBankState = 1; },
         [](CommandEngine& eng) { QueueAll(eng, sbank::ReadCommands_1Bank(5)); });
     e.StartOperation(
-        OpButton::SearchBankWriteButton, 3, [this] { link_.SearchBankState = 1; },
+        OpId::SearchBankWrite, 3, [this] { link_.SearchBankState = 1; },
         [&s, this](CommandEngine& eng) {
             QueueAll(eng, sbank::WriteCommands_1Bank(s, 5, link_.SearchBankState, shared_.OffsetFreqChanged));
         });
