@@ -37,12 +37,8 @@ TReceiverSession::TReceiverSession(TStore& store, const TOptions& options, TCons
                                                             store_.Known.ScanGrp);
     searchGroups_ = std::make_unique<groups::GroupOperations>(groups::GroupKind::Search, *engine_, store_.SearchGrpData,
                                                               store_.Known.SearchGrp);
-    // The group pages register their answer handlers themselves; here nobody else does.
-    for (groups::GroupOperations* g : {scanGroups_.get(), searchGroups_.get()}) {
+    for (groups::GroupOperations* g : {scanGroups_.get(), searchGroups_.get()})
         g->SelectedGroup = [] { return 0; };
-        engine_->SetAnswerParser(g->ReadFamily(), [g](std::string_view s) { return g->ReadRes_1Line(s); });
-        engine_->SetAnswerParser(g->WriteFamily(), [g](std::string_view s) { return g->WriteRes_1Line(s); });
-    }
     changes_ = std::make_unique<TChangeTracker>(store_);
     writer_ = std::make_unique<TChangeWriter>(TChangeWriter::Parts{
         *engine_, store_, *changes_, *memory_, *searchBanks_, *scanGroups_, *searchGroups_,

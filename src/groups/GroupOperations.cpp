@@ -62,6 +62,9 @@ GroupOperations::GroupOperations(GroupKind kind, CommandEngine& engine, TSearchG
                                  bool (&known)[kGroupCount])
     : kind_(kind), engine_(engine), data_(data), known_(known)
 {
+    // The families answer through these parsers whichever front end shows the groups.
+    engine_.SetAnswerParser(ReadFamily(), [this](std::string_view s) { return ReadRes_1Line(s); });
+    engine_.SetAnswerParser(WriteFamily(), [this](std::string_view s) { return WriteRes_1Line(s); });
 }
 
 OpId GroupOperations::ButtonOf(GroupOp op) const

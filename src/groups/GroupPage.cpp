@@ -74,8 +74,6 @@ GroupPage::GroupPage(GroupKind kind, QWidget* page, CommandEngine& engine, TSear
 
     ops_.SelectedGroup = [this] { return SelectedGroup(); };
     ops_.Display = [this](int gn) { TableDisplay(gn); };
-    engine.SetAnswerParser(ops_.ReadFamily(), [this](std::string_view s) { return ops_.ReadRes_1Line(s); });
-    engine.SetAnswerParser(ops_.WriteFamily(), [this](std::string_view s) { return ops_.WriteRes_1Line(s); });
 }
 
 QString GroupPage::Prefix() const

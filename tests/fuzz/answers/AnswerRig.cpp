@@ -236,10 +236,7 @@ ReceiveRig::ReceiveRig() : store_(std::make_unique<TStore>())
         sbank::TLinkSave link = link_.Link();
         return sbank::SearchBankWriteRes_1Line(l, engine_->SendedCommand(), link);
     });
-    e.SetAnswerParser(OpFamily::ScanGrpRead, [this](std::string_view l) { return scan_->ReadRes_1Line(l); });
-    e.SetAnswerParser(OpFamily::ScanGrpWrite, [this](std::string_view l) { return scan_->WriteRes_1Line(l); });
-    e.SetAnswerParser(OpFamily::SearchGrpRead, [this](std::string_view l) { return search_->ReadRes_1Line(l); });
-    e.SetAnswerParser(OpFamily::SearchGrpWrite, [this](std::string_view l) { return search_->WriteRes_1Line(l); });
+    // The group operations register their own parsers.
 }
 
 ReceiveRig::~ReceiveRig() = default;
